@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MousePointer.h"
+#include "platform/PlatformServices.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/ScreenCursor.h"
+#include "platform/ScreenGrabber.h"
+
+#include <memory>
+
+namespace app {
+
+// The real system services of the running program, made once in main().
+class AppServices {
+public:
+    AppServices()
+        : m_screen(platform::createScreenGrabber()), m_services{*m_screen,     m_clipboard,
+                                                                m_messages,    m_pointer,
+                                                                m_fileDialogs, m_cursor} {}
+
+    platform::PlatformServices& services() { return m_services; }
+
+private:
+    std::unique_ptr<platform::ScreenGrabber> m_screen;
+    platform::QtClipboard m_clipboard;
+    platform::QtMessageBoxes m_messages;
+    platform::QtMousePointer m_pointer;
+    platform::QtFileDialogs m_fileDialogs;
+    platform::QtScreenCursor m_cursor;
+    platform::PlatformServices m_services;
+};
+
+} // namespace app

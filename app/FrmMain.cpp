@@ -1,0 +1,214 @@
+#include "app/FrmMain.h"
+
+#include "platform/Units.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+// The resources live in the core library; a static library's resources must
+// be registered by hand before first use.
+static void initCoreResources() {
+    Q_INIT_RESOURCE(zelcap);
+}
+
+namespace app {
+
+namespace {
+const QString kArm = QStringLiteral("启用(&R)");
+const QString kDisarm = QStringLiteral("禁用(&E)");
+const QString kNoticeTitle = QStringLiteral("系统提示");
+
+// Positions in twips, as the window was designed; 15 twips to a pixel.
+QRect twipRect(int left, int top, int width, int height) {
+    return QRect(left / platform::kTwipsPerPixel, top / platform::kTwipsPerPixel,
+                 width / platform::kTwipsPerPixel, height / platform::kTwipsPerPixel);
+}
+} // namespace
+
+FrmMain::FrmMain(platform::PlatformServices& services,
+                 std::unique_ptr<platform::GlobalHotkey> hotkey,
+                 std::unique_ptr<platform::TrayBackend> tray, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_services(services), m_hotkey(std::move(hotkey)), m_tray(std::move(tray)),
+      m_exitHandler([] { QCoreApplication::exit(0); }) {
+    buildForm();
+    connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &FrmMain::onHotkey);
+    connect(m_tray.get(), &platform::TrayBackend::mouseMessage, this, &FrmMain::trayCallback);
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::buildForm() {
+    setWindowTitle(QStringLiteral("Zelcap"));
+    setWindowIcon(programIcon());
+    setFixedSize(5175 / platform::kTwipsPerPixel, 2790 / platform::kTwipsPerPixel); // 345 x 186
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = rect();
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
+
+    QFont songFont(QStringLiteral("宋体"));
+    songFont.setPointSizeF(10.5);
+    const QStringList hints = {
+        QStringLiteral("① 点击启用后 Home 键进行截图"),
+        QStringLiteral("② 图片显示窗双击扩大或缩小"),
+        QStringLiteral("③ 图片选择框右键关闭指定图片框"),
+    };
+    const int hintTops[] = {480, 960, 1440};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(hints[i], this);
+        label->setFont(songFont);
+        label->setStyleSheet(QStringLiteral("color: #e0e0e0; background: transparent;"));
+        label->move(1080 / platform::kTwipsPerPixel, hintTops[i] / platform::kTwipsPerPixel);
+        label->adjustSize();
+    }
+
+    m_command1 = new QPushButton(kArm, this);
+    m_command1->setGeometry(twipRect(1440, 2280, 2295, 375));
+    connect(m_command1, &QPushButton::clicked, this, &FrmMain::Command1_Click);
+
+    // The frame lies outside the client area, so it and its buttons are
+    // never seen; Command2 is reached by tests and kept for the form's sake.
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setGeometry(twipRect(9360, 5400, 2895, 855));
+    m_command2 = new QPushButton(QStringLiteral("Command2"), m_frame1);
+    m_command2->setGeometry(twipRect(3480, 2280, 1455, 495));
+    connect(m_command2, &QPushButton::clicked, this, &FrmMain::Command2_Click);
+    m_command3 = new QPushButton(QStringLiteral("Command3"), m_frame1);
+    m_command3->setGeometry(twipRect(2280, 2400, 375, 375));
+
+    m_appMenu = new QMenu(this);
+    m_appMenu->setTitle(QStringLiteral("wj"));
+    QAction* quit = m_appMenu->addAction(QStringLiteral("退出(&X)"));
+    connect(quit, &QAction::triggered, this, &FrmMain::endProgram);
+}
+
+void FrmMain::Form_Load() {
+    m_trayIcon = std::make_unique<QelNotifyIcon>(*m_tray);
+    m_trayIcon->AddNotifyIcon(static_cast<std::uintptr_t>(winId()), windowIcon(),
+                              QStringLiteral("Zelcap"));
+}
+
+void FrmMain::Command1_Click() {
+    if (m_command1->text() == kArm) {
+        // Home is claimed only while capture is armed, so that it keeps
+        // working in every other program the rest of the time.
+        switch (m_hotkey->grab()) {
+        case platform::GlobalHotkey::GrabResult::Grabbed:
+            m_command1->setText(kDisarm);
+            m_settings.CaptureEnabled = true;
+            break;
+        case platform::GlobalHotkey::GrabResult::HeldByOther:
+            m_services.messages.show(
+                QStringLiteral("Home 键已被其他程序占用，无法启用截图。请关闭占用它的程序后再试。"),
+                platform::InformationIcon, kNoticeTitle);
+            break;
+        case platform::GlobalHotkey::GrabResult::Unavailable:
+            m_services.messages.show(QStringLiteral("当前桌面不支持全局热键，无法启用截图。"),
+                                     platform::InformationIcon, kNoticeTitle);
+            break;
+        }
+    } else {
+        m_hotkey->release();
+        m_command1->setText(kArm);
+        m_settings.CaptureEnabled = false;
+    }
+}
+
+void FrmMain::Command2_Click() {}
+
+void FrmMain::onHotkey() {
+    if (m_settings.CaptureEnabled) {
+        ShowCaptureOverlay(m_settings, m_services);
+    }
+}
+
+int FrmMain::decodeTrayMessage(float xTwips, float twipsPerPixel) {
+    const int divisor = platform::cint(twipsPerPixel);
+    return divisor == 0 ? 0 : platform::cint(xTwips) / divisor;
+}
+
+void FrmMain::trayCallback(int lParam) {
+    // The icon's callback arrives as a mouse move whose X, in twips, carries
+    // the message number in its low word.
+    const float x = static_cast<float>(lParam & 0xffff) * platform::kTwipsPerPixel;
+    Form_MouseMove(x);
+}
+
+void FrmMain::Form_MouseMove(float xTwips) {
+    switch (decodeTrayMessage(xTwips, platform::kTwipsPerPixel)) {
+    case platform::TrayLeftUp:
+        if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
+            setWindowState(windowState() | Qt::WindowMinimized);
+            hide();
+        } else {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        }
+        break;
+    case platform::TrayRightUp:
+        m_appMenu->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMain::Form_Resize() {
+    if (windowState() & Qt::WindowMinimized) {
+        hide();
+    }
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+    }
+}
+
+void FrmMain::endProgram() {
+    // The tray icon goes with the program rather than lingering until the
+    // tray host notices the dead window.
+    m_trayIcon.reset();
+    m_hotkey->release();
+    m_exitHandler();
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    endProgram();
+}
+
+void FrmMain::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The background picture: 520 x 164 px at (-32, -24), a plain blue
+    // vertical gradient; below it the form's own colour shows.
+    const QRect picture(-32, -24, 520, 164);
+    QLinearGradient gradient(picture.topLeft(), picture.bottomLeft());
+    gradient.setColorAt(0.0, QColor(28, 141, 237));
+    gradient.setColorAt(1.0, QColor(26, 130, 219));
+    painter.fillRect(picture, gradient);
+}
+
+QIcon programIcon() {
+    static const bool registered = (initCoreResources(), true);
+    Q_UNUSED(registered);
+    return QIcon(QStringLiteral(":/zelcap/zelcap.svg"));
+}
+
+} // namespace app

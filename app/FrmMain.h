@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/ModConfig.h"
+#include "app/QelNotifyIcon.h"
+#include "platform/GlobalHotkey.h"
+#include "platform/PlatformServices.h"
+#include "platform/TrayBackend.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QGroupBox;
+class QMenu;
+
+namespace app {
+
+// The start window: usage hints, the arm/disarm button, the Home hotkey and
+// the tray icon. Closing it ends the program.
+class FrmMain : public QWidget {
+    Q_OBJECT
+public:
+    FrmMain(platform::PlatformServices& services, std::unique_ptr<platform::GlobalHotkey> hotkey,
+            std::unique_ptr<platform::TrayBackend> tray, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // Runs before the window first shows: tray icon, then the start-up checks.
+    void Form_Load();
+
+    // Ends the program at once, with every overlay and pinned window.
+    void endProgram();
+
+    // The tray callback: lParam carries the mouse message at the icon.
+    void trayCallback(int lParam);
+    // Decodes the message number from a mouse move's X in twips.
+    static int decodeTrayMessage(float xTwips, float twipsPerPixel);
+
+    const CaptureSettings& settings() const { return m_settings; }
+    QPushButton* command1() const { return m_command1; }
+    QPushButton* command2() const { return m_command2; }
+    QelNotifyIcon* trayIcon() const { return m_trayIcon.get(); }
+    QMenu* appMenu() const { return m_appMenu; }
+
+    // Replaces what ending the program does (tests keep their process).
+    void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void Command1_Click();
+    void Command2_Click();
+    void Form_MouseMove(float xTwips);
+    void Form_Resize();
+    void onHotkey();
+
+    platform::PlatformServices& m_services;
+    std::unique_ptr<platform::GlobalHotkey> m_hotkey;
+    std::unique_ptr<platform::TrayBackend> m_tray;
+    std::unique_ptr<QelNotifyIcon> m_trayIcon;
+    CaptureSettings m_settings;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QMenu* m_appMenu = nullptr;
+    std::function<void()> m_exitHandler;
+};
+
+// The program icon, also installed as the desktop icon.
+QIcon programIcon();
+
+} // namespace app

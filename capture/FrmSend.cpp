@@ -1,0 +1,204 @@
+#include "capture/FrmSend.h"
+
+#include "capture/OverlayInput.h"
+#include "platform/EventLoop.h"
+#include "platform/WindowSystem.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+
+namespace capture {
+
+FrmSend::FrmSend(platform::PlatformServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+      m_services(services), m_context{m_state, m_controls, m_surface, services, {}, {}, {}},
+      m_history(m_context) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The frozen picture covers every pixel; Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle(QStringLiteral("Form1"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_context.unload = [this] { unload(); };
+    m_context.scrnCap = [this](int l, int t, int r, int b) { ScrnCap(l, t, r, b); };
+    m_surface.setInvalidate([this](const QRect& area) { update(area); });
+    createControls();
+    Form_Load();
+}
+
+FrmSend::~FrmSend() {
+    Form_Unload();
+}
+
+void FrmSend::createControls() {
+    auto invalidate = [this](const QRect& area) { update(area); };
+    m_controls.forEachWindowless(
+        [&](platform::WindowlessControl& control) { control.setInvalidate(invalidate); });
+    m_controls.Shape1.setBorderColor(kRegionColor);
+    QFont labelFont(QStringLiteral("宋体"));
+    labelFont.setPointSizeF(10.5);
+    for (auto* label : {&m_controls.LblPos, &m_controls.lblInfo}) {
+        label->setForeColor(kRegionColor);
+        label->setFont(labelFont);
+    }
+    m_controls.LblPos.setCaption(QStringLiteral("宽X高"));
+    m_controls.LblPos.move(0, 0, kLblPosWidth, kLabelHeight);
+    m_controls.lblInfo.setCaption(QStringLiteral("Label2"));
+    m_controls.lblInfo.move(0, 0, kLblInfoWidth, kLabelHeight);
+    for (auto& handle : m_controls.Image1) {
+        handle.setColor(kRegionColor);
+        handle.move(0, 0, kHandleSize, kHandleSize);
+    }
+
+    auto makeBar = [this](float height) {
+        auto* bar = new QWidget(this);
+        bar->setAutoFillBackground(true);
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, platform::toQColor(kBarBackColor));
+        bar->setPalette(palette);
+        bar->resize(platform::cint(kToolbarWidth), platform::cint(height));
+        bar->hide();
+        return bar;
+    };
+    m_controls.Picture1 = makeBar(kToolbarHeight);
+    m_controls.Picture2 = makeBar(kPropertyBarHeight);
+    m_controls.TextEdit = new QLineEdit(this);
+    m_controls.TextEdit->setFrame(false);
+    m_controls.TextEdit->resize(33, 16);
+    m_controls.TextEdit->hide();
+}
+
+void FrmSend::Form_Load() {
+    // 1. The toolbar waits above the top edge, hidden.
+    m_controls.Picture1->move(m_controls.Picture1->x(), -m_controls.Picture1->height());
+    m_controls.Picture1->hide();
+    // 2. Persistent drawing on.
+    m_surface.setAutoRedraw(true);
+    // 3. Crosshair for drawing out the region.
+    m_services.pointer.set(platform::Crosshair);
+    // 4-6. The frozen screen becomes the backing image and the background.
+    // The window is not shown yet, so the copy shows the desktop as it was.
+    m_surface.setPicture(m_services.screen.grabPrimaryScreen());
+    const QSize logical = m_surface.logicalSize();
+    m_context.screenSize = QSizeF(logical);
+    QPoint origin;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        origin = screen->geometry().topLeft();
+    }
+    setGeometry(QRect(origin, logical));
+    // 7. The frozen screen is snapshot 1.
+    m_history.storeFirst();
+    // 8.
+    m_state.Mode = kModeDraw;
+    m_state.ToolActive = false;
+}
+
+void FrmSend::present() {
+    // Full screen rather than maximised: a maximised window stops at the
+    // desktop's panels, and the overlay must cover them too.
+    if (platform::windowSystemIsVirtual()) {
+        show();
+    } else {
+        showFullScreen();
+    }
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FrmSend::ScrnCap(int Left, int Top, int Right, int Bottom) {
+    m_controls.Shape1.hide();
+    m_controls.LblPos.hide();
+    m_controls.lblInfo.hide();
+    for (auto& handle : m_controls.Image1) {
+        handle.hide();
+    }
+    platform::processPendingEvents();
+    // The pixels come from the overlay's own picture, which is exactly what
+    // the screen shows under the region: reading the live screen back could
+    // catch a bar that has not repainted away yet.
+    const QImage& picture = m_surface.image();
+    const qreal ratio = picture.devicePixelRatio();
+    const int width = Right - Left;
+    const int height = Bottom - Top;
+    QImage region;
+    if (width > 0 && height > 0) {
+        const QRect device(platform::cint(Left * ratio), platform::cint(Top * ratio),
+                           platform::cint(width * ratio), platform::cint(height * ratio));
+        region = picture.copy(device);
+        region.setDevicePixelRatio(1.0);
+    }
+    m_services.clipboard.setImage(region);
+}
+
+void FrmSend::unload() {
+    close();
+}
+
+void FrmSend::Form_KeyPress(int KeyAscii) {
+    if (KeyAscii == 27) {
+        unload();
+    }
+}
+
+void FrmSend::Form_Unload() {
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    m_services.pointer.set(platform::Default);
+    emit unloaded();
+}
+
+void FrmSend::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void FrmSend::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    m_surface.paint(painter, area);
+    m_controls.forEachWindowless([&](platform::WindowlessControl& control) {
+        if (control.visible() && control.paintBounds().intersects(area)) {
+            control.paint(painter);
+        }
+    });
+}
+
+void FrmSend::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Form_KeyPress(27);
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        Form_KeyPress(text.at(0).unicode());
+    }
+}
+
+void FrmSend::mousePressEvent(QMouseEvent* event) {
+    const MouseArgs args = toMouseArgs(event);
+    Q_UNUSED(args);
+}
+
+void FrmSend::mouseMoveEvent(QMouseEvent* event) {
+    const MouseArgs args = toMouseArgs(event);
+    Q_UNUSED(args);
+}
+
+void FrmSend::mouseReleaseEvent(QMouseEvent* event) {
+    const MouseArgs args = toMouseArgs(event);
+    Q_UNUSED(args);
+}
+
+void FrmSend::mouseDoubleClickEvent(QMouseEvent* event) {
+    Q_UNUSED(event);
+}
+
+} // namespace capture

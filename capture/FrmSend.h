@@ -1,0 +1,68 @@
+#pragma once
+
+#include "capture/OverlayContext.h"
+#include "capture/OverlayControls.h"
+#include "capture/OverlayState.h"
+#include "capture/SnapshotHistory.h"
+#include "platform/FormSurface.h"
+#include "platform/PlatformServices.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace capture {
+
+// The capture overlay: a borderless full-screen window over a frozen copy of
+// the primary screen. It owns the state record, the controls and the
+// surface, and hands each event to the piece of behaviour that owns it.
+class FrmSend : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the overlay: the screen is frozen here, before the window shows.
+    explicit FrmSend(platform::PlatformServices& services, QWidget* parent = nullptr);
+    ~FrmSend() override;
+
+    // Shows the loaded overlay over the whole primary screen.
+    void present();
+
+    // Copies a rectangle of the overlay's picture (frozen screen and
+    // committed annotations) to the clipboard; Right and Bottom exclusive.
+    void ScrnCap(int Left, int Top, int Right, int Bottom);
+
+    // Closes the overlay: Form_Unload runs, then the window is deleted.
+    void unload();
+
+    OverlayContext& context() { return m_context; }
+    OverlayState& state() { return m_state; }
+    OverlayControls& controls() { return m_controls; }
+    platform::FormSurface& surface() { return m_surface; }
+    SnapshotHistory& history() { return m_history; }
+
+signals:
+    void unloaded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_KeyPress(int KeyAscii);
+    void Form_Unload();
+    void createControls();
+
+    platform::PlatformServices& m_services;
+    OverlayState m_state;
+    OverlayControls m_controls;
+    platform::FormSurface m_surface;
+    OverlayContext m_context;
+    SnapshotHistory m_history;
+    bool m_unloaded = false;
+};
+
+} // namespace capture

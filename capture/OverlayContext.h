@@ -1,0 +1,30 @@
+#pragma once
+
+#include "capture/OverlayControls.h"
+#include "capture/OverlayState.h"
+#include "platform/FormSurface.h"
+#include "platform/PlatformServices.h"
+
+#include <QSizeF>
+#include <functional>
+
+namespace capture {
+
+// What every piece of overlay behaviour works on: the state record, the
+// controls, the drawing surface and the system services. The overlay window
+// owns all of it; the pieces only hold this reference, so each can be built
+// and tested without the window.
+struct OverlayContext {
+    OverlayState& state;
+    OverlayControls& controls;
+    platform::FormSurface& surface;
+    platform::PlatformServices& services;
+    // Screen size in the overlay's pixels (SW x SH).
+    QSizeF screenSize;
+    // Closes the overlay (its unload runs, then the window goes).
+    std::function<void()> unload;
+    // Copies a rectangle of the overlay's picture to the clipboard.
+    std::function<void(int, int, int, int)> scrnCap;
+};
+
+} // namespace capture

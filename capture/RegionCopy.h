@@ -1,0 +1,12 @@
+#pragma once
+
+namespace capture {
+
+struct OverlayContext;
+
+// Puts the region's pixels on the clipboard the way pinning, copy-and-exit
+// and saving all do: bars hidden, 10 ms for the window system, pending
+// repaints run, the outline hidden, then the region's rectangle is copied.
+void copyRegionToClipboard(OverlayContext& context);
+
+} // namespace capture

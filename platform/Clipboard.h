@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+
+namespace platform {
+
+// The system clipboard as the program uses it: one picture at a time.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Replaces the clipboard's contents by the picture. Other programs can
+    // paste it as image/png or image/bmp.
+    virtual void setImage(const QImage& picture) = 0;
+    // The clipboard's current picture, or a null image when it holds none.
+    virtual QImage image() const = 0;
+    virtual void clear() = 0;
+};
+
+class QtClipboard final : public Clipboard {
+public:
+    void setImage(const QImage& picture) override;
+    QImage image() const override;
+    void clear() override;
+};
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Runs every queued event, repaints and input included, before returning.
+void processPendingEvents();
+
+// Blocks the user-interface thread for the given time.
+void sleepMs(int milliseconds);
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Units.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// A form's drawing surface with persistent drawing:
+//  - picture(): the background picture the surface is cleared from;
+//  - image():   the persistent backing image, which repaints the window;
+//  - drawing with autoRedraw on goes into image(); with it off it goes
+//    straight onto the window (the direct layer) and lasts until cls().
+// Pictures are kept at device resolution; coordinates are logical pixels.
+class FormSurface {
+public:
+    using DrawOp = std::function<void(QPainter&)>;
+    using Invalidate = std::function<void(const QRect&)>;
+
+    // Called with the logical area that must be repainted after a change.
+    void setInvalidate(Invalidate invalidate) { m_invalidate = std::move(invalidate); }
+
+    // Picture = picture: also resets the backing image to it.
+    void setPicture(const QImage& picture);
+    // Picture = Image: what was drawn becomes the new background.
+    void pictureFromImage() { m_picture = m_image; }
+
+    const QImage& picture() const { return m_picture; }
+    const QImage& image() const { return m_image; }
+
+    bool autoRedraw() const { return m_autoRedraw; }
+    void setAutoRedraw(bool on) { m_autoRedraw = on; }
+
+    // With autoRedraw on: the backing image goes back to the background
+    // picture. Off: what was drawn straight onto the window is erased.
+    void cls();
+
+    // Draws with the surface's current target; `bounds` is the logical area
+    // the drawing may touch (it is repainted).
+    void draw(const QRect& bounds, const DrawOp& op);
+
+    // The colour of a logical pixel of the backing image as 0x00BBGGRR, or
+    // 0xFFFFFFFF for a point outside it.
+    Rgb pixel(int x, int y) const;
+
+    // Paints the surface's `area` (logical) onto a window painter.
+    void paint(QPainter& painter, const QRect& area) const;
+
+    QSize logicalSize() const;
+    qreal devicePixelRatio() const { return m_image.devicePixelRatio(); }
+
+private:
+    void invalidate(const QRect& area) const;
+
+    QImage m_picture;
+    QImage m_image;
+    bool m_autoRedraw = false;
+    struct DirectDrawing {
+        QRect bounds;
+        DrawOp op;
+    };
+    std::vector<DirectDrawing> m_direct;
+    Invalidate m_invalidate;
+};
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace platform {
+
+// A key claimed system-wide: while grabbed, its presses reach this program
+// and no other.
+class GlobalHotkey : public QObject {
+    Q_OBJECT
+public:
+    enum class GrabResult {
+        Grabbed,
+        HeldByOther, // another program has claimed the key
+        Unavailable, // no window system that supports global keys
+    };
+
+    using QObject::QObject;
+    ~GlobalHotkey() override = default;
+
+    virtual GrabResult grab() = 0;
+    virtual void release() = 0;
+    virtual bool isGrabbed() const = 0;
+
+signals:
+    void activated();
+};
+
+// A hotkey that never fires, for platforms without global keys and for tests.
+class NullHotkey final : public GlobalHotkey {
+    Q_OBJECT
+public:
+    // An unavailable hotkey refuses every grab (no global keys here).
+    explicit NullHotkey(bool available = true, QObject* parent = nullptr)
+        : GlobalHotkey(parent), m_available(available) {}
+    GrabResult grab() override;
+    void release() override { m_grabbed = false; }
+    bool isGrabbed() const override { return m_grabbed; }
+    // Tests may stand in for another program holding the key.
+    void setHeldByOther(bool held) { m_heldByOther = held; }
+    void fire() { emit activated(); }
+
+private:
+    bool m_available;
+    bool m_grabbed = false;
+    bool m_heldByOther = false;
+};
+
+// The Home key without modifiers: an X11 grab where the program runs on X11,
+// otherwise a key that never fires.
+std::unique_ptr<GlobalHotkey> createHomeHotkey();
+
+} // namespace platform

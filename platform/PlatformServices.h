@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MousePointer.h"
+#include "platform/ScreenCursor.h"
+#include "platform/ScreenGrabber.h"
+
+namespace platform {
+
+// The system services a window needs, handed in by whoever creates it: the
+// program passes the real ones, tests pass fakes. Nothing here is owned.
+struct PlatformServices {
+    ScreenGrabber& screen;
+    Clipboard& clipboard;
+    MessageBoxes& messages;
+    MousePointer& pointer;
+    FileDialogs& fileDialogs;
+    ScreenCursor& cursor;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/TrayBackend.h"
+
+#include <QSystemTrayIcon>
+
+namespace platform {
+
+class QtTrayBackend final : public TrayBackend {
+    Q_OBJECT
+public:
+    explicit QtTrayBackend(QObject* parent = nullptr);
+
+    void showIcon(const QIcon& icon, const QString& tip) override;
+    void showBalloon(const QString& title, const QString& text, int iconFlags) override;
+    void hideBalloon() override;
+    void removeIcon() override;
+    bool isShown() const override { return m_icon.isVisible(); }
+
+private:
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+
+    QSystemTrayIcon m_icon;
+    bool m_balloonShown = false;
+};
+
+} // namespace platform

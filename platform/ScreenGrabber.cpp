@@ -1,0 +1,28 @@
+#include "platform/ScreenGrabber.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+namespace platform {
+
+QImage QtScreenGrabber::grabPrimaryScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return {};
+    }
+    // grabWindow(0) reads the root window: pixel-exact under X11, and the
+    // result is already at device resolution with its ratio set.
+    QImage picture = screen->grabWindow(0).toImage();
+    if (picture.format() != QImage::Format_RGB32) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    picture.setDevicePixelRatio(screen->devicePixelRatio());
+    return picture;
+}
+
+std::unique_ptr<ScreenGrabber> createScreenGrabber() {
+    return std::make_unique<QtScreenGrabber>();
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <memory>
+
+namespace platform {
+
+// Source of the frozen screen. The picture comes back at full device
+// resolution with its devicePixelRatio set, so callers can work in logical
+// pixels while every copy keeps the exact device pixels.
+class ScreenGrabber {
+public:
+    virtual ~ScreenGrabber() = default;
+    // The whole primary screen as it is now.
+    virtual QImage grabPrimaryScreen() = 0;
+};
+
+// Reads the primary screen through the running Qt platform plugin.
+class QtScreenGrabber final : public ScreenGrabber {
+public:
+    QImage grabPrimaryScreen() override;
+};
+
+// Hands out a fixed picture: tests and benchmarks inject the screen with it,
+// because the offscreen platform returns an unrelated blank picture.
+class FixedScreenGrabber final : public ScreenGrabber {
+public:
+    explicit FixedScreenGrabber(QImage picture) : m_picture(std::move(picture)) {}
+    QImage grabPrimaryScreen() override { return m_picture; }
+    void setPicture(QImage picture) { m_picture = std::move(picture); }
+
+private:
+    QImage m_picture;
+};
+
+// The one place that picks the grabber for the running program.
+std::unique_ptr<ScreenGrabber> createScreenGrabber();
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+
+class QCoreApplication;
+
+namespace platform {
+
+// Qt's own dialogs (file dialog buttons, labels) in simplified Chinese, from
+// the translations Debian ships for Qt.
+void installChineseTranslations(QCoreApplication& application);
+
+} // namespace platform

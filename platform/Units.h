@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+
+// Windows and forms measure in twips: 15 to a pixel at the standard setting.
+inline constexpr int kTwipsPerPixel = 15;
+
+// Float-to-integer conversion as the program does it everywhere: the nearest
+// integer, halves going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+inline std::int32_t cint(double value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+inline constexpr double twipsToPixels(double twips) {
+    return twips / kTwipsPerPixel;
+}
+inline constexpr double pixelsToTwips(double pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+// A colour as 0x00BBGGRR.
+using Rgb = std::uint32_t;
+inline constexpr Rgb rgb(int r, int g, int b) {
+    return static_cast<Rgb>(r) | (static_cast<Rgb>(g) << 8) | (static_cast<Rgb>(b) << 16);
+}
+
+} // namespace platform

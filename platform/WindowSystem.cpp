@@ -1,0 +1,20 @@
+#include "platform/WindowSystem.h"
+
+#include <QGuiApplication>
+
+namespace platform {
+
+bool windowSystemIsVirtual() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+bool runningOnX11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return false;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection();
+}
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/WindowlessControls.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+QColor toQColor(Rgb color) {
+    return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
+                  static_cast<int>((color >> 16) & 0xff));
+}
+
+void WindowlessControl::setVisible(bool visible) {
+    if (visible == m_visible) {
+        return;
+    }
+    m_visible = visible;
+    if (m_invalidate) {
+        m_invalidate(paintBounds());
+    }
+}
+
+void WindowlessControl::move(float left, float top, float width, float height) {
+    if (left == m_left && top == m_top && width == m_width && height == m_height) {
+        return;
+    }
+    const QRect before = paintBounds();
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    if (m_visible && m_invalidate) {
+        m_invalidate(before);
+        m_invalidate(paintBounds());
+    }
+}
+
+QRect WindowlessControl::paintBounds() const {
+    // One pixel of slack on every side covers rounding of fractional edges.
+    const int l = static_cast<int>(std::floor(m_left)) - 1;
+    const int t = static_cast<int>(std::floor(m_top)) - 1;
+    const int r = static_cast<int>(std::ceil(m_left + m_width)) + 1;
+    const int b = static_cast<int>(std::ceil(m_top + m_height)) + 1;
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+void WindowlessControl::repaint() const {
+    if (m_visible && m_invalidate) {
+        m_invalidate(paintBounds());
+    }
+}
+
+void ShapeControl::paint(QPainter& painter) const {
+    const int l = cint(left());
+    const int t = cint(top());
+    const int w = cint(width());
+    const int h = cint(height());
+    if (w <= 0 && h <= 0) {
+        return;
+    }
+    // Outline on the shape's outermost pixels, l .. l + w - 1.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(toQColor(m_color), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(l, t, std::max(w - 1, 0), std::max(h - 1, 0)));
+}
+
+void LabelControl::setCaption(const QString& caption) {
+    if (caption == m_caption) {
+        return;
+    }
+    m_caption = caption;
+    repaint();
+}
+
+void LabelControl::paint(QPainter& painter) const {
+    painter.setPen(toQColor(m_color));
+    painter.setFont(m_font);
+    painter.drawText(QRectF(left(), top(), width(), height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
+}
+
+void BlockControl::paint(QPainter& painter) const {
+    painter.fillRect(QRectF(left(), top(), width(), height()), toQColor(m_color));
+}
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Units.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace platform {
+
+// Controls that have no window of their own: the form paints them over its
+// surface. They take no mouse input, so presses on them reach the form.
+// Geometry is in the form's logical pixels, single precision.
+class WindowlessControl {
+public:
+    using Invalidate = std::function<void(const QRect&)>;
+    virtual ~WindowlessControl() = default;
+
+    void setInvalidate(Invalidate invalidate) { m_invalidate = std::move(invalidate); }
+
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
+    void setLeft(float left) { move(left, m_top, m_width, m_height); }
+    void setTop(float top) { move(m_left, top, m_width, m_height); }
+    void setWidth(float width) { move(m_left, m_top, width, m_height); }
+    void setHeight(float height) { move(m_left, m_top, m_width, height); }
+    void move(float left, float top) { move(left, top, m_width, m_height); }
+    void move(float left, float top, float width, float height);
+
+    // The logical pixels the control covers when painted.
+    virtual QRect paintBounds() const;
+    virtual void paint(QPainter& painter) const = 0;
+
+protected:
+    void repaint() const;
+
+private:
+    bool m_visible = false;
+    float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    Invalidate m_invalidate;
+};
+
+// A rectangle outline, 1 px solid, not filled.
+class ShapeControl final : public WindowlessControl {
+public:
+    void setBorderColor(Rgb color) { m_color = color; }
+    Rgb borderColor() const { return m_color; }
+    void paint(QPainter& painter) const override;
+
+private:
+    Rgb m_color = 0;
+};
+
+// A caption on a transparent background.
+class LabelControl final : public WindowlessControl {
+public:
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    void setForeColor(Rgb color) { m_color = color; }
+    void setFont(const QFont& font) { m_font = font; }
+    const QFont& font() const { return m_font; }
+    void paint(QPainter& painter) const override;
+
+private:
+    QString m_caption;
+    Rgb m_color = 0;
+    QFont m_font;
+};
+
+// A small filled square (the resize handles).
+class BlockControl final : public WindowlessControl {
+public:
+    void setColor(Rgb color) { m_color = color; }
+    void paint(QPainter& painter) const override;
+
+private:
+    Rgb m_color = 0;
+};
+
+QColor toQColor(Rgb color);
+
+} // namespace platform

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running, testing and benchmarking
+# Zelcap needs. Used by `make run`, `make test` and CI alike, so that a fresh
+# Debian 12 machine needs nothing else. Versions are the ones the project is
+# built and tested against; when the archive has moved on (a security update),
+# the archive's current version is taken instead and a note is printed.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential=12.9
+  cmake=3.25.1-1
+  ninja-build=1.11.1-2~deb12u1
+  pkg-config=1.8.1-1
+  clang=1:14.0-55.7~deb12u1
+  clang-format=1:14.0-55.7~deb12u1
+  libclang-rt-14-dev=1:14.0.6-12
+  libfuzzer-14-dev=1:14.0.6-12
+  # Qt 6: widgets, painting, clipboard, tray, dialogs, HTTP, codecs
+  qt6-base-dev=6.4.2+dfsg-10
+  qt6-base-dev-tools=6.4.2+dfsg-10
+  qt6-svg-dev=6.4.2-2
+  qt6-image-formats-plugins=6.4.2-1
+  qt6-translations-l10n=6.4.2-1
+  qt6-qpa-plugins=6.4.2+dfsg-10
+  libxcb1-dev=1.15-1
+  libxkbcommon-dev=1.5.0-1
+  libgl-dev=1.6.0-1
+  # codecs and compression where Qt falls short
+  libzstd-dev=1.5.4+dfsg2-5+deb12u1
+  libimagequant-dev=2.17.0-1
+  libcgif-dev=0.3.0-1
+  libtiff-dev
+  # fonts: a Song-style simplified Chinese face
+  fonts-noto-cjk=1:20220127+repack1-1
+  fontconfig
+  # tests and benchmarks
+  libgtest-dev=1.12.1-0.2
+  libgmock-dev=1.12.1-0.2
+  libbenchmark-dev=1.7.1-1
+  xvfb
+  xauth=1:1.1.2-1
+  openbox=3.6.1-10
+  trayer=1.1.8-4
+  xdotool=1:3.20160805.1-5
+  xclip=0.13-2
+  x11-utils=7.7+5
+  x11-xserver-utils=7.7+9+b1
+  wmctrl=1.07-7+b1
+  imagemagick
+  python3
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+wanted=()
+missing=()
+for spec in "${PACKAGES[@]}"; do
+  name=${spec%%=*}
+  if ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$name")
+    wanted+=("$spec")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+resolved=()
+for spec in "${wanted[@]}"; do
+  name=${spec%%=*}
+  if [[ $spec == *=* ]]; then
+    ver=${spec#*=}
+    if apt-cache madison "$name" | awk -F'|' '{gsub(/ /,"",$2); print $2}' | grep -qxF "$ver"; then
+      resolved+=("$spec")
+    else
+      echo "install-deps: $name $ver is no longer in the archive; taking the current version"
+      resolved+=("$name")
+    fi
+  else
+    resolved+=("$name")
+  fi
+done
+$SUDO apt-get install -y -qq --no-install-recommends "${resolved[@]}"
