@@ -16,7 +16,7 @@ namespace capture {
 FrmSend::FrmSend(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
       m_services(services), m_context{m_state, m_controls, m_surface, services, {}, {}, {}},
-      m_history(m_context) {
+      m_history(m_context), m_annotation(m_context) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The frozen picture covers every pixel; Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -183,22 +183,42 @@ void FrmSend::keyPressEvent(QKeyEvent* event) {
 }
 
 void FrmSend::mousePressEvent(QMouseEvent* event) {
-    const MouseArgs args = toMouseArgs(event);
-    Q_UNUSED(args);
+    Form_MouseDown(toMouseArgs(event));
 }
 
 void FrmSend::mouseMoveEvent(QMouseEvent* event) {
-    const MouseArgs args = toMouseArgs(event);
-    Q_UNUSED(args);
+    Form_MouseMove(toMouseArgs(event));
 }
 
 void FrmSend::mouseReleaseEvent(QMouseEvent* event) {
-    const MouseArgs args = toMouseArgs(event);
-    Q_UNUSED(args);
+    Form_MouseUp(toMouseArgs(event));
 }
 
-void FrmSend::mouseDoubleClickEvent(QMouseEvent* event) {
-    Q_UNUSED(event);
+void FrmSend::mouseDoubleClickEvent(QMouseEvent*) {
+    // The second press of a double-click raises the double-click instead.
+    Form_DblClick();
 }
+
+void FrmSend::Form_MouseDown(const MouseArgs& args) {
+    if (m_state.ToolActive) {
+        m_annotation.Form_MouseDown(args);
+        return;
+    }
+}
+
+void FrmSend::Form_MouseMove(const MouseArgs& args) {
+    if (m_state.ToolActive) {
+        m_annotation.Form_MouseMove(args);
+        return;
+    }
+}
+
+void FrmSend::Form_MouseUp(const MouseArgs& args) {
+    if (m_state.Drawing) {
+        m_annotation.Form_MouseUp(args);
+    }
+}
+
+void FrmSend::Form_DblClick() {}
 
 } // namespace capture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/Annotation.h"
 #include "capture/OverlayContext.h"
 #include "capture/OverlayControls.h"
 #include "capture/OverlayState.h"
@@ -53,6 +54,10 @@ protected:
 private:
     void Form_Load();
     void Form_KeyPress(int KeyAscii);
+    void Form_MouseDown(const MouseArgs& args);
+    void Form_MouseMove(const MouseArgs& args);
+    void Form_MouseUp(const MouseArgs& args);
+    void Form_DblClick();
     void Form_Unload();
     void createControls();
 
@@ -62,6 +67,7 @@ private:
     platform::FormSurface m_surface;
     OverlayContext m_context;
     SnapshotHistory m_history;
+    Annotation m_annotation;
     bool m_unloaded = false;
 };
 
