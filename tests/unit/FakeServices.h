@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MousePointer.h"
+#include "platform/PlatformServices.h"
+#include "platform/ScreenCursor.h"
+#include "platform/ScreenGrabber.h"
+
+#include <QImage>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+// Stand-ins for the system services, so that widget tests see everything a
+// window asks of the system and can answer dialogs themselves.
+namespace fakes {
+
+class Clipboard final : public platform::Clipboard {
+public:
+    void setImage(const QImage& picture) override {
+        m_image = picture;
+        ++m_writes;
+    }
+    QImage image() const override { return m_image; }
+    void clear() override { m_image = QImage(); }
+    int writes() const { return m_writes; }
+
+private:
+    QImage m_image;
+    int m_writes = 0;
+};
+
+struct ShownMessage {
+    QString text;
+    int style = 0;
+    QString title;
+};
+
+class MessageBoxes final : public platform::MessageBoxes {
+public:
+    void show(const QString& text, int style, const QString& title) override {
+        shown.push_back({text, style, title});
+    }
+    std::vector<ShownMessage> shown;
+};
+
+class MousePointer final : public platform::MousePointer {
+public:
+    void set(int code) override {
+        m_code = code;
+        history.push_back(code);
+    }
+    int current() const override { return m_code; }
+    std::vector<int> history;
+
+private:
+    int m_code = 0;
+};
+
+class FileDialogs final : public platform::FileDialogs {
+public:
+    std::optional<QString> getSaveFileName(const platform::SaveDialogRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    // Each call takes the next answer; nothing (cancel) when none is left.
+    std::deque<std::optional<QString>> answers;
+    std::vector<platform::SaveDialogRequest> requests;
+};
+
+// A noisy picture: every pixel differs from its neighbours, so an off-by-one
+// copy or a lossy step shows up in a pixel comparison.
+inline QImage noisyPicture(int width, int height, unsigned seed = 1) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    unsigned state = seed;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    return picture;
+}
+
+// All services at once, with a fixed screen picture.
+struct Services {
+    explicit Services(QImage screenPicture = noisyPicture(640, 480))
+        : screen(std::move(screenPicture)) {}
+
+    platform::FixedScreenGrabber screen;
+    Clipboard clipboard;
+    MessageBoxes messages;
+    MousePointer pointer;
+    FileDialogs fileDialogs;
+    platform::FakeScreenCursor cursor;
+    platform::PlatformServices services{screen, clipboard, messages, pointer, fileDialogs, cursor};
+};
+
+} // namespace fakes
