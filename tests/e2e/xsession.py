@@ -1,0 +1,269 @@
+"""A private X session for end-to-end tests of the real program.
+
+Starts Xvfb on a display number of its own, openbox as window manager and,
+when asked, trayer as tray host; serves the update page on a loopback port;
+and drives the program as a person would, with xdotool. Everything the session
+creates lives in a temporary folder that is removed at the end.
+"""
+
+import http.server
+import os
+import shutil
+import signal
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+
+UPDATE_PAGE = b"<html><head><title>1.0.0---Zelcap</title></head><body></body></html>"
+
+
+class _UpdatePage(http.server.BaseHTTPRequestHandler):
+    page = UPDATE_PAGE
+
+    def do_GET(self):  # noqa: N802 (http.server's naming)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(self.page)))
+        self.end_headers()
+        self.wfile.write(self.page)
+
+    def log_message(self, *args):
+        pass
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+class XSession:
+    def __init__(self, width=1280, height=800, root_picture=None, tray=False,
+                 update_page=UPDATE_PAGE):
+        self.width = width
+        self.height = height
+        self.root_picture = root_picture
+        self.tray = tray
+        self.update_page = update_page
+        self.tmp = None
+        self.display = None
+        self.env = None
+        self.program = None
+        self._procs = []
+        self._server = None
+
+    # ----- lifecycle -------------------------------------------------------
+    def __enter__(self):
+        self.tmp = tempfile.mkdtemp(prefix="zelcap-e2e-")
+        try:
+            self._start()
+        except Exception:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for proc in reversed(([self.program] if self.program else []) + self._procs):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        if self._server:
+            self._server.shutdown()
+            self._server.server_close()
+        if self.tmp:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def _start(self):
+        home = os.path.join(self.tmp, "home")
+        runtime = os.path.join(self.tmp, "runtime")
+        for folder in (home, runtime):
+            os.makedirs(folder, mode=0o700)
+        # Xvfb picks a free display number and writes it to the pipe.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self._procs.append(xvfb)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+        self._server = _Server(("127.0.0.1", 0), type("Page", (_UpdatePage,), {"page": self.update_page}))
+        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+        port = self._server.server_address[1]
+
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")}
+        env.update({
+            "DISPLAY": self.display,
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "LANG": "C.UTF-8",
+            # Test-only: where the program reads the published version.
+            "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
+        })
+        self.env = env
+        if self.root_picture:
+            self.run("display", "-window", "root", self.root_picture)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._procs.append(wm)
+        self.wait_for(lambda: self.run_ok("wmctrl", "-m"), timeout=10, what="openbox")
+        if self.tray:
+            tray = subprocess.Popen(
+                ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                 "--height", "24", "--SetDockType", "true", "--transparent", "false"],
+                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self._procs.append(tray)
+            self.wait_for(lambda: self.window_ids("panel") or self.window_ids("trayer"),
+                          timeout=10, what="trayer")
+
+    # ----- running things --------------------------------------------------
+    def run(self, *args, check=True, timeout=30):
+        result = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=timeout)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout
+
+    def run_ok(self, *args):
+        return subprocess.run(list(args), env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def wait_for(self, condition, timeout=5.0, what="condition", interval=0.05):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}")
+            time.sleep(interval)
+
+    # ----- the program -----------------------------------------------------
+    def start_zelcap(self, extra_env=None, wait_main=True):
+        env = dict(self.env)
+        env.update(extra_env or {})
+        self.log_path = os.path.join(self.tmp, "zelcap.log")
+        self._log = open(self.log_path, "wb")
+        self.program = subprocess.Popen([os.environ["ZELCAP_BIN"]], env=env,
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+        if wait_main:
+            self.wait_for(lambda: self.window_ids("^Zelcap$"), timeout=20, what="main window")
+        return self.program
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def main_window(self):
+        ids = self.window_ids("^Zelcap$")
+        return ids[0] if ids else None
+
+    def arm(self):
+        self.activate(self.main_window())
+        self.key("alt+r")
+        time.sleep(0.2)
+
+    def activate(self, window_id):
+        self.run("xdotool", "windowactivate", "--sync", str(window_id))
+
+    # ----- looking from outside -------------------------------------------
+    def window_ids(self, name_pattern):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+                             env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL).stdout
+        return [int(line) for line in out.split()]
+
+    def windows(self):
+        """(id, title, x, y, w, h) of every managed window."""
+        out = self.run("wmctrl", "-lG").decode(errors="replace")
+        rows = []
+        for line in out.splitlines():
+            parts = line.split(None, 7)
+            if len(parts) < 7:
+                continue
+            wid, _desk, x, y, w, h = parts[:6]
+            title = parts[7] if len(parts) > 7 else ""
+            rows.append((int(wid, 16), title, int(x), int(y), int(w), int(h)))
+        return rows
+
+    def windows_titled(self, title):
+        return [w for w in self.windows() if w[1] == title]
+
+    def window_state(self, window_id):
+        return self.run("xprop", "-id", str(window_id), "_NET_WM_STATE").decode()
+
+    def capture(self, window_id="root", path=None):
+        path = path or os.path.join(self.tmp, f"shot-{time.monotonic_ns()}.png")
+        self.run("import", "-window", str(window_id), path)
+        return path
+
+    def clipboard(self, target="image/png"):
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
+                                env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=10)
+        return result.stdout if result.returncode == 0 else b""
+
+    def clipboard_targets(self):
+        return self.clipboard("TARGETS").decode(errors="replace").split()
+
+    # ----- acting as a person ---------------------------------------------
+    def key(self, *keys):
+        self.run("xdotool", "key", *keys)
+
+    def type_text(self, text):
+        self.run("xdotool", "type", "--delay", "30", text)
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", str(int(x)), str(int(y)))
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move(x, y)
+        time.sleep(0.05)
+        self.run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
+
+    def drag(self, start, end, button=1, steps=8):
+        # Qt merges mouse moves that arrive together: separate moves with a
+        # short pause so every step is seen.
+        self.move(*start)
+        time.sleep(0.05)
+        self.run("xdotool", "mousedown", str(button))
+        time.sleep(0.05)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i / steps
+            y = start[1] + (end[1] - start[1]) * i / steps
+            self.move(round(x), round(y))
+            time.sleep(0.03)
+        time.sleep(0.05)
+        self.run("xdotool", "mouseup", str(button))
+        time.sleep(0.1)
+
+
+def make_picture(path, width, height, seed=7):
+    """A deterministic noisy picture: any misplaced pixel shows in a compare."""
+    subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "xc:gray",
+                    "+noise", "Random", "-depth", "8", "-type", "TrueColor", path], check=True)
+    return path
+
+
+def pixels_equal(a, b, env=None):
+    """True when two pictures have the same size and the same pixels."""
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return result.returncode == 0 and result.stderr.strip() in (b"0", b"0 (0)")
