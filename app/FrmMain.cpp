@@ -131,7 +131,7 @@ void FrmMain::Command2_Click() {}
 
 void FrmMain::onHotkey() {
     if (m_settings.CaptureEnabled) {
-        ShowCaptureOverlay(m_settings, m_services);
+        ShowCaptureOverlay(m_settings, m_services, m_overlays);
     }
 }
 
@@ -154,8 +154,7 @@ void FrmMain::Form_MouseMove(float xTwips) {
             setWindowState(windowState() | Qt::WindowMinimized);
             hide();
         } else {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
+            showNormal();
             raise();
             activateWindow();
         }

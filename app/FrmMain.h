@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ModConfig.h"
+#include "app/OverlayStack.h"
 #include "app/QelNotifyIcon.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/PlatformServices.h"
@@ -42,6 +43,7 @@ public:
     QPushButton* command2() const { return m_command2; }
     QelNotifyIcon* trayIcon() const { return m_trayIcon.get(); }
     QMenu* appMenu() const { return m_appMenu; }
+    const OverlayStack& overlays() const { return m_overlays; }
 
     // Replaces what ending the program does (tests keep their process).
     void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<platform::TrayBackend> m_tray;
     std::unique_ptr<QelNotifyIcon> m_trayIcon;
     CaptureSettings m_settings;
+    OverlayStack m_overlays;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
     QPushButton* m_command3 = nullptr;

@@ -6,6 +6,8 @@ struct PlatformServices;
 
 namespace app {
 
+class OverlayStack;
+
 // Program-wide state of the capture shell.
 struct CaptureSettings {
     bool CaptureEnabled = false; // the hotkey opens an overlay
@@ -13,6 +15,7 @@ struct CaptureSettings {
 };
 
 // Opens a new capture overlay when capture is armed; several may be open.
-void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services);
+void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
+                        OverlayStack& overlays);
 
 } // namespace app

@@ -8,6 +8,7 @@ creates lives in a temporary folder that is removed at the end.
 
 import http.server
 import os
+import re
 import shutil
 import signal
 import socketserver
@@ -71,6 +72,8 @@ class XSession:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        if getattr(self, "_log", None):
+            self._log.close()
         if self._server:
             self._server.shutdown()
             self._server.server_close()
@@ -119,7 +122,7 @@ class XSession:
         })
         self.env = env
         if self.root_picture:
-            self.run("display", "-window", "root", self.root_picture)
+            self.set_root_picture(self.root_picture)
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._procs.append(wm)
@@ -155,6 +158,11 @@ class XSession:
                 raise AssertionError(f"timed out waiting for {what}")
             time.sleep(interval)
 
+    def set_root_picture(self, path):
+        # display exits non-zero after painting the root window; the picture
+        # is there all the same.
+        self.run("display", "-window", "root", path, check=False)
+
     # ----- the program -----------------------------------------------------
     def start_zelcap(self, extra_env=None, wait_main=True):
         env = dict(self.env)
@@ -178,6 +186,12 @@ class XSession:
     def arm(self):
         self.activate(self.main_window())
         self.key("alt+r")
+        time.sleep(0.2)
+
+    def disarm(self):
+        # While armed the button reads "禁用(&E)": Alt+E is its access key.
+        self.activate(self.main_window())
+        self.key("alt+e")
         time.sleep(0.2)
 
     def activate(self, window_id):
@@ -213,6 +227,18 @@ class XSession:
         path = path or os.path.join(self.tmp, f"shot-{time.monotonic_ns()}.png")
         self.run("import", "-window", str(window_id), path)
         return path
+
+    def tray_icon_center(self):
+        """Screen position of our icon docked in the tray host, or None."""
+        tree = self.run("xwininfo", "-root", "-tree").decode(errors="replace")
+        for line in tree.splitlines():
+            match = re.search(r'"zelcap": \("zelcap" "zelcap"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+'
+                              r'\s+\+(-?\d+)\+(-?\d+)', line)
+            if match:
+                w, h, x, y = map(int, match.groups())
+                if 0 < w <= 64 and 0 < h <= 64 and x >= 0 and y >= 0:
+                    return (x + w // 2, y + h // 2)
+        return None
 
     def clipboard(self, target="image/png"):
         result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
@@ -257,8 +283,9 @@ class XSession:
 
 def make_picture(path, width, height, seed=7):
     """A deterministic noisy picture: any misplaced pixel shows in a compare."""
-    subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "xc:gray",
-                    "+noise", "Random", "-depth", "8", "-type", "TrueColor", path], check=True)
+    subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "plasma:",
+                    "-seed", str(seed), "+noise", "Random", "-depth", "8", "-type", "TrueColor",
+                    path], check=True)
     return path
 
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+namespace capture {
+class FrmSend;
+}
+
+namespace app {
+
+// The open overlays, newest last. When one closes, the newest remaining one
+// gets the keyboard back, so Escape closes overlays one after the other
+// instead of going to whatever window the window manager picks.
+class OverlayStack : public QObject {
+    Q_OBJECT
+public:
+    void add(capture::FrmSend* overlay);
+    int count() const;
+
+private:
+    void onUnloaded(capture::FrmSend* overlay);
+
+    std::vector<QPointer<capture::FrmSend>> m_overlays;
+};
+
+} // namespace app

@@ -1,0 +1,158 @@
+"""Arming, the Home hotkey and the frozen-screen overlay, seen from outside."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from xsession import XSession, make_picture, pixels_equal
+
+WIDTH, HEIGHT = 1024, 768
+
+
+class KeyLogger:
+    """An xev window that records the keys it receives."""
+
+    def __init__(self, x):
+        self.x = x
+        self.log = open(os.path.join(x.tmp, "xev.log"), "w+")
+        self.proc = subprocess.Popen(["xev", "-name", "keylogger", "-event", "keyboard"],
+                                     env=x.env, stdout=self.log, stderr=subprocess.DEVNULL)
+        self.window = x.wait_for(lambda: x.window_ids("^keylogger$"), timeout=10,
+                                 what="key logger")[0]
+
+    def focus(self):
+        self.x.activate(self.window)
+
+    def saw(self, keysym_name):
+        """True once the window has received a press of that key."""
+        self.log.flush()
+        with open(self.log.name) as f:
+            text = f.read()
+        return f"{keysym_name})" in text and "KeyPress" in text
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+        self.log.close()
+
+
+class CaptureHotkeyTest(unittest.TestCase):
+    def setUp(self):
+        self.session = XSession(WIDTH, HEIGHT)
+        self.x = self.session.__enter__()
+        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), WIDTH, HEIGHT)
+        self.x.set_root_picture(self.picture)
+        self.x.start_zelcap()
+
+    def tearDown(self):
+        self.session.__exit__(None, None, None)
+
+    def overlays(self):
+        return self.x.windows_titled("Form1")
+
+    def test_home_while_disarmed_opens_nothing_and_reaches_focused_window(self):
+        logger = KeyLogger(self.x)
+        logger.focus()
+        self.x.key("Home")
+        self.x.wait_for(lambda: logger.saw("Home"), what="Home at the focused window")
+        time.sleep(0.3)
+        self.assertEqual(self.overlays(), [])
+        logger.close()
+
+    def test_armed_home_opens_full_screen_overlay_with_the_frozen_screen(self):
+        self.x.arm()
+        # Park the pointer in a corner so the comparison is about pixels only.
+        self.x.move(WIDTH - 1, HEIGHT - 1)
+        self.x.key("Home")
+        overlay = self.x.wait_for(self.overlays, what="overlay")[0]
+        self.assertEqual(overlay[2:], (0, 0, WIDTH, HEIGHT))
+        # The main window was on screen when the hotkey fired: compare the
+        # overlay against the root as it was, main window included.
+        time.sleep(0.3)
+        shot = self.x.capture(overlay[0])
+        expected = os.path.join(self.x.tmp, "expected.png")
+        # What the overlay shows is what the screen showed: close it and
+        # compare with the screen as it is again.
+        self.x.key("Escape")
+        self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
+        time.sleep(0.2)
+        self.x.capture("root", expected)
+        self.assertTrue(pixels_equal(shot, expected), "overlay differs from the screen")
+
+    def test_escape_closes_and_home_twice_gives_two_overlays(self):
+        self.x.arm()
+        self.x.key("Home")
+        self.x.wait_for(self.overlays, what="first overlay")
+        self.x.key("Home")
+        self.x.wait_for(lambda: len(self.overlays()) == 2, what="second overlay")
+        self.x.key("Escape")
+        self.x.wait_for(lambda: len(self.overlays()) == 1, what="one overlay closed")
+        self.x.key("Escape")
+        self.x.wait_for(lambda: not self.overlays(), what="both overlays closed")
+
+    def test_home_with_numlock_on_still_opens_the_overlay(self):
+        self.x.arm()
+        self.x.key("Num_Lock")
+        try:
+            self.x.key("Home")
+            self.x.wait_for(self.overlays, what="overlay with NumLock on")
+            self.x.key("Escape")
+            self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
+        finally:
+            self.x.key("Num_Lock")
+
+    def test_modified_home_is_not_taken_while_armed(self):
+        self.x.arm()
+        logger = KeyLogger(self.x)
+        logger.focus()
+        for combination in ("ctrl+Home", "shift+Home", "alt+Home"):
+            self.x.key(combination)
+        self.x.wait_for(lambda: logger.saw("Home"), what="modified Home at the focused window")
+        time.sleep(0.3)
+        self.assertEqual(self.overlays(), [])
+        logger.close()
+
+    def test_disarming_gives_home_back_to_other_programs(self):
+        self.x.arm()
+        self.x.disarm()
+        logger = KeyLogger(self.x)
+        logger.focus()
+        self.x.key("Home")
+        self.x.wait_for(lambda: logger.saw("Home"), what="Home at the focused window")
+        self.assertEqual(self.overlays(), [])
+        logger.close()
+
+    def test_closing_main_window_ends_program_with_overlay_open(self):
+        self.x.arm()
+        self.x.key("Home")
+        self.x.wait_for(self.overlays, what="overlay")
+        self.x.run("wmctrl", "-c", "Zelcap", "-F")
+        self.x.wait_for(lambda: self.x.program.poll() is not None, timeout=10,
+                        what="program to end")
+        self.assertEqual(self.x.program.returncode, 0)
+        self.assertEqual(self.overlays(), [])
+
+
+class TrayTest(unittest.TestCase):
+    def test_tray_menu_exit_ends_the_program(self):
+        with XSession(WIDTH, HEIGHT, tray=True) as x:
+            x.start_zelcap()
+            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
+            # Left click hides the main window, the next one brings it back.
+            x.click(*icon)
+            x.wait_for(lambda: not x.window_ids("^Zelcap$"), what="main window hidden")
+            # Two clicks in quick succession are a double-click to the tray.
+            time.sleep(1.0)
+            x.click(*icon)
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window shown")
+            x.click(*icon, button=3)
+            time.sleep(0.5)
+            # The menu's one item is under the pointer's corner; choose it by keyboard.
+            x.key("x")
+            x.wait_for(lambda: x.program.poll() is not None, timeout=10, what="program to end")
+            self.assertEqual(x.program.returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
