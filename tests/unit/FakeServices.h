@@ -67,9 +67,13 @@ public:
         if (answers.empty()) {
             return std::nullopt;
         }
-        auto answer = answers.front();
+        const bool chosen = answers.front().has_value();
+        const QString name = chosen ? *answers.front() : QString();
         answers.pop_front();
-        return answer;
+        if (!chosen) {
+            return std::nullopt;
+        }
+        return name;
     }
     // Each call takes the next answer; nothing (cancel) when none is left.
     std::deque<std::optional<QString>> answers;

@@ -1,0 +1,132 @@
+#include "FakeServices.h"
+#include "capture/FrmSend.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using capture::FrmSend;
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class OverlayLifecycle : public ::testing::Test {
+protected:
+    fakes::Services fake{fakes::noisyPicture(320, 200)};
+
+    QPointer<FrmSend> openOverlay() {
+        auto* overlay = new FrmSend(fake.services);
+        overlay->present();
+        return overlay;
+    }
+};
+
+TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
+    QPointer<FrmSend> overlay = openOverlay();
+    const auto& state = overlay->state();
+    EXPECT_EQ(state.Mode, QStringLiteral("draw"));
+    EXPECT_FALSE(state.ToolActive);
+    EXPECT_EQ(state.HistoryPos, 1);
+    EXPECT_EQ(state.HistoryTop, 1);
+    EXPECT_EQ(fake.pointer.current(), 2);
+    EXPECT_EQ(overlay->size(), QSize(320, 200));
+    EXPECT_EQ(overlay->surface().picture(), fake.screen.grabPrimaryScreen());
+    auto& controls = overlay->controls();
+    EXPECT_FALSE(controls.Shape1.visible());
+    EXPECT_FALSE(controls.LblPos.visible());
+    EXPECT_FALSE(controls.Picture1->isVisible());
+    EXPECT_EQ(controls.Picture1->y(), -controls.Picture1->height());
+    overlay->close();
+    flushDeletes();
+}
+
+TEST_F(OverlayLifecycle, Escape_ClosesOverlayAndRestoresDefaultPointer) {
+    QPointer<FrmSend> overlay = openOverlay();
+    QTest::keyClick(overlay.data(), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(overlay.isNull());
+    EXPECT_EQ(fake.pointer.current(), 0);
+}
+
+TEST_F(OverlayLifecycle, OtherKeys_LeaveOverlayOpen) {
+    QPointer<FrmSend> overlay = openOverlay();
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Space, Qt::Key_Home, Qt::Key_Q}) {
+        QTest::keyClick(overlay.data(), key);
+        flushDeletes();
+        ASSERT_FALSE(overlay.isNull()) << "key " << key;
+    }
+    EXPECT_EQ(fake.pointer.current(), 2);
+    overlay->close();
+    flushDeletes();
+}
+
+struct CopyCase {
+    const char* name;
+    QRect rect; // left, top, width, height in overlay pixels
+};
+
+TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
+    const CopyCase cases[] = {
+        {"inside", QRect(10, 20, 100, 50)},
+        {"whole screen", QRect(0, 0, 320, 200)},
+        {"top-left corner", QRect(0, 0, 1, 1)},
+        {"bottom-right edge", QRect(300, 190, 20, 10)},
+        {"one row", QRect(5, 199, 300, 1)},
+    };
+    QPointer<FrmSend> overlay = openOverlay();
+    const QImage screen = fake.screen.grabPrimaryScreen();
+    for (const auto& c : cases) {
+        overlay->ScrnCap(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
+                         c.rect.top() + c.rect.height());
+        const QImage copied = fake.clipboard.image();
+        ASSERT_EQ(copied.size(), c.rect.size()) << c.name;
+        EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), screen.copy(c.rect)) << c.name;
+    }
+    overlay->close();
+    flushDeletes();
+}
+
+TEST_F(OverlayLifecycle, ScrnCap_ZeroSizeEmptiesTheClipboard) {
+    QPointer<FrmSend> overlay = openOverlay();
+    fake.clipboard.setImage(fakes::noisyPicture(4, 4));
+    overlay->ScrnCap(30, 40, 30, 90);
+    EXPECT_TRUE(fake.clipboard.image().isNull());
+    overlay->close();
+    flushDeletes();
+}
+
+TEST_F(OverlayLifecycle, ScrnCap_HidesOutlineLabelsAndHandles) {
+    QPointer<FrmSend> overlay = openOverlay();
+    auto& controls = overlay->controls();
+    controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
+    overlay->ScrnCap(0, 0, 10, 10);
+    controls.forEachWindowless(
+        [](platform::WindowlessControl& control) { EXPECT_FALSE(control.visible()); });
+    overlay->close();
+    flushDeletes();
+}
+
+TEST(OverlayHighDpi, ScrnCap_CopiesAtFullDeviceResolution) {
+    QImage device = fakes::noisyPicture(640, 400);
+    device.setDevicePixelRatio(2.0);
+    fakes::Services fake{device};
+    QPointer<FrmSend> overlay = new FrmSend(fake.services);
+    // The overlay works in logical pixels, half the device size.
+    EXPECT_EQ(overlay->size(), QSize(320, 200));
+    overlay->ScrnCap(10, 20, 60, 45);
+    QImage expected = device.copy(QRect(20, 40, 100, 50));
+    expected.setDevicePixelRatio(1.0);
+    EXPECT_EQ(fake.clipboard.image(), expected);
+    EXPECT_EQ(overlay->surface().pixel(10, 20), [&] {
+        const QRgb c = device.pixel(20, 40);
+        return platform::rgb(qRed(c), qGreen(c), qBlue(c));
+    }());
+    overlay->close();
+    flushDeletes();
+}
+
+} // namespace
