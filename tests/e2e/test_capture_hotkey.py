@@ -123,6 +123,28 @@ class CaptureHotkeyTest(unittest.TestCase):
         self.assertEqual(self.overlays(), [])
         logger.close()
 
+    def test_arming_while_another_program_holds_home_stays_disarmed_and_says_so(self):
+        self.x.arm()
+        first = self.x.main_window()
+        other = subprocess.Popen([os.environ["ZELCAP_BIN"]], env=self.x.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            second = self.x.wait_for(
+                lambda: [w for w in self.x.window_ids("^Zelcap$") if w != first],
+                timeout=20, what="second main window")[0]
+            self.x.activate(second)
+            self.x.key("alt+r")
+            box = self.x.wait_for(lambda: self.x.window_ids("^系统提示$"), what="notice")[0]
+            self.x.activate(box)
+            self.x.key("Return")
+            self.x.wait_for(lambda: not self.x.window_ids("^系统提示$"), what="notice closed")
+            # Home still belongs to the first program.
+            self.x.key("Home")
+            self.x.wait_for(lambda: len(self.overlays()) == 1, what="one overlay")
+        finally:
+            other.terminate()
+            other.wait()
+
     def test_closing_main_window_ends_program_with_overlay_open(self):
         self.x.arm()
         self.x.key("Home")

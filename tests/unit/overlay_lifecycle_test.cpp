@@ -71,10 +71,8 @@ struct CopyCase {
 
 TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     const CopyCase cases[] = {
-        {"inside", QRect(10, 20, 100, 50)},
-        {"whole screen", QRect(0, 0, 320, 200)},
-        {"top-left corner", QRect(0, 0, 1, 1)},
-        {"bottom-right edge", QRect(300, 190, 20, 10)},
+        {"inside", QRect(10, 20, 100, 50)},     {"whole screen", QRect(0, 0, 320, 200)},
+        {"top-left corner", QRect(0, 0, 1, 1)}, {"bottom-right edge", QRect(300, 190, 20, 10)},
         {"one row", QRect(5, 199, 300, 1)},
     };
     QPointer<FrmSend> overlay = openOverlay();
