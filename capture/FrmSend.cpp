@@ -2,6 +2,7 @@
 
 #include "capture/OverlayInput.h"
 #include "platform/EventLoop.h"
+#include "platform/Trace.h"
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace capture {
 
@@ -27,8 +29,11 @@ FrmSend::FrmSend(platform::PlatformServices& services, QWidget* parent)
     m_context.unload = [this] { unload(); };
     m_context.scrnCap = [this](int l, int t, int r, int b) { ScrnCap(l, t, r, b); };
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
+    platform::trace("overlay-create");
     createControls();
+    platform::trace("overlay-controls");
     Form_Load();
+    platform::trace("overlay-loaded");
 }
 
 FrmSend::~FrmSend() {
@@ -84,6 +89,7 @@ void FrmSend::Form_Load() {
     // 4-6. The frozen screen becomes the backing image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
     m_surface.setPicture(m_services.screen.grabPrimaryScreen());
+    platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
     QPoint origin;
@@ -109,6 +115,7 @@ void FrmSend::present() {
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+    platform::trace("overlay-shown");
 }
 
 void FrmSend::ScrnCap(int Left, int Top, int Right, int Bottom) {
@@ -169,6 +176,11 @@ void FrmSend::paintEvent(QPaintEvent* event) {
             control.paint(painter);
         }
     });
+    if (!m_firstPaintTraced) {
+        m_firstPaintTraced = true;
+        // After this event the backing store has been flushed to the screen.
+        QTimer::singleShot(0, [] { platform::trace("overlay-painted"); });
+    }
 }
 
 void FrmSend::keyPressEvent(QKeyEvent* event) {

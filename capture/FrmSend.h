@@ -69,6 +69,7 @@ private:
     SnapshotHistory m_history;
     Annotation m_annotation;
     bool m_unloaded = false;
+    bool m_firstPaintTraced = false;
 };
 
 } // namespace capture

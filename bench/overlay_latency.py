@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Overlay latency and idle memory of the real program under Xvfb.
+
+For each screen size: the reference desktop picture goes on the root window,
+Zelcap starts armed, and `xdotool key Home` is pressed again and again. The
+time from just before xdotool runs to the overlay's first paint reaching the
+screen (the program's ZELCAP_TRACE line, same monotonic clock) is the
+latency; a bare QScreen::grabWindow(0) is timed on the same display beside
+it. Also prints the program's resident memory 5 s after start.
+
+Usage: overlay_latency.py BUILD_DIR [RUNS]
+"""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from xsession import XSession  # noqa: E402
+
+PICTURES = os.path.join(HERE, "..", "..", "shared", "bench")
+
+
+def rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def measure(build, width, height, runs):
+    picture = os.path.join(PICTURES, f"desktop-{width}x{height}.png")
+    os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
+    with XSession(width, height, root_picture=picture) as x:
+        program = x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+        time.sleep(5)
+        idle_rss = rss_kb(program.pid)
+        x.arm()
+        latencies = []
+        for _ in range(runs):
+            with open(x.log_path) as f:
+                before = f.read().count("overlay-painted")
+            t0 = time.monotonic_ns()
+            x.key("Home")
+
+            def painted():
+                with open(x.log_path) as f:
+                    stamps = re.findall(r"zelcap-trace overlay-painted (\d+)", f.read())
+                return stamps[before] if len(stamps) > before else None
+
+            stamp = x.wait_for(painted, timeout=10, what="overlay paint", interval=0.01)
+            latencies.append((int(stamp) - t0) / 1e6)
+            time.sleep(0.2)
+            overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+            x.activate(overlay)
+            x.key("Escape")
+            x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
+            time.sleep(0.2)
+        grabs = []
+        out = x.run(os.path.join(build, "bench", "zelcap_grab_probe"), str(runs + 1)).decode()
+        for line in out.splitlines()[1:]:  # the first grab warms up shared memory
+            grabs.append(float(line.split()[1]))
+    return statistics.median(latencies), statistics.median(grabs), idle_rss
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    print(f"{'screen':>11} {'overlay ms':>11} {'grab ms':>8} {'target ms':>10} {'idle RSS MB':>12}")
+    for width, height in ((1920, 1080), (3840, 2160)):
+        latency, grab, rss = measure(build, width, height, runs)
+        target = 2 * grab + 15
+        print(f"{width}x{height:<6} {latency:11.1f} {grab:8.1f} {target:10.1f} {rss / 1024:12.1f}")
+
+
+if __name__ == "__main__":
+    main()
