@@ -1,5 +1,6 @@
 #include "app/FrmMain.h"
 
+#include "app/ProgramIcon.h"
 #include "platform/Units.h"
 
 #include <QCloseEvent>
@@ -13,12 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-
-// The resources live in the core library; a static library's resources must
-// be registered by hand before first use.
-static void initCoreResources() {
-    Q_INIT_RESOURCE(zelcap);
-}
 
 namespace app {
 
@@ -202,12 +197,6 @@ void FrmMain::paintEvent(QPaintEvent*) {
     gradient.setColorAt(0.0, QColor(28, 141, 237));
     gradient.setColorAt(1.0, QColor(26, 130, 219));
     painter.fillRect(picture, gradient);
-}
-
-QIcon programIcon() {
-    static const bool registered = (initCoreResources(), true);
-    Q_UNUSED(registered);
-    return QIcon(QStringLiteral(":/zelcap/zelcap.svg"));
 }
 
 } // namespace app

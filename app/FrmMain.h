@@ -75,7 +75,4 @@ private:
     std::function<void()> m_exitHandler;
 };
 
-// The program icon, also installed as the desktop icon.
-QIcon programIcon();
-
 } // namespace app

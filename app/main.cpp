@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/FrmMain.h"
+#include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/Translations.h"
@@ -7,6 +8,7 @@
 #include "platform/X11Display.h"
 
 #include <QApplication>
+#include <QFont>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -20,6 +22,11 @@ int main(int argc, char* argv[]) {
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+    // Nothing here draws with OpenGL; without this Qt loads the GLX
+    // integration and its libraries (about 1 MB resident) at start.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelcap"));
@@ -28,6 +35,9 @@ int main(int argc, char* argv[]) {
     // closes; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
+    // One face for the whole interface: the Song face the windows ask for.
+    // A second CJK face for the buttons would cost 1.6 MB of resident font.
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     platform::installChineseTranslations(application);
 
     app::AppServices services;
