@@ -2,8 +2,8 @@
 
 #include "platform/WindowlessControls.h"
 
-#include <QBitmap>
 #include <QFontMetricsF>
+#include <QList>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
@@ -179,9 +179,24 @@ void UserControlSurface::updateWindowMask() {
     if (ratio != 1.0) {
         picture = picture.scaled((QSizeF(picture.size()) / ratio).toSize());
     }
-    const QColor key = platform::toQColor(m_maskColor);
-    const QImage shape = picture.createMaskFromColor(key.rgb(), Qt::MaskOutColor);
-    QRegion visible(QBitmap::fromImage(shape));
+    const QRgb key = platform::toQColor(m_maskColor).rgb();
+    QList<QRect> runs;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width();) {
+            if (line[x] == key) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < picture.width() && line[x] != key) {
+                ++x;
+            }
+            runs.append(QRect(start, y, x - start, 1));
+        }
+    }
+    QRegion visible;
+    visible.setRects(runs.constData(), static_cast<int>(runs.size()));
     if (visible.isEmpty()) {
         // An empty mask means "no mask" to Qt, which would show the whole
         // window; a region outside the window shows none of it.
