@@ -61,6 +61,9 @@ public:
     using QWidget::setStyle;
     const platform::Picture& BackPicture() const { return m_state.BackPicture; }
     void setBackPicture(const platform::Picture& picture);
+    // The control's own setting, whatever its container's. setEnabled hides
+    // QWidget's so the face follows; through a QWidget pointer the face
+    // changes only at the next redraw.
     bool Enabled() const { return m_surface.enabled(); }
     void setEnabled(bool enabled);
     qint16 cBackStyle() const { return m_surface.backStyle(); }

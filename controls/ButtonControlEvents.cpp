@@ -62,9 +62,9 @@ void ButtonControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ButtonControl::mouseDoubleClickEvent(QMouseEvent*) {
-    // Qt would turn the second press into a press event too; a double-click
-    // of the forms is its own event, with no MouseDown and no Click after it.
-    m_clickButton = Qt::NoButton;
+    // Qt's default turns the second press into a press as well; here a
+    // double-click is its own event, with no MouseDown and, as no press
+    // precedes its release, no Click after it.
     UserControl_DblClick();
 }
 
