@@ -15,8 +15,7 @@ class OverlayDriver {
 public:
     explicit OverlayDriver(QImage screen = fakes::noisyPicture(640, 480))
         : fakes(std::move(screen)), overlay(new capture::FrmSend(fakes.services)) {
-        QObject::connect(overlay.data(), &capture::FrmSend::unloaded,
-                         [this] { unloaded = true; });
+        QObject::connect(overlay.data(), &capture::FrmSend::unloaded, [this] { unloaded = true; });
     }
     ~OverlayDriver() {
         if (overlay) {

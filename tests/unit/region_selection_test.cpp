@@ -119,8 +119,10 @@ TEST(RegionPointer, MoveArrowOnlyStrictlyInsideTheRegion) {
     const struct {
         QPointF at;
         int code;
-    } cases[] = {{{120, 110}, platform::SizeAll}, {{100.5, 105}, platform::SizeAll},
-                 {{110, 100}, platform::Crosshair}, {{150, 110}, platform::Crosshair},
+    } cases[] = {{{120, 110}, platform::SizeAll},
+                 {{100.5, 105}, platform::SizeAll},
+                 {{110, 100}, platform::Crosshair},
+                 {{150, 110}, platform::Crosshair},
                  {{300, 300}, platform::Crosshair}};
     for (const auto& c : cases) {
         d.move(c.at);
@@ -209,11 +211,21 @@ TEST(RegionPress, OtherButtons_FollowTheSummaryTable) {
         bool closes;
     } cases[] = {
         {"draw, right", Fresh, Qt::RightButton, {300, 300}, false, 0, true},
-        {"draw after a discard, right", FreshAfterDiscard, Qt::RightButton, {300, 300}, false,
-         0, true},
+        {"draw after a discard, right",
+         FreshAfterDiscard,
+         Qt::RightButton,
+         {300, 300},
+         false,
+         0,
+         true},
         {"draw, middle", Fresh, Qt::MiddleButton, {300, 300}, false, 0, true},
-        {"draw after a discard, middle", FreshAfterDiscard, Qt::MiddleButton, {300, 300}, false,
-         1, false},
+        {"draw after a discard, middle",
+         FreshAfterDiscard,
+         Qt::MiddleButton,
+         {300, 300},
+         false,
+         1,
+         false},
         {"move, right inside", Chosen, Qt::RightButton, {120, 110}, false, 1, false},
         {"move, middle inside", Chosen, Qt::MiddleButton, {120, 110}, true, 0, true},
         {"move, right outside", Chosen, Qt::RightButton, {300, 300}, false, 1, false},
@@ -284,10 +296,8 @@ TEST(ToolbarPlacement, BelowWhenThereIsRoom_InsideOtherwise_NeverLeftOfZero) {
             static_cast<float>(c.region.left()), static_cast<float>(c.region.top()),
             static_cast<float>(c.region.width()), static_cast<float>(c.region.height()), bar,
             480.0f);
-        EXPECT_FLOAT_EQ(static_cast<float>(at.x()), static_cast<float>(c.expected.x()))
-            << c.name;
-        EXPECT_FLOAT_EQ(static_cast<float>(at.y()), static_cast<float>(c.expected.y()))
-            << c.name;
+        EXPECT_FLOAT_EQ(static_cast<float>(at.x()), static_cast<float>(c.expected.x())) << c.name;
+        EXPECT_FLOAT_EQ(static_cast<float>(at.y()), static_cast<float>(c.expected.y())) << c.name;
     }
 }
 
@@ -309,9 +319,9 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
     d.doubleClick(QPointF(130, 80));
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(d.unloaded);
-    const QImage expected =
-        d.fakes.screen.grabPrimaryScreen().copy(100, 50, 80, 60).convertToFormat(
-            QImage::Format_RGB32);
+    const QImage expected = d.fakes.screen.grabPrimaryScreen()
+                                .copy(100, 50, 80, 60)
+                                .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_TRUE(d.controls().Picture1->isHidden());
     EXPECT_FALSE(d.controls().Shape1.visible());
