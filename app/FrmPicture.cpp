@@ -5,6 +5,7 @@
 #include "app/PictureBox.h"
 #include "capture/OverlayInput.h"
 #include "platform/Clipboard.h"
+#include "platform/TaskbarHint.h"
 #include "platform/Units.h"
 
 #include <QMenu>
@@ -26,15 +27,19 @@ int twipsToPixels(double twips) {
 FrmPicture::FrmPicture(platform::Clipboard& clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // Qt::Tool keeps the window out of the taskbar; with no position set
-    // the window manager places each new window.
+    // With no position set the window manager places each new window.
     m_picture1 = new PictureBox(this);
     m_picture1->resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
     m_picture1->onMouseDown = [this](QMouseEvent* event) {
         Picture1_MouseDown(capture::buttonCode(event->button()), event->globalPosition().toPoint());
     };
+    m_picture1->onMouseMove = [this](QMouseEvent* event) {
+        Picture1_MouseMove(capture::buttonCode(event->buttons()),
+                           event->globalPosition().toPoint());
+    };
     m_picture1->onDblClick = [this] { Picture1_DblClick(); };
     Form_Load(clipboard);
+    platform::keepOutOfTaskbar(*this);
 }
 
 void FrmPicture::Form_Load(platform::Clipboard& clipboard) {
@@ -68,6 +73,7 @@ void FrmPicture::setBoxSize(QSize size) {
 }
 
 void FrmPicture::Picture1_DblClick() {
+    m_dragFrom.reset();
     if (!Shrunk) {
         Shrunk = true;
         // 800 twips is 53 1/3 px; the picture is not scaled, the square
@@ -82,9 +88,25 @@ void FrmPicture::Picture1_DblClick() {
 void FrmPicture::Picture1_MouseDown(int Button, const QPoint& globalPosition) {
     if (Button == 2) {
         MenuTargetHwnd = this;
+        m_dragFrom.reset();
         frmMenu().JTMenu()->exec(globalPosition);
         return;
     }
+    // The move is handed to the window manager at the first motion, not at
+    // the press: under X11 the manager grabs the pointer for a move, and a
+    // grab taken at a press without motion swallows the second click of a
+    // double-click (seen with openbox).
+    m_dragFrom = globalPosition;
+}
+
+void FrmPicture::Picture1_MouseMove(int Button, const QPoint&) {
+    if (!m_dragFrom || Button == 0) {
+        m_dragFrom.reset();
+        return;
+    }
+    // The manager moves the window from where the pointer is now: the first
+    // motion (a pixel or two by hand) is not made up for.
+    m_dragFrom.reset();
     DragWindow(*this);
 }
 

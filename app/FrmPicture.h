@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 class Clipboard;
@@ -31,6 +32,8 @@ public:
     void Picture1_DblClick();
     // Button 2 is the right button; the position is where the menu opens.
     void Picture1_MouseDown(int Button, const QPoint& globalPosition);
+    // Hands a pending drag to the window manager once the pointer moves.
+    void Picture1_MouseMove(int Button, const QPoint& globalPosition);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -41,6 +44,8 @@ private:
     void setBoxSize(QSize size);
 
     PictureBox* m_picture1 = nullptr;
+    // Where the press that may start a move happened; unset when none.
+    std::optional<QPoint> m_dragFrom;
 };
 
 } // namespace app

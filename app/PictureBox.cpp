@@ -41,6 +41,12 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouseMove) {
+        onMouseMove(event);
+    }
+}
+
 void PictureBox::mouseDoubleClickEvent(QMouseEvent*) {
     if (onDblClick) {
         onDblClick();

@@ -20,11 +20,13 @@ public:
     void fitToPicture();
 
     std::function<void(QMouseEvent*)> onMouseDown;
+    std::function<void(QMouseEvent*)> onMouseMove;
     std::function<void()> onDblClick;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
