@@ -34,7 +34,6 @@ void placeToolbar(OverlayContext& context) {
                                        static_cast<float>(context.screenSize.height()));
     toolbar->move(platform::cint(at.x()), platform::cint(at.y()));
     toolbar->show();
-    toolbar->raise();
 }
 
 } // namespace capture

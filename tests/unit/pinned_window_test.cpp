@@ -141,7 +141,7 @@ TEST_F(PinnedWindows, MenuClose_ClosesOnlyThatWindow) {
     EXPECT_EQ(app::MenuTargetHwnd.data(), nullptr);
 }
 
-TEST_F(PinnedWindows, LeftPress_StartsAMoveAndNeverOpensTheMenu) {
+TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
     FrmPicture* window = open(fakes::noisyPicture(50, 40));
     app::MenuTargetHwnd = nullptr;
     QTimer::singleShot(0, [] {
