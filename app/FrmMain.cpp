@@ -122,7 +122,9 @@ void FrmMain::Command1_Click() {
     }
 }
 
-void FrmMain::Command2_Click() {}
+void FrmMain::Command2_Click() {
+    OpenPinnedWindow(m_services.clipboard);
+}
 
 void FrmMain::onHotkey() {
     if (m_settings.CaptureEnabled) {

@@ -1,9 +1,16 @@
 #include "app/ModConfig.h"
 
+#include "app/FrmMenu.h"
+#include "app/FrmPicture.h"
 #include "app/OverlayStack.h"
 #include "capture/FrmSend.h"
 
+#include <QCoreApplication>
+#include <QWindow>
+
 namespace app {
+
+QPointer<QWidget> MenuTargetHwnd;
 
 void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays) {
@@ -13,7 +20,42 @@ void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
     // Nobody keeps the overlay: it deletes itself when it closes.
     auto* overlay = new capture::FrmSend(services);
     overlays.add(overlay);
+    overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
     overlay->present();
+}
+
+FrmPicture* OpenPinnedWindow(platform::Clipboard& clipboard) {
+    // Nobody keeps a pinned window either; it lives until its menu closes it.
+    auto* window = new FrmPicture(clipboard);
+    window->show();
+    return window;
+}
+
+void DragWindow(QWidget& form) {
+    if (form.isMaximized()) {
+        return;
+    }
+    // The window manager runs the move, so it works under any of them and
+    // ends with the button's release however fast the pointer goes.
+    if (QWindow* window = form.windowHandle()) {
+        window->startSystemMove();
+    }
+}
+
+void CloseMenuTarget() {
+    if (QWidget* target = MenuTargetHwnd.data()) {
+        QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+FrmMenu& frmMenu() {
+    // Made on first use and kept until the program ends: the application
+    // object owns it, and every pinned window reuses its popup.
+    static QPointer<FrmMenu> holder;
+    if (!holder) {
+        holder = new FrmMenu(QCoreApplication::instance());
+    }
+    return *holder;
 }
 
 } // namespace app

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QPointer>
+
+class QWidget;
+
 namespace platform {
 struct PlatformServices;
-}
+class Clipboard;
+} // namespace platform
 
 namespace app {
 
+class FrmMenu;
+class FrmPicture;
 class OverlayStack;
 
 // Program-wide state of the capture shell.
@@ -17,5 +24,24 @@ struct CaptureSettings {
 // Opens a new capture overlay when capture is armed; several may be open.
 void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays);
+
+// Opens a new pinned window showing the clipboard's picture. The window
+// deletes itself when it closes; the pointer is for callers that watch it.
+FrmPicture* OpenPinnedWindow(platform::Clipboard& clipboard);
+
+// Lets the window manager move the window with the mouse until the button
+// that is down goes up. Nothing happens for a maximised window.
+void DragWindow(QWidget& form);
+
+// Closes the pinned window whose menu was opened last, once the menu's own
+// click has returned (the window may be the one whose press opened it).
+void CloseMenuTarget();
+
+// The pinned window whose popup menu was opened last. Weak: a window closed
+// since then is simply gone, never a dangling handle.
+extern QPointer<QWidget> MenuTargetHwnd;
+
+// The holder of the pinned windows' popup menu, made on first use.
+FrmMenu& frmMenu();
 
 } // namespace app

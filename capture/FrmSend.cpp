@@ -17,8 +17,11 @@ namespace capture {
 
 FrmSend::FrmSend(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      m_services(services), m_context{m_state, m_controls, m_surface, services, {}, {}, {}},
-      m_history(m_context), m_annotation(m_context) {
+      m_services(services), m_context{m_state, m_controls, m_surface, services, {}, {}, {}, {}},
+      m_history(m_context), m_annotation(m_context),
+      m_handles(m_context, m_history,
+                [this] { return mapFromGlobal(m_services.cursor.position()); }),
+      m_region(m_context, m_handles) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The frozen picture covers every pixel; Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -44,6 +47,21 @@ void FrmSend::createControls() {
     auto invalidate = [this](const QRect& area) { update(area); };
     m_controls.forEachWindowless(
         [&](platform::WindowlessControl& control) { control.setInvalidate(invalidate); });
+    // The outline is one pixel wide: repainting the whole rectangle it
+    // encloses would cost a full-screen repaint per drag step on a large
+    // region; four strips 4 px wide hold its edges wherever the rounding of
+    // fractional edges puts them.
+    m_controls.Shape1.setInvalidate([this](const QRect& area) {
+        constexpr int edge = 4;
+        if (area.width() <= 2 * edge || area.height() <= 2 * edge) {
+            update(area);
+            return;
+        }
+        update(QRect(area.left(), area.top(), area.width(), edge));
+        update(QRect(area.left(), area.bottom() - edge + 1, area.width(), edge));
+        update(QRect(area.left(), area.top() + edge, edge, area.height() - 2 * edge));
+        update(QRect(area.right() - edge + 1, area.top() + edge, edge, area.height() - 2 * edge));
+    });
     m_controls.Shape1.setBorderColor(kRegionColor);
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPointSizeF(10.5);
@@ -194,21 +212,68 @@ void FrmSend::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void FrmSend::capturePress(const MouseArgs& args) {
+    if (m_receiver != Receiver::None) {
+        return;
+    }
+    // Handles lie above the region and its labels.
+    if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
+        m_receiver = Receiver::Handle;
+        m_capturedHandle = *handle;
+    } else {
+        m_receiver = Receiver::Form;
+    }
+}
+
 void FrmSend::mousePressEvent(QMouseEvent* event) {
-    Form_MouseDown(toMouseArgs(event));
+    const MouseArgs args = toMouseArgs(event);
+    capturePress(args);
+    if (m_receiver == Receiver::Handle) {
+        m_handles.Image1_MouseDown(m_capturedHandle, args);
+        return;
+    }
+    Form_MouseDown(args);
 }
 
 void FrmSend::mouseMoveEvent(QMouseEvent* event) {
-    Form_MouseMove(toMouseArgs(event));
+    const MouseArgs args = toMouseArgs(event);
+    if (m_receiver == Receiver::None) {
+        // No button held: the move goes to whatever lies under the pointer.
+        if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
+            m_handles.Image1_MouseMove(*handle, args);
+            return;
+        }
+        Form_MouseMove(args);
+        return;
+    }
+    if (m_receiver == Receiver::Handle) {
+        m_handles.Image1_MouseMove(m_capturedHandle, args);
+        return;
+    }
+    Form_MouseMove(args);
 }
 
 void FrmSend::mouseReleaseEvent(QMouseEvent* event) {
-    Form_MouseUp(toMouseArgs(event));
+    const MouseArgs args = toMouseArgs(event);
+    const Receiver receiver = m_receiver == Receiver::None ? Receiver::Form : m_receiver;
+    if (event->buttons() == Qt::NoButton) {
+        m_receiver = Receiver::None;
+    }
+    if (receiver == Receiver::Handle) {
+        m_handles.Image1_MouseUp(m_capturedHandle, args);
+        return;
+    }
+    Form_MouseUp(args);
 }
 
-void FrmSend::mouseDoubleClickEvent(QMouseEvent*) {
+void FrmSend::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double-click raises the double-click instead.
-    Form_DblClick();
+    // The handles have no double-click of their own: one on a handle only
+    // keeps the mouse on that handle until the release.
+    capturePress(toMouseArgs(event));
+    if (m_receiver == Receiver::Form) {
+        Form_DblClick();
+    }
 }
 
 void FrmSend::Form_MouseDown(const MouseArgs& args) {
@@ -216,21 +281,27 @@ void FrmSend::Form_MouseDown(const MouseArgs& args) {
         m_annotation.Form_MouseDown(args);
         return;
     }
+    m_region.Form_MouseDown(args);
 }
 
 void FrmSend::Form_MouseMove(const MouseArgs& args) {
+    m_region.updateColorLabel(args);
     if (m_state.ToolActive) {
         m_annotation.Form_MouseMove(args);
         return;
     }
+    m_region.Form_MouseMove(args);
 }
 
 void FrmSend::Form_MouseUp(const MouseArgs& args) {
     if (m_state.Drawing) {
         m_annotation.Form_MouseUp(args);
     }
+    m_region.releaseStep(args);
 }
 
-void FrmSend::Form_DblClick() {}
+void FrmSend::Form_DblClick() {
+    m_region.Form_DblClick();
+}
 
 } // namespace capture

@@ -4,6 +4,8 @@
 #include "capture/OverlayContext.h"
 #include "capture/OverlayControls.h"
 #include "capture/OverlayState.h"
+#include "capture/RegionSelection.h"
+#include "capture/ResizeHandles.h"
 #include "capture/SnapshotHistory.h"
 #include "platform/FormSurface.h"
 #include "platform/PlatformServices.h"
@@ -38,6 +40,7 @@ public:
     OverlayControls& controls() { return m_controls; }
     platform::FormSurface& surface() { return m_surface; }
     SnapshotHistory& history() { return m_history; }
+    ResizeHandles& handles() { return m_handles; }
 
 signals:
     void unloaded();
@@ -60,6 +63,11 @@ private:
     void Form_DblClick();
     void Form_Unload();
     void createControls();
+    // Which piece gets the mouse: the handles are windowless, so the
+    // overlay finds the handle under a press itself; while a button is held
+    // every event goes where the first press went, as with a real capture.
+    enum class Receiver { None, Form, Handle };
+    void capturePress(const MouseArgs& args);
 
     platform::PlatformServices& m_services;
     OverlayState m_state;
@@ -68,6 +76,10 @@ private:
     OverlayContext m_context;
     SnapshotHistory m_history;
     Annotation m_annotation;
+    ResizeHandles m_handles;
+    RegionSelection m_region;
+    Receiver m_receiver = Receiver::None;
+    int m_capturedHandle = 0;
     bool m_unloaded = false;
     bool m_firstPaintTraced = false;
 };

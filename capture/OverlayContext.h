@@ -25,6 +25,9 @@ struct OverlayContext {
     std::function<void()> unload;
     // Copies a rectangle of the overlay's picture to the clipboard.
     std::function<void(int, int, int, int)> scrnCap;
+    // Opens a pinned window with the clipboard's picture. Set by whoever
+    // opens the overlay, so the overlay needs nothing of the windows above it.
+    std::function<void()> openPinnedWindow;
 };
 
 } // namespace capture

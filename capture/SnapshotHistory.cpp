@@ -17,4 +17,11 @@ void SnapshotHistory::storeFirst() {
     state.HistoryTop = 1;
 }
 
+void SnapshotHistory::cutBack() {
+    auto& state = m_context.state;
+    state.HistoryPos = 1;
+    state.HistoryTop = 1;
+    state.History.resize(2);
+}
+
 } // namespace capture

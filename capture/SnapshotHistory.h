@@ -12,6 +12,10 @@ public:
     // Stores the frozen screen as snapshot 1, when the overlay loads.
     void storeFirst();
 
+    // Keeps only the first snapshot: the current and highest index become 1,
+    // so every redo step is gone.
+    void cutBack();
+
 private:
     OverlayContext& m_context;
 };

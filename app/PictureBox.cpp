@@ -1,0 +1,56 @@
+#include "app/PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace app {
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+    // The classic client edge: two pixels, sunken.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+void PictureBox::setPicture(const QImage& picture) {
+    m_picture = picture;
+    m_picture.setDevicePixelRatio(devicePixelRatioF());
+    update();
+}
+
+void PictureBox::fitToPicture() {
+    const int border = 2 * frameWidth();
+    const QSize size = (QSizeF(m_picture.size()) / m_picture.devicePixelRatio()).toSize();
+    resize(size.width() + border, size.height() + border);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (m_picture.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    painter.drawImage(contentsRect().topLeft(), m_picture);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    if (onMouseDown) {
+        onMouseDown(event);
+    }
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouseMove) {
+        onMouseMove(event);
+    }
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent*) {
+    if (onDblClick) {
+        onDblClick();
+    }
+}
+
+} // namespace app

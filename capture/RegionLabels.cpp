@@ -1,0 +1,24 @@
+#include "capture/RegionLabels.h"
+
+#include "capture/OverlayControls.h"
+
+namespace capture {
+
+namespace {
+QString singleText(float value) {
+    // Seven significant digits is what a float holds; the exponent is
+    // written in capitals, as the form runtime writes it.
+    return QString::number(static_cast<double>(value), 'g', 7).toUpper();
+}
+} // namespace
+
+QString sizeText(float width, float height) {
+    return singleText(width) + QLatin1Char('x') + singleText(height);
+}
+
+void placeLabels(OverlayControls& controls, float left, float top) {
+    controls.LblPos.move(left + 2, top + 2);
+    controls.lblInfo.move(left + 2, controls.LblPos.top() + controls.LblPos.height() + 2);
+}
+
+} // namespace capture

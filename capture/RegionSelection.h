@@ -1,0 +1,48 @@
+#pragma once
+
+#include "capture/OverlayInput.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace capture {
+
+struct OverlayContext;
+class ResizeHandles;
+
+// Choosing the region on the frozen screen while no tool is active: a left
+// drag draws it out, a left drag inside it moves it, a press outside it (or
+// a right press) discards it, a double-click inside it pins it. Also the
+// colour label, updated on every move, and the release logic, which runs in
+// every release whatever tool is selected.
+class RegionSelection {
+public:
+    RegionSelection(OverlayContext& context, ResizeHandles& handles);
+
+    // First step of every move: the colour under the cursor into lblInfo.
+    void updateColorLabel(const MouseArgs& args);
+    // The press, move and double-click taken while no tool is active.
+    void Form_MouseDown(const MouseArgs& args);
+    void Form_MouseMove(const MouseArgs& args);
+    void Form_DblClick();
+    // Runs in every release, after any annotation step.
+    void releaseStep(const MouseArgs& args);
+
+    struct ColorParts {
+        std::int32_t red, green, blue;
+    };
+    // Splits 0x00BBGGRR into its parts with truncating division, so the
+    // invalid colour (all bits set, -1) gives -1, 0, 0.
+    static ColorParts SplitColor(std::int32_t color);
+    // "RGB(r,g,b)".
+    static QString colorText(std::int32_t color);
+
+private:
+    void dragStep(const MouseArgs& args);
+    void discard(const MouseArgs& args);
+
+    OverlayContext& m_context;
+    ResizeHandles& m_handles;
+};
+
+} // namespace capture

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// Asks the window manager to leave a top-level window out of the taskbar
+// and the pager. Call before the window is first shown. Qt has no flag for
+// this: Qt::Tool only marks the window a utility, which many taskbars still
+// list. Does nothing where there is no X11.
+void keepOutOfTaskbar(QWidget& window);
+
+} // namespace platform
