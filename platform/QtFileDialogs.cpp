@@ -1,11 +1,23 @@
 #include "platform/QtFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
 
+QString QtFileDialogs::defaultDirectory() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return QDir::homePath();
+}
+
 std::optional<QString> QtFileDialogs::getSaveFileName(const SaveDialogRequest& request) {
-    QFileDialog dialog(nullptr, request.title, request.directory);
+    const QString directory = request.directory.isEmpty() ? defaultDirectory() : request.directory;
+    QFileDialog dialog(nullptr, request.title, directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Replacing an existing file is not asked about.
