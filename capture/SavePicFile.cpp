@@ -148,13 +148,12 @@ SaveResult save(const QImage& picture, const QString& fileName, const QString& e
     // temporary file: the target keeps its old contents.
     const platform::EncodeStatus encoded =
         platform::encodeImage(picture, *format, options, writer.device());
+    // A refused write explains an encoder's failure best (disk full, ...);
+    // some encoders even carry on after one, and commit() refuses then.
+    if (const platform::FileStatus status = writer.status(); !status.ok()) {
+        return fileFailure(status, fileName);
+    }
     if (!encoded.ok()) {
-        if (encoded.failure == EncodeFailure::WriteFailed) {
-            // The file knows why it refused the bytes (disk full, ...).
-            if (const platform::FileStatus status = writer.status(); !status.ok()) {
-                return fileFailure(status, fileName);
-            }
-        }
         return encodeFailure(encoded, *format, fileName);
     }
     return fileFailure(writer.commit(), fileName);

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -22,24 +23,33 @@ struct FileStatus {
 
 // Writes a file so that a failure never destroys what was there: the bytes go
 // to a temporary file beside the target, which replaces the target only once
-// it is complete and flushed. An unfinished writer leaves nothing behind.
+// it is complete. A writer destroyed before commit() leaves nothing behind.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& fileName);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     FileStatus open();
     // Valid after a successful open(); encoders write here.
-    QIODevice& device() { return m_file; }
-    // Renames the finished file over the target. Reports a write error that
-    // happened earlier too, since writes fail where the device was used.
+    QIODevice& device();
+    // Renames the finished file over the target, unless any write failed.
     FileStatus commit();
     // The failure of an earlier write, if any; nothing is committed.
     FileStatus status() const;
 
 private:
-    FileStatus failure(FileFailure fallback) const;
+    class Stream;
+    friend class Stream;
+
+    // systemError: errno of the failed call, 0 when unknown.
+    FileStatus failure(int systemError, const QString& message) const;
 
     QSaveFile m_file;
+    std::unique_ptr<Stream> m_stream;
+    bool m_writeFailed = false;
+    int m_writeError = 0;
 };
 
 } // namespace platform

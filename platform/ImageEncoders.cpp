@@ -2,7 +2,7 @@
 
 #include "platform/GifEncoder.h"
 
-#include <QFileDevice>
+#include <QIODevice>
 #include <QImageWriter>
 
 namespace platform {
@@ -38,11 +38,6 @@ EncodeStatus writeWithQt(const QImage& picture, const QByteArray& format,
     }
     if (writer.error() == QImageWriter::DeviceError) {
         return {EncodeFailure::WriteFailed, device.errorString()};
-    }
-    // The handlers report a failed device write as a generic failure; the
-    // device knows better.
-    if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->error()) {
-        return {EncodeFailure::WriteFailed, file->errorString()};
     }
     return {EncodeFailure::EncoderFailed, writer.errorString()};
 }
