@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 extern "C" {
@@ -37,23 +39,51 @@ EncodeStatus quantizeFailure(liq_error error) {
             QStringLiteral("libimagequant error %1").arg(static_cast<int>(error))};
 }
 
-int writeToDevice(void* context, const std::uint8_t* data, const std::size_t count) {
-    auto* device = static_cast<QIODevice*>(context);
-    const auto size = static_cast<qint64>(count);
-    return device->write(reinterpret_cast<const char*>(data), size) == size ? 0 : -1;
+struct IndexedPicture {
+    std::vector<std::uint8_t> indices;
+    std::vector<std::uint8_t> palette; // R, G, B per entry
+};
+
+// A picture of at most 256 colours (a dialog, a terminal, a flat toolbar)
+// keeps its exact colours: libimagequant would round them through its gamma
+// conversion and dither needlessly. Nothing when there are more colours.
+std::optional<IndexedPicture> exactColours(const QImage& rgbx) {
+    IndexedPicture result;
+    result.indices.resize(static_cast<std::size_t>(rgbx.width()) *
+                          static_cast<std::size_t>(rgbx.height()));
+    std::unordered_map<std::uint32_t, std::uint8_t> indexOf;
+    std::uint32_t lastColour = 0;
+    std::uint8_t lastIndex = 0;
+    bool haveLast = false;
+    std::size_t out = 0;
+    for (int y = 0; y < rgbx.height(); ++y) {
+        const uchar* pixel = rgbx.constScanLine(y);
+        for (int x = 0; x < rgbx.width(); ++x, pixel += 4) {
+            const std::uint32_t colour =
+                (std::uint32_t{pixel[0]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[2];
+            if (!haveLast || colour != lastColour) {
+                auto it = indexOf.find(colour);
+                if (it == indexOf.end()) {
+                    if (indexOf.size() == 256) {
+                        return std::nullopt;
+                    }
+                    it = indexOf.emplace(colour, static_cast<std::uint8_t>(indexOf.size())).first;
+                    result.palette.insert(result.palette.end(), {pixel[0], pixel[1], pixel[2]});
+                }
+                lastColour = colour;
+                lastIndex = it->second;
+                haveLast = true;
+            }
+            result.indices[out++] = lastIndex;
+        }
+    }
+    return result;
 }
 
-} // namespace
-
-EncodeStatus encodeGif(const QImage& rgba, QIODevice& device) {
-    const int width = rgba.width();
-    const int height = rgba.height();
-    // A GIF stores its size in two 16-bit fields.
-    if (width > std::numeric_limits<std::uint16_t>::max() ||
-        height > std::numeric_limits<std::uint16_t>::max()) {
-        return {EncodeFailure::TooLarge, {}};
-    }
-
+// libimagequant picks the 256 colours that suit the picture best and dithers.
+EncodeStatus quantize(const QImage& rgbx, IndexedPicture& out) {
+    const int width = rgbx.width();
+    const int height = rgbx.height();
     LiqPtr<liq_attr> attr(liq_attr_create());
     if (!attr) {
         return {EncodeFailure::OutOfMemory, {}};
@@ -64,7 +94,7 @@ EncodeStatus encodeGif(const QImage& rgba, QIODevice& device) {
     std::vector<void*> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         // libimagequant only reads the pixels.
-        rows[static_cast<std::size_t>(y)] = const_cast<uchar*>(rgba.constScanLine(y));
+        rows[static_cast<std::size_t>(y)] = const_cast<uchar*>(rgbx.constScanLine(y));
     }
     LiqPtr<liq_image> image(liq_image_create_rgba_rows(attr.get(), rows.data(), width, height, 0));
     if (!image) {
@@ -78,25 +108,51 @@ EncodeStatus encodeGif(const QImage& rgba, QIODevice& device) {
     LiqPtr<liq_result> result(rawResult);
     liq_set_dithering_level(result.get(), kFullDithering);
 
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) *
-                                      static_cast<std::size_t>(height));
-    if (const liq_error error =
-            liq_write_remapped_image(result.get(), image.get(), indices.data(), indices.size());
+    out.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (const liq_error error = liq_write_remapped_image(result.get(), image.get(),
+                                                         out.indices.data(), out.indices.size());
         error != LIQ_OK) {
         return quantizeFailure(error);
     }
     // The palette is complete only after remapping, which refines it.
     const liq_palette* palette = liq_get_palette(result.get());
-    std::vector<std::uint8_t> colours(static_cast<std::size_t>(palette->count) * 3);
+    out.palette.resize(static_cast<std::size_t>(palette->count) * 3);
     for (unsigned i = 0; i < palette->count; ++i) {
-        colours[i * 3] = palette->entries[i].r;
-        colours[i * 3 + 1] = palette->entries[i].g;
-        colours[i * 3 + 2] = palette->entries[i].b;
+        out.palette[i * 3] = palette->entries[i].r;
+        out.palette[i * 3 + 1] = palette->entries[i].g;
+        out.palette[i * 3 + 2] = palette->entries[i].b;
+    }
+    return {};
+}
+
+int writeToDevice(void* context, const std::uint8_t* data, const std::size_t count) {
+    auto* device = static_cast<QIODevice*>(context);
+    const auto size = static_cast<qint64>(count);
+    return device->write(reinterpret_cast<const char*>(data), size) == size ? 0 : -1;
+}
+
+} // namespace
+
+EncodeStatus encodeGif(const QImage& rgbx, QIODevice& device) {
+    const int width = rgbx.width();
+    const int height = rgbx.height();
+    // A GIF stores its size in two 16-bit fields.
+    if (width > std::numeric_limits<std::uint16_t>::max() ||
+        height > std::numeric_limits<std::uint16_t>::max()) {
+        return {EncodeFailure::TooLarge, {}};
+    }
+
+    std::optional<IndexedPicture> indexed = exactColours(rgbx);
+    if (!indexed) {
+        indexed.emplace();
+        if (const EncodeStatus status = quantize(rgbx, *indexed); !status.ok()) {
+            return status;
+        }
     }
 
     CGIF_Config config{};
-    config.pGlobalPalette = colours.data();
-    config.numGlobalPaletteEntries = static_cast<std::uint16_t>(palette->count);
+    config.pGlobalPalette = indexed->palette.data();
+    config.numGlobalPaletteEntries = static_cast<std::uint16_t>(indexed->palette.size() / 3);
     config.width = static_cast<std::uint16_t>(width);
     config.height = static_cast<std::uint16_t>(height);
     config.pWriteFn = writeToDevice;
@@ -106,7 +162,7 @@ EncodeStatus encodeGif(const QImage& rgba, QIODevice& device) {
         return {EncodeFailure::WriteFailed, device.errorString()};
     }
     CGIF_FrameConfig frame{};
-    frame.pImageData = indices.data();
+    frame.pImageData = indexed->indices.data();
     const int added = cgif_addframe(gif, &frame);
     const int closed = cgif_close(gif); // frees the encoder whatever happened
     const int status = added != CGIF_OK ? added : closed;

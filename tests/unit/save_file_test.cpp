@@ -309,6 +309,21 @@ TEST_F(SaveRegion, EmptyClipboard_ShowsErrorInsteadOfWritingNothing) {
     EXPECT_EQ(m_fake.pointer.history, (std::vector<int>{11, 0}));
 }
 
+TEST(SavePicFile, Gif_OfFewColours_KeepsExactPixels) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("flat.gif"));
+    // A flat window with a little text: 200 colours, as a dialog has.
+    QImage picture(90, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    for (int i = 0; i < 199; ++i) {
+        picture.setPixel(i % 90, i / 90, qRgb(i, 255 - i, (i * 7) & 0xff));
+    }
+
+    ASSERT_TRUE(capture::SavePicFile(picture, file, QStringLiteral("gif"), 80, 24, 6).ok());
+
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), picture);
+}
+
 TEST(SavePicFile, EncoderFailure_LeavesExistingFileUntouched) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("wide.gif"));
