@@ -1,5 +1,6 @@
 #include "capture/FrmSend.h"
 
+#include "capture/CutdSave.h"
 #include "capture/OverlayInput.h"
 #include "platform/EventLoop.h"
 #include "platform/Trace.h"
@@ -159,6 +160,10 @@ void FrmSend::ScrnCap(int Left, int Top, int Right, int Bottom) {
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);
+}
+
+void FrmSend::CutdSave() {
+    capture::CutdSave(m_context);
 }
 
 void FrmSend::unload() {

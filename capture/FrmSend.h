@@ -32,6 +32,9 @@ public:
     // committed annotations) to the clipboard; Right and Bottom exclusive.
     void ScrnCap(int Left, int Top, int Right, int Bottom);
 
+    // Saves the region that is on the clipboard to a file the user chooses.
+    void CutdSave();
+
     // Closes the overlay: Form_Unload runs, then the window is deleted.
     void unload();
 

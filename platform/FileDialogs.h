@@ -11,7 +11,7 @@ struct SaveDialogRequest {
     QStringList filters;    // "PNG文件(*.PNG)" style entries, in order
     int selectedFilter = 0; // index into filters
     QString defaultSuffix;  // added to a name typed without one
-    QString directory;      // where the dialog opens
+    QString directory;      // where the dialog opens; empty: the user's Pictures folder
 };
 
 class FileDialogs {

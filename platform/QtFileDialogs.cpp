@@ -1,11 +1,40 @@
 #include "platform/QtFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace platform {
 
+namespace {
+
+// The patterns inside a filter's last parentheses, split at ";" as well as
+// at blanks: "JPEG文件(*.jpg;*.jpeg)" lists both. Qt splits at blanks only,
+// and would look for files literally named "*.jpg;*.jpeg".
+QStringList filterPatterns(const QString& filter) {
+    static const QRegularExpression parenthesised(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    const QRegularExpressionMatch match = parenthesised.match(filter);
+    const QString patterns = match.hasMatch() ? match.captured(1) : filter;
+    return patterns.split(separators, Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QString QtFileDialogs::defaultDirectory() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return QDir::homePath();
+}
+
 std::optional<QString> QtFileDialogs::getSaveFileName(const SaveDialogRequest& request) {
-    QFileDialog dialog(nullptr, request.title, request.directory);
+    const QString directory = request.directory.isEmpty() ? defaultDirectory() : request.directory;
+    QFileDialog dialog(nullptr, request.title, directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Replacing an existing file is not asked about.
@@ -17,6 +46,15 @@ std::optional<QString> QtFileDialogs::getSaveFileName(const SaveDialogRequest& r
         dialog.selectNameFilter(request.filters.at(request.selectedFilter));
     }
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // Qt's dialog lists files through its own file system model; its name
+    // filters are corrected each time a filter is chosen, after Qt set them.
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        const auto usePatterns = [model](const QString& filter) {
+            model->setNameFilters(filterPatterns(filter));
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, model, usePatterns);
+        usePatterns(dialog.selectedNameFilter());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

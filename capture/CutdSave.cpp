@@ -1,0 +1,83 @@
+#include "capture/CutdSave.h"
+
+#include "capture/OverlayContext.h"
+#include "capture/SavePicFile.h"
+
+namespace capture {
+
+namespace {
+
+constexpr int kJpegQuality = 80;
+constexpr int kTiffColorDepth = 24;
+constexpr int kTiffCompressionNone = 6;
+
+// Puts the default pointer back on every way out, an exception included.
+class HourglassPointer {
+public:
+    explicit HourglassPointer(platform::MousePointer& pointer) : m_pointer(pointer) {
+        m_pointer.set(platform::Hourglass);
+    }
+    ~HourglassPointer() { m_pointer.set(platform::Default); }
+    HourglassPointer(const HourglassPointer&) = delete;
+    HourglassPointer& operator=(const HourglassPointer&) = delete;
+
+private:
+    platform::MousePointer& m_pointer;
+};
+
+SaveResult writePicture(platform::MousePointer& pointer, const QImage& picture,
+                        const QString& path) {
+    const HourglassPointer hourglass(pointer);
+    return SavePicFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
+                       kTiffCompressionNone);
+}
+
+} // namespace
+
+QStringList saveDialogFilters() {
+    return {
+        QStringLiteral("PNG文件(*.PNG)"),   QStringLiteral("JPEG文件(*.jpg;*.jpeg)"),
+        QStringLiteral("位图文件(*.bmp)"),  QStringLiteral("GIF文件(*.gif)"),
+        QStringLiteral("TIFF文件(*.TIFF)"), QStringLiteral("所有文件(*.*)"),
+    };
+}
+
+QString fileExtension(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash) {
+        return {};
+    }
+    return path.mid(dot + 1);
+}
+
+QString saveErrorText(const SaveResult& result) {
+    return QStringLiteral("在保存图片的过程中发生错误:\r\n\r\n错误号: %1\r\n错误描述: %2")
+        .arg(result.number)
+        .arg(result.description);
+}
+
+void CutdSave(OverlayContext& context) {
+    platform::PlatformServices& services = context.services;
+    platform::SaveDialogRequest request;
+    request.title = QStringLiteral("保存为");
+    request.filters = saveDialogFilters();
+    request.selectedFilter = 0;
+    request.defaultSuffix = QStringLiteral("PNG");
+    // The directory stays empty: the dialog opens in the user's Pictures
+    // folder, never in the program's own folder, which a user cannot write.
+    const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
+    if (!path || path->isEmpty()) {
+        return;
+    }
+    const SaveResult result = writePicture(services.pointer, services.clipboard.image(), *path);
+    if (!result.ok()) {
+        // The clipboard keeps the region: it is the only copy left.
+        services.messages.show(saveErrorText(result), platform::InformationIcon,
+                               QStringLiteral("错误"));
+        return;
+    }
+    services.clipboard.clear();
+}
+
+} // namespace capture
