@@ -82,6 +82,11 @@ std::vector<ReadPlanCase> readPlanCases() {
     };
 }
 
+// Test names come from the table; the cases themselves print as their names.
+void PrintTo(const ReadPlanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HttpGetReadPlan : public ::testing::TestWithParam<ReadPlanCase> {};
 
 TEST_P(HttpGetReadPlan, ReadsAndReply) {
@@ -126,6 +131,10 @@ struct FailureCase {
     const char* name;
     Reply reply;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HttpGetFailure : public ::testing::TestWithParam<FailureCase> {};
 
