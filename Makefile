@@ -18,9 +18,11 @@ run: build
 	./$(BUILD)/zelcap
 
 # Unit, widget and end-to-end tests on the normal build, the format check,
-# then the unit and widget tests again under AddressSanitizer and UBSan.
+# the fuzz targets for a bounded time, then the unit and widget tests again
+# under AddressSanitizer and UBSan.
 test: build format-check
 	bash scripts/run-tests.sh $(BUILD)
+	bash scripts/run-fuzz.sh
 	$(MAKE) asan
 
 test-fast: build

@@ -1,6 +1,7 @@
 #include "app/FrmMain.h"
 
 #include "app/ProgramIcon.h"
+#include "net/VersionCheck.h"
 #include "platform/Units.h"
 
 #include <QCloseEvent>
@@ -94,6 +95,7 @@ void FrmMain::Form_Load() {
     m_trayIcon = std::make_unique<QelNotifyIcon>(*m_tray);
     m_trayIcon->AddNotifyIcon(static_cast<std::uintptr_t>(winId()), windowIcon(),
                               QStringLiteral("Zelcap"));
+    net::CheckVersion(m_services.messages);
 }
 
 void FrmMain::Command1_Click() {

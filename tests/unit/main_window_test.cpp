@@ -40,6 +40,10 @@ protected:
         window = std::make_unique<app::FrmMain>(fake.services, std::move(hotkey), std::move(tray));
         window->setExitHandler([this] { ++exits; });
         window->Form_Load();
+        // Load ends with the version check, whose update page is out of
+        // reach here: it reports that once, before the window shows.
+        EXPECT_EQ(fake.messages.shown.size(), 1u);
+        fake.messages.shown.clear();
         window->show();
     }
     ~MainWindow() override { closeOverlays(); }

@@ -1,0 +1,45 @@
+#include "net/VersionCheck.h"
+
+#include "net/ModWinhttpPostAndGet.h"
+#include "net/VersionTitle.h"
+
+namespace net {
+
+namespace {
+// Read size of the update page's download.
+constexpr int kReadChunk = 2048;
+} // namespace
+
+QString builtInVersion() {
+    return QStringLiteral(ZELCAP_VERSION);
+}
+
+QString updatePageUrl() {
+    // This environment variable is only for testing purposes: tests point the
+    // program at a page of their own. The program itself has one fixed URL.
+    const QString override = qEnvironmentVariable("ZELCAP_UPDATE_URL");
+    return override.isEmpty() ? QStringLiteral(ZELCAP_UPDATE_URL) : override;
+}
+
+void CheckVersion(platform::MessageBoxes& messages, const QString& url,
+                  const platform::HttpSessionOpener& internet) {
+    const QString title = QStringLiteral("系统提示");
+    std::optional<QString> published;
+    try {
+        const QString page = BytesToText(HttpGet(url, kReadChunk, internet), "UTF-8");
+        if (const std::optional<QString> pageTitle = PageTitle(page)) {
+            published = PublishedVersion(*pageTitle);
+        }
+    } catch (const std::exception&) {
+        published.reset();
+    }
+    if (!published) {
+        messages.show(QStringLiteral("获取服务器版本号失败..."), platform::StopIcon, title);
+    } else if (*published != builtInVersion()) {
+        messages.show(QStringLiteral("发现新版本[") + *published +
+                          QStringLiteral("],请您及时更新！"),
+                      platform::QuestionIcon, title);
+    }
+}
+
+} // namespace net

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/HttpSession.h"
+
+#include <QTcpSocket>
+
+namespace platform {
+
+// A request written to the socket exactly as asked (method, path, protocol
+// version, headers), for what Qt's network module cannot send: it speaks
+// HTTP/1.1 only. The reply is read as HTTP/1.0 allows: a body of
+// Content-Length bytes, or everything until the server closes.
+class HttpSessionRawRequest final : public HttpStream {
+public:
+    explicit HttpSessionRawRequest(const HttpLimits& limits);
+
+    // Connects, sends, and reads the reply headers; false on any failure.
+    bool send(const HttpRequest& request, const QByteArray& userAgent);
+
+    std::optional<QByteArray> contentLength() const override { return m_contentLength; }
+    HttpRead read(int count) override;
+
+private:
+    bool waitFor(int timeoutMs);
+    bool readHeaders();
+    qint64 bodyBytesLeft() const;
+
+    HttpLimits m_limits;
+    QTcpSocket m_socket;
+    QByteArray m_pending;
+    std::optional<QByteArray> m_contentLength;
+    qint64 m_expectedBody = -1;
+    qint64 m_bodyRead = 0;
+    bool m_failed = false;
+};
+
+} // namespace platform

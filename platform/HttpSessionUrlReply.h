@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/HttpSession.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+
+namespace platform {
+
+// A GET reply of Qt's network module read by pulling: the stand-in for a URL
+// handle. Transport failures, the time limits and the size cap end the reply
+// for good; an HTTP error status does not, its body is read like any other.
+class HttpSessionUrlReply final : public HttpStream {
+public:
+    HttpSessionUrlReply(QNetworkReply* reply, const HttpLimits& limits);
+    ~HttpSessionUrlReply() override;
+
+    // Waits for the headers of the final reply; false when they never came.
+    bool waitForHeaders();
+
+    std::optional<QByteArray> contentLength() const override;
+    HttpRead read(int count) override;
+
+private:
+    bool transportFailed() const;
+    void fail();
+
+    // Context of this object's connections, so none outlives it.
+    QObject m_context;
+    QPointer<QNetworkReply> m_reply;
+    HttpLimits m_limits;
+    bool m_requestSent = false;
+    bool m_headersSeen = false;
+    bool m_failed = false;
+};
+
+} // namespace platform

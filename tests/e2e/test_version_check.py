@@ -1,0 +1,71 @@
+"""The start-up version check, seen from outside: its message box ("系统提示")
+comes before the main window, and the main window follows once the box is
+dismissed with Return."""
+
+import socket
+import time
+import unittest
+
+from xsession import XSession
+
+NOTICE = "^系统提示$"
+
+
+def refused_port():
+    """A loopback port with nothing listening."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def icon_kind(x, box):
+    """"stop" or "question", read from the colours of the box's icon corner.
+
+    The box's text cannot be read from outside (Qt's message box offers no
+    copy on X11); its exact wording is checked by the unit tests. The icon
+    tells the two boxes apart: the stop icon is red, the question icon blue.
+    """
+    picture = x.capture(box)
+    red, blue = map(float, x.run("convert", picture, "-crop", "48x48+0+0", "-format",
+                                 "%[fx:mean.r] %[fx:mean.b]", "info:").split())
+    if red - blue > 0.1:
+        return "stop"
+    if blue - red > 0.01:
+        return "question"
+    return "unknown"
+
+
+class VersionCheckTest(unittest.TestCase):
+    def expect_box_then_main_window(self, x, icon, extra_env=None):
+        x.start_zelcap(extra_env=extra_env, wait_main=False)
+        box = x.wait_for(lambda: x.window_ids(NOTICE), timeout=20, what="message box")[0]
+        time.sleep(0.3)
+        self.assertEqual(icon_kind(x, box), icon)
+        # Load has not returned while the box is up: no main window yet.
+        self.assertEqual(x.window_ids("^Zelcap$"), [])
+
+        x.activate(box)
+        x.key("Return")
+        x.wait_for(lambda: x.window_ids("^Zelcap$"), timeout=10, what="main window")
+        self.assertEqual(x.window_ids(NOTICE), [])
+        self.assertIsNone(x.program.poll())
+
+    def test_newer_published_version_shows_new_version_box_first(self):
+        page = b"<html><head><title>1.0.1---notes</title></head><body></body></html>"
+        with XSession(update_page=page) as x:
+            self.expect_box_then_main_window(x, "question")
+
+    def test_server_down_shows_failure_box_first(self):
+        url = f"http://127.0.0.1:{refused_port()}/version.html"
+        with XSession() as x:
+            self.expect_box_then_main_window(x, "stop", extra_env={"ZELCAP_UPDATE_URL": url})
+
+    def test_same_version_shows_main_window_without_box(self):
+        with XSession() as x:  # the harness publishes 1.0.0
+            x.start_zelcap()
+            time.sleep(0.3)
+            self.assertEqual(x.window_ids(NOTICE), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,66 @@
+#include "FakeServices.h"
+#include "http_test_server.h"
+#include "net/VersionCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TitleCase {
+    const char* name;
+    std::optional<QByteArray> page; // nothing: the server cannot be reached
+    std::optional<fakes::ShownMessage> box;
+};
+
+QByteArray pageWithTitle(const QByteArray& title) {
+    return "<html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body><title>2.0---second</title></body></html>";
+}
+
+fakes::ShownMessage newVersion(const QString& version) {
+    return {QStringLiteral("发现新版本[") + version + QStringLiteral("],请您及时更新！"), 32,
+            QStringLiteral("系统提示")};
+}
+
+const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失败..."), 16,
+                                   QStringLiteral("系统提示")};
+
+TEST(CheckVersion, Titles_ShowTheRightBox) {
+    const std::vector<TitleCase> cases = {
+        {"same version", pageWithTitle("1.0.0---"), std::nullopt},
+        {"same version with notes", pageWithTitle("1.0.0---any text"), std::nullopt},
+        {"newer", pageWithTitle("1.0.1---notes"), newVersion("1.0.1")},
+        {"older", pageWithTitle("0.9---x"), newVersion("0.9")},
+        {"no version", pageWithTitle("---x"), newVersion("")},
+        {"leading space", pageWithTitle(" 1.0.0---x"), newVersion(" 1.0.0")},
+        {"version in UTF-8", pageWithTitle("测试版---x"), newVersion(QStringLiteral("测试版"))},
+        {"no separator", pageWithTitle("1.0.0"), kFailure},
+        {"capital tag", "<html><head><TITLE>1.0.0---x</TITLE></head></html>", kFailure},
+        {"no title", "<html><body>1.0.0---x</body></html>", kFailure},
+        {"unclosed title", "<title>1.0.0---x", std::nullopt},
+        {"unreachable", std::nullopt, kFailure},
+    };
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        httptest::Server server([&](const httptest::Request&) { return httptest::reply(*c.page); });
+        const QString url =
+            c.page
+                ? server.url("/version.html")
+                : QStringLiteral("http://127.0.0.1:%1/version.html").arg(httptest::refusedPort());
+        fakes::MessageBoxes messages;
+        net::CheckVersion(messages, url);
+
+        ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(messages.shown[0].text, c.box->text);
+            EXPECT_EQ(messages.shown[0].style, c.box->style);
+            EXPECT_EQ(messages.shown[0].title, c.box->title);
+        }
+    }
+}
+
+TEST(CheckVersion, BuiltInVersion_Is100) {
+    EXPECT_EQ(net::builtInVersion(), "1.0.0");
+}
+
+} // namespace
