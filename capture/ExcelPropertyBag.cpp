@@ -2,18 +2,48 @@
 
 #include "platform/PropertyBag.h"
 
+#include <new>
+
 namespace capture {
 
-void ExcelPropertyBag::WriteP(QByteArray& Data, const QImage& Pic) {
-    platform::PropertyBag bag;
-    bag.writeProperty(QStringLiteral("pic"), Pic);
-    Data = bag.contents();
+namespace {
+const QString kPic = QStringLiteral("pic");
 }
 
-QImage ExcelPropertyBag::ReadP(const QByteArray& Data) {
-    platform::PropertyBag bag;
-    bag.setContents(Data);
-    return bag.readProperty(QStringLiteral("pic")).value<QImage>();
+ExcelPropertyBag::ExcelPropertyBag() : m_compressor(&SnapshotCodec::zstdCompress) {}
+
+bool ExcelPropertyBag::WriteP(QByteArray& Data, const QImage& Pic) {
+    try {
+        if (m_base.isNull()) {
+            m_base = Pic;
+        }
+        const QByteArray encoded = SnapshotCodec::encode(Pic, m_base, m_compressor);
+        if (encoded.isEmpty()) {
+            return false;
+        }
+        platform::PropertyBag bag;
+        bag.writeProperty(kPic, encoded);
+        QByteArray contents = bag.contents();
+        // The stream grows its buffer ahead of need; the history keeps these
+        // bytes for the overlay's life, so give the slack back.
+        contents.squeeze();
+        Data = std::move(contents);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+QImage ExcelPropertyBag::ReadP(const QByteArray& Data) const {
+    try {
+        platform::PropertyBag bag;
+        if (!bag.setContents(Data)) {
+            return {};
+        }
+        return SnapshotCodec::decode(bag.readProperty(kPic).toByteArray(), m_base);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace capture

@@ -44,6 +44,11 @@ struct OverlayState {
     std::vector<QByteArray> History; // index 0 never holds a snapshot
     std::int32_t HistoryPos = 0;
     std::int32_t HistoryTop = 0;
+    // Not among the original variables: a snapshot could not be stored
+    // (out of memory), so the picture holds a committed annotation that no
+    // snapshot holds; and whether the user has been told so.
+    bool PictureUnrecorded = false;
+    bool HistoryFullShown = false;
 };
 
 inline const QString kModeDraw = QStringLiteral("draw");

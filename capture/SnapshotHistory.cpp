@@ -3,18 +3,63 @@
 #include "capture/ExcelPropertyBag.h"
 #include "capture/OverlayContext.h"
 
+#include <QWidget>
+#include <new>
+
 namespace capture {
+
+namespace {
+
+std::size_t slot(std::int32_t index) {
+    return static_cast<std::size_t>(index);
+}
+
+} // namespace
 
 void SnapshotHistory::storeFirst() {
     auto& state = m_context.state;
     state.HistoryPos += 1;
-    state.History.resize(static_cast<std::size_t>(state.HistoryPos) + 1);
+    state.History.resize(slot(state.HistoryPos) + 1);
     if (!state.Snapshotter) {
         state.Snapshotter = std::make_unique<ExcelPropertyBag>();
     }
-    state.Snapshotter->WriteP(state.History[static_cast<std::size_t>(state.HistoryPos)],
-                              m_context.surface.picture());
+    // Shares the picture, so only a header is written; there is nothing
+    // that could fail short of a few bytes of memory.
+    if (!state.Snapshotter->WriteP(state.History[slot(state.HistoryPos)],
+                                   m_context.surface.picture())) {
+        tellHistoryFull();
+    }
     state.HistoryTop = 1;
+}
+
+void SnapshotHistory::record() {
+    auto& state = m_context.state;
+    m_context.surface.pictureFromImage();
+    if (!state.Snapshotter) {
+        state.Snapshotter = std::make_unique<ExcelPropertyBag>();
+    }
+    // The snapshot is made before the store changes, so that a failure
+    // leaves the store as it was.
+    QByteArray snapshot;
+    bool stored = state.Snapshotter->WriteP(snapshot, m_context.surface.picture());
+    // A new change ends every line of redo above the current snapshot, stored
+    // or not; shrinking frees their memory.
+    state.History.resize(slot(state.HistoryPos) + 1);
+    if (stored) {
+        try {
+            state.History.push_back(std::move(snapshot));
+        } catch (const std::bad_alloc&) {
+            stored = false;
+        }
+    }
+    if (stored) {
+        state.HistoryPos += 1;
+        state.PictureUnrecorded = false;
+    } else {
+        state.PictureUnrecorded = true;
+        tellHistoryFull();
+    }
+    state.HistoryTop = state.HistoryPos;
 }
 
 void SnapshotHistory::cutBack() {
@@ -22,6 +67,75 @@ void SnapshotHistory::cutBack() {
     state.HistoryPos = 1;
     state.HistoryTop = 1;
     state.History.resize(2);
+    // The picture keeps its annotations while the history forgets them.
+    state.PictureUnrecorded = false;
+}
+
+void SnapshotHistory::undo() {
+    auto& state = m_context.state;
+    if (state.PictureUnrecorded) {
+        // The current snapshot is one step behind the picture already.
+        if (restore(state.HistoryPos)) {
+            state.PictureUnrecorded = false;
+        }
+        return;
+    }
+    state.HistoryPos -= 1;
+    if (state.HistoryPos <= 0) {
+        auto& controls = m_context.controls;
+        state.Mode = kModeDraw;
+        controls.Shape1.hide();
+        controls.Picture1->hide();
+        controls.Picture2->hide();
+        controls.LblPos.hide();
+        controls.lblInfo.hide();
+        controls.Shape1.setWidth(0);
+        controls.Shape1.setHeight(0);
+        for (auto& handle : controls.Image1) {
+            handle.hide();
+        }
+        state.HistoryPos = 1;
+        state.ToolActive = false;
+        return;
+    }
+    if (!restore(state.HistoryPos)) {
+        state.HistoryPos += 1;
+    }
+}
+
+void SnapshotHistory::redo() {
+    auto& state = m_context.state;
+    state.HistoryPos += 1;
+    if (state.HistoryPos > state.HistoryTop) {
+        state.HistoryPos = state.HistoryTop;
+        return;
+    }
+    if (!restore(state.HistoryPos)) {
+        state.HistoryPos -= 1;
+    }
+}
+
+// Shows snapshot `index`. When it cannot be rebuilt (no memory for the
+// picture) nothing changes, and the caller leaves HistoryPos where it was.
+bool SnapshotHistory::restore(int index) {
+    const QImage picture = m_context.state.Snapshotter->ReadP(m_context.state.History[slot(index)]);
+    if (picture.isNull()) {
+        return false;
+    }
+    m_context.surface.setPicture(picture);
+    return true;
+}
+
+void SnapshotHistory::tellHistoryFull() {
+    auto& state = m_context.state;
+    if (state.HistoryFullShown) {
+        return;
+    }
+    state.HistoryFullShown = true;
+    m_context.services.messages.show(
+        QStringLiteral(
+            "内存不足，撤销历史已满：刚才的标注已保留在图片上，但不能再单独撤销或重做。"),
+        platform::InformationIcon, QStringLiteral("系统提示"));
 }
 
 } // namespace capture
