@@ -15,11 +15,15 @@ constexpr quint32 kMagic = 0x5a534e31; // "ZSN1"
 
 enum class Kind : quint8 { Base = 1, Delta = 2, Full = 3 };
 
-// Level 3 packs a typical annotation's runs about a fifth tighter than level
-// 1 and still compresses them in well under a millisecond; the only large
-// inputs (a picture that differs from the base almost everywhere) take
-// about 0.1 s at 3840 x 2160.
+// zstd's default level for what annotations produce: on the 4K benchmark
+// (100 annotations) level 1 leaves 2 % more bytes for no time saved, level 6
+// 7 % fewer at nearly twice the commit time. A picture that differs from
+// the base almost everywhere (the 4K desktop mirrored: 33 MB of changed
+// runs, 5.2 MB stored) took 0.75 s at level 3 and half that at level 1, so
+// inputs that large get level 1.
 constexpr int kZstdLevel = 3;
+constexpr int kZstdLevelLarge = 1;
+constexpr qsizetype kLargeInput = 1 << 20;
 
 struct Header {
     Kind kind = Kind::Full;
@@ -79,6 +83,8 @@ template <> struct PixelCompare<4> {
     }
 };
 
+constexpr int kBlock = 8;
+
 struct DeltaRows {
     qint32 first = 0;
     qint32 count = 0;
@@ -107,6 +113,15 @@ DeltaRows writeDeltaRows(const QImage& picture, const QImage& base, SnapshotWrit
         }
         runs.clear();
         for (int x = 0; x < width;) {
+            // Most of a changed row still equals the base: skip it a block
+            // at a time (a fixed-size compare the compiler inlines).
+            while (x + kBlock <= width &&
+                   std::memcmp(line + x * N, baseLine + x * N, kBlock * N) == 0) {
+                x += kBlock;
+            }
+            if (x == width) {
+                break;
+            }
             if (PixelCompare<N>::same(line + x * N, baseLine + x * N)) {
                 ++x;
                 continue;
@@ -330,8 +345,8 @@ bool SnapshotCodec::zstdCompress(const char* data, qsizetype size, QByteArray& o
     const qsizetype start = out.size();
     const size_t bound = ZSTD_compressBound(static_cast<size_t>(size));
     out.resize(start + static_cast<qsizetype>(bound));
-    const size_t written =
-        ZSTD_compress(out.data() + start, bound, data, static_cast<size_t>(size), kZstdLevel);
+    const size_t written = ZSTD_compress(out.data() + start, bound, data, static_cast<size_t>(size),
+                                         size > kLargeInput ? kZstdLevelLarge : kZstdLevel);
     if (ZSTD_isError(written)) {
         out.resize(start);
         return false;

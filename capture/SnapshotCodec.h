@@ -36,7 +36,7 @@ public:
     // when memory for the picture cannot be obtained.
     static QImage decode(const QByteArray& bytes, const QImage& base);
 
-    // zstd at a level that keeps a 4K commit well inside a frame's time.
+    // The compressor used unless a test puts another in.
     static bool zstdCompress(const char* data, qsizetype size, QByteArray& out);
 };
 
