@@ -21,13 +21,21 @@ namespace capture {
 // snapshot of the overlay can always be read back. Snapshots are only valid
 // for the object that wrote them.
 //
-// Measured with bench/snapshot_bench.cpp on the reference desktops, one
-// rectangle, ellipse, arrow or short text committed (median of 25):
-//   first snapshot (storeFirst):   ~1 us, 45 bytes
-//   snapshot size:                 FIXME
-//   WriteP + commit:               FIXME
-//   ReadP + restore:               FIXME
-//   100 annotations at 3840x2160:  FIXME
+// Once the first annotation is drawn the overlay holds the frozen screen
+// beside its picture: one whole screen, which a raw first snapshot would
+// take as well.
+//
+// Measured with bench/snapshot_bench.cpp on the reference desktops (RGB32)
+// on the shared 2-core build machine, one rectangle, ellipse, arrow or
+// short text committed, median of 25 runs, processor time (wall time under
+// a load average of 9 in brackets):
+//   first snapshot:          0.5 us, 60 bytes
+//   snapshot size:           122 bytes to 3.0 KB (raw pixels: 8.3 / 33.2 MB)
+//   WriteP + commit:         0.3 ms at 1920 x 1080, 2.0 ms at 3840 x 2160 (10 ms)
+//   ReadP + restore:         0.3 ms at 1920 x 1080, 2.1 ms at 3840 x 2160 (10 ms)
+//   100 annotations, 4K:     6.7 MB of snapshots in all; each holds every
+//                            difference since the base, so the 100th commit
+//                            takes 6 ms and its restore 4 ms
 class ExcelPropertyBag {
 public:
     ExcelPropertyBag();
