@@ -73,6 +73,10 @@ struct RoundTripCase {
     qreal ratio;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " at ratio " << c.ratio;
+}
+
 class ExcelPropertyBagRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(ExcelPropertyBagRoundTrip, AnnotatedAndWhollyChangedPictures_ReadBackExactly) {
@@ -152,6 +156,10 @@ struct FailureCase {
     const char* name;
     capture::SnapshotCompressor compressor;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExcelPropertyBagFailure : public ::testing::TestWithParam<FailureCase> {};
 

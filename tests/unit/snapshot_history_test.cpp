@@ -273,6 +273,10 @@ struct StoreFailure {
     capture::SnapshotCompressor compressor;
 };
 
+void PrintTo(const StoreFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SnapshotHistoryFull : public SnapshotHistoryTest,
                             public ::testing::WithParamInterface<StoreFailure> {};
 
