@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdlib>
 
 namespace app {
 
@@ -37,7 +38,10 @@ FrmMain::FrmMain(platform::PlatformServices& services,
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_services(services), m_hotkey(std::move(hotkey)), m_tray(std::move(tray)),
-      m_exitHandler([] { QCoreApplication::exit(0); }) {
+      // The process stops at once, also from inside a nested loop such as
+      // the start-up check's message box, where QCoreApplication::exit()
+      // would only end that loop and the program would carry on.
+      m_exitHandler([] { std::exit(0); }) {
     buildForm();
     connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &FrmMain::onHotkey);
     connect(m_tray.get(), &platform::TrayBackend::mouseMessage, this, &FrmMain::trayCallback);

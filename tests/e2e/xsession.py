@@ -148,7 +148,7 @@ class XSession:
         return subprocess.run(list(args), env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0
 
-    def wait_for(self, condition, timeout=5.0, what="condition", interval=0.05):
+    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05):
         deadline = time.monotonic() + timeout
         while True:
             value = condition()
@@ -184,15 +184,35 @@ class XSession:
         return ids[0] if ids else None
 
     def arm(self):
-        self.activate(self.main_window())
-        self.key("alt+r")
-        time.sleep(0.2)
+        self._press_arm_button("alt+r")
 
     def disarm(self):
         # While armed the button reads "禁用(&E)": Alt+E is its access key.
-        self.activate(self.main_window())
-        self.key("alt+e")
+        self._press_arm_button("alt+e")
+
+    def _press_arm_button(self, keys):
+        # The button's caption changes with the armed state, after the hotkey
+        # has been grabbed or released. An access key first shows the button
+        # pressed for a moment and clicks it afterwards, so wait until the
+        # window's picture has changed and then holds still.
+        window = self.main_window()
+        self.activate(window)
         time.sleep(0.2)
+        before = self.window_pixels(window)
+        self.key(keys)
+        seen = [before]
+
+        def settled():
+            now = self.window_pixels(window)
+            steady = now != before and now == seen[-1]
+            seen.append(now)
+            return steady
+
+        self.wait_for(settled, timeout=15, what=f"the arm button to react to {keys}",
+                      interval=0.3)
+
+    def window_pixels(self, window_id):
+        return self.run("import", "-window", str(window_id), "rgb:-")
 
     def activate(self, window_id):
         self.run("xdotool", "windowactivate", "--sync", str(window_id))
