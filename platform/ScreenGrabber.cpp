@@ -1,5 +1,7 @@
 #include "platform/ScreenGrabber.h"
 
+#include "platform/XcbShmScreenGrabber.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -22,6 +24,9 @@ QImage QtScreenGrabber::grabPrimaryScreen() {
 }
 
 std::unique_ptr<ScreenGrabber> createScreenGrabber() {
+    if (auto shared = XcbShmScreenGrabber::create()) {
+        return shared;
+    }
     return std::make_unique<QtScreenGrabber>();
 }
 

@@ -24,6 +24,7 @@ PACKAGES=(
   qt6-translations-l10n=6.4.2-1
   qt6-qpa-plugins=6.4.2+dfsg-10
   libxcb1-dev=1.15-1
+  libxcb-shm0-dev=1.15-1
   libxkbcommon-dev=1.5.0-1
   libgl-dev=1.6.0-1
   # codecs and compression where Qt falls short
