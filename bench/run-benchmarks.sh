@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every benchmark of one build folder and prints the figures: the Google
+# Benchmark program (offscreen, reference desktop pictures), then the overlay
+# latency and idle memory of the real program under Xvfb.
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR=$runtime
+QT_QPA_PLATFORM=offscreen "$build/bench/zelcap_bench" --benchmark_min_time=0.2
+python3 "$here/overlay_latency.py" "$build" 10
