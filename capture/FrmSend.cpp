@@ -79,22 +79,14 @@ void FrmSend::createControls() {
         handle.move(0, 0, kHandleSize, kHandleSize);
     }
 
-    auto makeBar = [this](float height) {
-        auto* bar = new QWidget(this);
-        bar->setAutoFillBackground(true);
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, platform::toQColor(kBarBackColor));
-        bar->setPalette(palette);
-        bar->resize(platform::cint(kToolbarWidth), platform::cint(height));
-        bar->hide();
-        return bar;
-    };
-    m_controls.Picture1 = makeBar(kToolbarHeight);
-    m_controls.Picture2 = makeBar(kPropertyBarHeight);
+    m_controls.Picture1 = new Toolbar(m_context, this);
+    m_controls.Picture2 = new PropertyBar(m_services.pointer, this);
     m_controls.TextEdit = new QLineEdit(this);
     m_controls.TextEdit->setFrame(false);
     m_controls.TextEdit->resize(33, 16);
     m_controls.TextEdit->hide();
+    connect(m_controls.TextEdit, &QLineEdit::textChanged, this,
+            [this] { m_annotation.TextEdit_Change(); });
 }
 
 void FrmSend::Form_Load() {

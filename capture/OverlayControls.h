@@ -1,10 +1,11 @@
 #pragma once
 
+#include "capture/PropertyBar.h"
+#include "capture/Toolbar.h"
 #include "platform/WindowlessControls.h"
 
 #include <array>
 
-class QWidget;
 class QLineEdit;
 
 namespace capture {
@@ -17,8 +18,8 @@ struct OverlayControls {
     platform::LabelControl LblPos;                // size label, "320x200"
     platform::LabelControl lblInfo;               // colour label, "RGB(255,255,255)"
     std::array<platform::BlockControl, 8> Image1; // resize handles
-    QWidget* Picture1 = nullptr;                  // toolbar
-    QWidget* Picture2 = nullptr;                  // property bar
+    Toolbar* Picture1 = nullptr;                  // toolbar
+    PropertyBar* Picture2 = nullptr;              // property bar
     QLineEdit* TextEdit = nullptr;                // text entry of a text annotation
 
     template <typename F> void forEachWindowless(F&& f) {

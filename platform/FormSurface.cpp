@@ -12,6 +12,9 @@ void FormSurface::setPicture(const QImage& picture) {
 
 void FormSurface::cls() {
     if (m_autoRedraw) {
+        // The whole window repaints from the backing image, so what was
+        // drawn straight onto it goes as well.
+        m_direct.clear();
         m_image = m_picture;
         invalidate(QRect(QPoint(0, 0), logicalSize()));
         return;

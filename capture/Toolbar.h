@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+namespace capture {
+
+class BarWidget;
+struct OverlayContext;
+
+// The toolbar Picture1 beside the region: nine 16 x 16 buttons Image2(0..8),
+// each named by its tooltip, with a hover square Shape3(i) behind each.
+// Placing and showing it belongs to region selection and the handles.
+class Toolbar : public QWidget {
+public:
+    static constexpr int kButtonCount = 9;
+
+    Toolbar(OverlayContext& context, QWidget* parent);
+
+    // The tooltip of Image2(index), which is also the action's or tool's name.
+    static QString toolTipText(int index);
+
+    BarWidget* Image2(int index) const { return m_buttons.at(static_cast<std::size_t>(index)); }
+    // Whether the hover square Shape3(index) is shown.
+    bool Shape3Visible(int index) const { return m_hover.at(static_cast<std::size_t>(index)); }
+
+    void Image2_Click(int Index);
+    void Image2_MouseMove(int Index);
+    void Picture1_MouseMove();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void layOutAndToggleBar(int Index);
+    void copyAndExit();
+    void saveAndExit();
+    void saveClipboardPicture();
+    void hideHoverSquares();
+
+    OverlayContext& m_context;
+    std::array<BarWidget*, kButtonCount> m_buttons{};
+    std::array<bool, kButtonCount> m_hover{};
+};
+
+} // namespace capture
