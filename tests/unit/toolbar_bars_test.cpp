@@ -1,0 +1,212 @@
+#include "AnnotationFixture.h"
+
+#include "capture/BarWidget.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <vector>
+
+namespace {
+
+using Bars = AnnotationFixture;
+
+void moveOver(QWidget* widget, QPoint at = {2, 2}) {
+    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void pressAndRelease(QWidget* widget, Qt::MouseButton button) {
+    const QPointF at(3, 3);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(Bars, Toolbar_ButtonsSitAtTheirPlacesWithToolNames) {
+    struct Button {
+        int index;
+        const char* tip;
+        int left;
+    };
+    const Button buttons[] = {
+        {7, "添加矩形", 7},  {6, "添加椎圆", 32},  {5, "添加文字", 57},
+        {4, "添加箭头", 81}, {0, "撤销", 113},     {8, "重做", 138},
+        {2, "保存", 163},    {3, "退出截屏", 193}, {1, "复制退出", 218},
+    };
+    EXPECT_EQ(toolbar().size(), QSize(241, 26));
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.tip);
+        EXPECT_EQ(toolbar().Image2(b.index)->toolTip(), QString::fromUtf8(b.tip));
+        EXPECT_EQ(toolbar().Image2(b.index)->geometry(), QRect(b.left, 5, 16, 16));
+    }
+}
+
+TEST_F(Bars, Toolbar_HoverSquareFollowsPointerAndBackgroundClearsIt) {
+    moveOver(toolbar().Image2(3));
+    moveOver(toolbar().Image2(6));
+    for (int i = 0; i < capture::Toolbar::kButtonCount; ++i) {
+        EXPECT_EQ(toolbar().Shape3Visible(i), i == 6) << i;
+    }
+    moveOver(&toolbar(), {100, 1});
+    for (int i = 0; i < capture::Toolbar::kButtonCount; ++i) {
+        EXPECT_FALSE(toolbar().Shape3Visible(i)) << i;
+    }
+    EXPECT_EQ(services.pointer.current(), platform::Arrow);
+}
+
+TEST_F(Bars, ButtonClick_TakesLeftButtonOnly) {
+    pressAndRelease(toolbar().Image2(kEllipse), Qt::RightButton);
+    EXPECT_FALSE(overlay->state().ToolActive);
+    pressAndRelease(toolbar().Image2(kEllipse), Qt::LeftButton);
+    EXPECT_TRUE(overlay->state().ToolActive);
+    EXPECT_EQ(overlay->state().ToolName, capture::kToolEllipse);
+    EXPECT_EQ(overlay->state().ToolIndex, kEllipse);
+}
+
+TEST_F(Bars, PropertyBar_ToggleFollowsPreviousClick) {
+    struct Sequence {
+        const char* name;
+        std::vector<int> clicks;
+        std::vector<bool> shownAfter;
+    };
+    const Sequence sequences[] = {
+        {"same tool three times", {kRectangle, kRectangle, kRectangle}, {true, false, true}},
+        {"tool A then tool B", {kRectangle, kText, kArrow}, {true, true, true}},
+        {"tool A, undo, tool A", {kEllipse, kUndo, kEllipse}, {true, true, true}},
+        {"hidden by a second click, then another tool",
+         {kArrow, kArrow, kText},
+         {true, false, true}},
+    };
+    for (const auto& s : sequences) {
+        SCOPED_TRACE(s.name);
+        SetUp();
+        // One annotation first, so that undo steps back rather than
+        // cancelling the region.
+        click(kRectangle);
+        drag({150, 120}, {160, 130});
+        click(kRectangle);
+        ASSERT_TRUE(propertyBar().isHidden());
+        overlay->state().ToolIndex = 0;
+        for (std::size_t i = 0; i < s.clicks.size(); ++i) {
+            click(s.clicks[i]);
+            EXPECT_EQ(!propertyBar().isHidden(), s.shownAfter[i]) << "after click " << i;
+        }
+        EXPECT_TRUE(overlay->state().ToolActive);
+    }
+}
+
+TEST_F(Bars, PropertyBar_LayoutDependsOnTool) {
+    toolbar().move(200, 300);
+    click(kText);
+    EXPECT_EQ(propertyBar().geometry(), QRect(200, 329, 241, 37));
+    EXPECT_FALSE(propertyBar().PicFont()->isHidden());
+    EXPECT_EQ(propertyBar().PicColor()->x(), 79);
+    click(kArrow);
+    EXPECT_EQ(propertyBar().geometry(), QRect(200, 329, 166, 37));
+    EXPECT_TRUE(propertyBar().PicFont()->isHidden());
+    EXPECT_EQ(propertyBar().PicColor()->x(), 4);
+}
+
+TEST_F(Bars, PropertyBar_GoesAboveToolbarWithoutRoomBelow) {
+    const int screenHeight = overlay->height();
+    toolbar().move(10, screenHeight - 26 - 3 - 37); // exactly enough room
+    click(kEllipse);
+    EXPECT_EQ(propertyBar().y(), screenHeight - 37);
+    toolbar().move(10, screenHeight - 26 - 3 - 36);
+    click(kRectangle);
+    EXPECT_EQ(propertyBar().y(), screenHeight - 26 - 3 - 36 - 37 - 3);
+}
+
+TEST_F(Bars, Palette_ReleaseWithAnyButtonSetsColour) {
+    const std::pair<int, platform::Rgb> swatches[] = {
+        {0, 0x00000000}, {2, 0x000000C0},  {7, 0x00808000},
+        {8, 0x00FFFFFF}, {13, 0x00FF0000}, {15, 0x00FFFF00},
+    };
+    EXPECT_EQ(propertyBar().currentColor(), 0x000000FFu) << "red to start with";
+    for (auto button : {Qt::LeftButton, Qt::RightButton}) {
+        for (const auto& [index, color] : swatches) {
+            pressAndRelease(propertyBar().Pcolor(index), button);
+            EXPECT_EQ(propertyBar().currentColor(), color) << index;
+        }
+    }
+    pressAndRelease(propertyBar().Pcolor(capture::PropertyBar::kCurrentSwatch), Qt::LeftButton);
+    EXPECT_EQ(propertyBar().currentColor(), 0x00FFFF00u);
+}
+
+TEST_F(Bars, Palette_HoverFrames) {
+    auto framed = [this] {
+        std::vector<int> indices;
+        for (int i = 0; i < capture::PropertyBar::kSwatchCount; ++i) {
+            if (propertyBar().PcolorFramed(i)) {
+                indices.push_back(i);
+            }
+        }
+        return indices;
+    };
+    moveOver(propertyBar().Pcolor(3));
+    moveOver(propertyBar().Pcolor(11)); // straight from swatch to swatch
+    EXPECT_EQ(framed(), (std::vector<int>{3, 11}));
+    moveOver(propertyBar().PicColor(), {30, 28});
+    EXPECT_TRUE(framed().empty());
+    moveOver(propertyBar().Pcolor(5));
+    moveOver(propertyBar().Pcolor(capture::PropertyBar::kCurrentSwatch));
+    EXPECT_TRUE(framed().empty());
+}
+
+TEST_F(Bars, FontSize_FacesAndListChoice) {
+    moveOver(propertyBar().PicCombox());
+    EXPECT_EQ(propertyBar().comboFace(), 1);
+    moveOver(propertyBar().PicFont(), {1, 1});
+    EXPECT_EQ(propertyBar().comboFace(), 0);
+    EXPECT_EQ(propertyBar().Text1()->text(), QStringLiteral("11"));
+    QComboBox* list = propertyBar().Combo1();
+    QStringList sizes;
+    for (int i = 0; i < list->count(); ++i) {
+        sizes << list->itemText(i);
+    }
+    EXPECT_EQ(sizes.join(','), QStringLiteral("6,8,9,10,11,12,14,18,20"));
+    list->setCurrentIndex(6);
+    emit list->activated(6);
+    EXPECT_EQ(propertyBar().Text1()->text(), QStringLiteral("14"));
+}
+
+TEST_F(Bars, OpenCombo_TogglesTheList) {
+    overlay->show();
+    click(kText);
+    QComboBox* list = propertyBar().Combo1();
+    capture::PropertyBar::OpenCombo(list);
+    EXPECT_TRUE(list->view()->isVisible());
+    capture::PropertyBar::OpenCombo(list);
+    EXPECT_FALSE(list->view()->isVisible());
+    propertyBar().PicCombox_MouseDown();
+    EXPECT_EQ(propertyBar().comboFace(), 2);
+    EXPECT_TRUE(list->view()->isVisible());
+    list->hidePopup();
+}
+
+TEST_F(Bars, CopyExit_LeavesExactlyTheAnnotatedRegionOnClipboard) {
+    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    click(kRectangle);
+    drag({150, 120}, {250, 200});
+    const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
+    click(kCopyExit);
+    EXPECT_EQ(countDifferences(services.clipboard.image(), expected), 0);
+    EXPECT_TRUE(propertyBar().isHidden());
+    EXPECT_TRUE(toolbar().isHidden());
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(Bars, ExitButton_ClosesWithoutTouchingClipboard) {
+    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    click(3);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(services.clipboard.writes(), 0);
+}
+
+} // namespace
