@@ -1,0 +1,152 @@
+#include "capture/FrmSend.h"
+#include "capture/ToolNames.h"
+#include "platform/PlatformServices.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+// One preview step and one commit of an annotation on a 3840 x 2160 overlay
+// over the reference desktop, offscreen. A preview step is the move event
+// and the repaint it causes; a commit is the release, which draws into the
+// picture and records a snapshot.
+namespace {
+
+class NoClipboard final : public platform::Clipboard {
+public:
+    void setImage(const QImage&) override {}
+    QImage image() const override { return {}; }
+    void clear() override {}
+};
+
+class NoMessages final : public platform::MessageBoxes {
+public:
+    void show(const QString&, int, const QString&) override {}
+};
+
+class NoPointer final : public platform::MousePointer {
+public:
+    void set(int) override {}
+    int current() const override { return 0; }
+};
+
+class NoDialogs final : public platform::FileDialogs {
+public:
+    std::optional<QString> getSaveFileName(const platform::SaveDialogRequest&) override {
+        return std::nullopt;
+    }
+};
+
+// Counts the overlay's repaints and the pixels they cover, so the figures
+// show that a step repaints the figure and not the screen.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const QRect area = static_cast<QPaintEvent*>(event)->rect();
+            pixels += static_cast<double>(area.width()) * area.height();
+        }
+        return false;
+    }
+    int paints = 0;
+    double pixels = 0;
+};
+
+struct Overlay {
+    Overlay()
+        : screen(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))
+                     .convertToFormat(QImage::Format_RGB32)) {
+        window = std::make_unique<capture::FrmSend>(services);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto& shape = window->controls().Shape1;
+        shape.move(400, 300, 2400, 1400);
+        shape.show();
+        window->state().Mode = capture::kModeMove;
+        window->show();
+        QApplication::processEvents();
+    }
+
+    void send(QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+    }
+
+    void pick(int tool) { window->controls().Picture1->Image2_Click(tool); }
+
+    platform::FixedScreenGrabber screen;
+    NoClipboard clipboard;
+    NoMessages messages;
+    NoPointer pointer;
+    NoDialogs dialogs;
+    platform::FakeScreenCursor cursor;
+    platform::PlatformServices services{screen, clipboard, messages, pointer, dialogs, cursor};
+    std::unique_ptr<capture::FrmSend> window;
+};
+
+void previewStep(benchmark::State& state, int tool) {
+    Overlay overlay;
+    if (overlay.screen.grabPrimaryScreen().isNull()) {
+        state.SkipWithError("reference picture missing");
+        return;
+    }
+    overlay.pick(tool);
+    overlay.send(QEvent::MouseButtonPress, {1000, 800});
+    QApplication::processEvents();
+    PaintCounter counter;
+    overlay.window->installEventFilter(&counter);
+    int step = 0;
+    for (auto _ : state) {
+        // A hand-sized figure that changes at every step, as while dragging.
+        const double offset = 300 + (step++ % 50);
+        overlay.send(QEvent::MouseMove, {1000 + offset, 800 + offset * 0.6});
+        QApplication::processEvents(); // the repaint of what changed
+    }
+    state.counters["paints/step"] = counter.paints / static_cast<double>(step);
+    state.counters["pixels/paint"] = counter.pixels / std::max(counter.paints, 1);
+    overlay.window->removeEventFilter(&counter);
+    overlay.send(QEvent::MouseButtonRelease, {1300, 980});
+}
+
+void commit(benchmark::State& state, int tool) {
+    Overlay overlay;
+    overlay.pick(tool);
+    for (auto _ : state) {
+        overlay.send(QEvent::MouseButtonPress, {1000, 800});
+        overlay.send(QEvent::MouseMove, {1300, 980});
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        overlay.send(QEvent::MouseButtonRelease, {1300, 980});
+        QApplication::processEvents();
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        // Step back so the history stays at two snapshots.
+        overlay.pick(0);
+    }
+}
+
+constexpr int kArrowTool = 4;
+constexpr int kRectangleTool = 7;
+
+} // namespace
+
+BENCHMARK_CAPTURE(previewStep, rectangle, kRectangleTool)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(previewStep, arrow, kArrowTool)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(commit, rectangle, kRectangleTool)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
