@@ -199,6 +199,11 @@ void FrmSend::paintEvent(QPaintEvent* event) {
 }
 
 void FrmSend::keyPressEvent(QKeyEvent* event) {
+    // Keys a text box leaves unused bubble up here; the overlay hears only
+    // its own keys, so Escape while typing a text does not close it.
+    if (QWidget* focus = focusWidget(); focus && focus != this) {
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         Form_KeyPress(27);
         return;

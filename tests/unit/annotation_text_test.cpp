@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -105,6 +106,21 @@ TEST_F(TextAnnotation, OtherToolPickedWhileBoxOpen_CommitsThatFigureAndKeepsBox)
     EXPECT_EQ(picture().pixel(200, 150), qRgb(255, 0, 0));
     EXPECT_FALSE(overlay->controls().TextEdit->isHidden());
     EXPECT_EQ(overlay->state().HistoryPos, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextAnnotation, EscapeWhileTyping_GoesToTheBoxNotTheOverlay) {
+    overlay->show();
+    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    click(kText);
+    clickAt({150, 120});
+    QLineEdit* box = overlay->controls().TextEdit;
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_FALSE(box->isHidden());
 }
 
 } // namespace
