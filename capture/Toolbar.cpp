@@ -1,6 +1,7 @@
 #include "capture/Toolbar.h"
 
 #include "capture/BarWidget.h"
+#include "capture/CutdSave.h"
 #include "capture/OverlayContext.h"
 #include "capture/PropertyBar.h"
 #include "capture/RegionCopy.h"
@@ -151,13 +152,9 @@ void Toolbar::saveAndExit() {
         controls.Picture2->show();
     }
     controls.Shape1.show();
-    saveClipboardPicture();
+    CutdSave(m_context);
     // The overlay closes whether a file was written or not.
     m_context.unload();
-}
-
-void Toolbar::saveClipboardPicture() {
-    // Saving the clipboard's picture to a file is wired in with the saver.
 }
 
 void Toolbar::Image2_MouseMove(int Index) {

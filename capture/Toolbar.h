@@ -37,7 +37,6 @@ private:
     void layOutAndToggleBar(int Index);
     void copyAndExit();
     void saveAndExit();
-    void saveClipboardPicture();
     void hideHoverSquares();
 
     OverlayContext& m_context;

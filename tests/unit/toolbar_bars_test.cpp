@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <vector>
 
 namespace {
@@ -199,6 +200,36 @@ TEST_F(Bars, CopyExit_LeavesExactlyTheAnnotatedRegionOnClipboard) {
     EXPECT_EQ(countDifferences(services.clipboard.image(), expected), 0);
     EXPECT_TRUE(propertyBar().isHidden());
     EXPECT_TRUE(toolbar().isHidden());
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(Bars, Save_WritesTheAnnotatedRegionAndCloses) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("region.png"));
+    services.fileDialogs.answers.push_back(file);
+    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    click(kArrow);
+    drag({150, 120}, {250, 200});
+    const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
+    click(kSave);
+    EXPECT_EQ(countDifferences(QImage(file), expected), 0);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(services.clipboard.image().isNull()) << "a saved region leaves the clipboard";
+}
+
+TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
+    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    click(kText); // property bar shown: it is shown again for the dialog
+    services.fileDialogs.answers.push_back(std::nullopt);
+    click(kSave);
+    // Shown again after the copy, and left so by the closing overlay.
+    const bool barsShownAgain =
+        !toolbar().isHidden() && !propertyBar().isHidden() && overlay->controls().Shape1.visible();
+    EXPECT_TRUE(barsShownAgain);
+    EXPECT_EQ(
+        countDifferences(services.clipboard.image(), original.copy(kLeft, kTop, kWidth, kHeight)),
+        0);
     EXPECT_EQ(closed.count(), 1);
 }
 
