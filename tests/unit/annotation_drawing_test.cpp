@@ -155,3 +155,39 @@ TEST_F(Annotation, CommitAfterUndo_DropsRedo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnnotationFixture, EndPoint_ClampedToEachEdgeOfRegion) {
+    struct Case {
+        const char* side;
+        QPointF release;
+        QPoint corner; // the outline's far corner after the clamp
+    };
+    const int right = kLeft + kWidth, bottom = kTop + kHeight;
+    const Case cases[] = {
+        {"left", {10, 150}, {kLeft, 150}},
+        {"top", {200, 5}, {200, kTop}},
+        {"right", {620, 150}, {right, 150}},
+        {"bottom", {200, 470}, {200, bottom}},
+        {"beyond top-left", {-40, -40}, {kLeft, kTop}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        SetUp();
+        click(kRectangle);
+        send(QEvent::MouseButtonPress, {250, 180});
+        send(QEvent::MouseMove, c.release);
+        send(QEvent::MouseButtonRelease, c.release);
+        EXPECT_EQ(picture().pixel(c.corner), qRgb(255, 0, 0));
+        const QPoint beyond = c.corner + QPoint(c.corner.x() == kLeft   ? -1
+                                                : c.corner.x() == right ? 1
+                                                                        : 0,
+                                                c.corner.y() == kTop     ? -1
+                                                : c.corner.y() == bottom ? 1
+                                                                         : 0);
+        EXPECT_EQ(picture().pixel(beyond), original.pixel(beyond));
+    }
+}
+
+} // namespace
