@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 // One preview step and one commit of an annotation on a 3840 x 2160 overlay
 // over the reference desktop, offscreen. A preview step is the move event
@@ -102,12 +103,20 @@ void previewStep(benchmark::State& state, int tool) {
     PaintCounter counter;
     overlay.window->installEventFilter(&counter);
     int step = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         // A hand-sized figure that changes at every step, as while dragging.
         const double offset = 300 + (step++ % 50);
+        const auto start = std::chrono::steady_clock::now();
         overlay.send(QEvent::MouseMove, {1000 + offset, 800 + offset * 0.6});
         QApplication::processEvents(); // the repaint of what changed
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
     state.counters["paints/step"] = counter.paints / static_cast<double>(step);
     state.counters["pixels/paint"] = counter.pixels / std::max(counter.paints, 1);
     overlay.window->removeEventFilter(&counter);
@@ -117,6 +126,7 @@ void previewStep(benchmark::State& state, int tool) {
 void commit(benchmark::State& state, int tool) {
     Overlay overlay;
     overlay.pick(tool);
+    std::vector<double> times;
     for (auto _ : state) {
         overlay.send(QEvent::MouseButtonPress, {1000, 800});
         overlay.send(QEvent::MouseMove, {1300, 980});
@@ -125,10 +135,14 @@ void commit(benchmark::State& state, int tool) {
         overlay.send(QEvent::MouseButtonRelease, {1300, 980});
         QApplication::processEvents();
         const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
         // Step back so the history stays at two snapshots.
         overlay.pick(0);
     }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
 }
 
 constexpr int kArrowTool = 4;
@@ -138,15 +152,13 @@ constexpr int kRectangleTool = 7;
 
 BENCHMARK_CAPTURE(previewStep, rectangle, kRectangleTool)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(previewStep, arrow, kArrowTool)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Iterations(1000);
+BENCHMARK_CAPTURE(previewStep, arrow, kArrowTool)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK_CAPTURE(commit, rectangle, kRectangleTool)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+    ->Iterations(25);
+BENCHMARK_CAPTURE(commit, arrow, kArrowTool)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(25);
