@@ -1,5 +1,7 @@
 #include "app/FrmPicture.h"
 
+#include "platform/InputCodes.h"
+
 #include "app/FrmMenu.h"
 #include "app/ModConfig.h"
 #include "app/PictureBox.h"
@@ -31,10 +33,11 @@ FrmPicture::FrmPicture(platform::Clipboard& clipboard, QWidget* parent)
     m_picture1 = new PictureBox(this);
     m_picture1->resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
     m_picture1->onMouseDown = [this](QMouseEvent* event) {
-        Picture1_MouseDown(capture::buttonCode(event->button()), event->globalPosition().toPoint());
+        Picture1_MouseDown(platform::mouseButtonCode(event->button()),
+                           event->globalPosition().toPoint());
     };
     m_picture1->onMouseMove = [this](QMouseEvent* event) {
-        Picture1_MouseMove(capture::buttonCode(event->buttons()),
+        Picture1_MouseMove(platform::mouseButtonCode(event->buttons()),
                            event->globalPosition().toPoint());
     };
     m_picture1->onDblClick = [this] { Picture1_DblClick(); };

@@ -1,10 +1,5 @@
+#include "BenchSupport.h"
 #include "capture/FrmSend.h"
-#include "platform/Clipboard.h"
-#include "platform/MessageBoxes.h"
-#include "platform/MousePointer.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/ScreenCursor.h"
-#include "platform/ScreenGrabber.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,9 +32,8 @@ public:
 
 struct Bench {
     Bench()
-        : screen(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))),
-          services{screen, clipboard, messages, pointer, fileDialogs, cursor},
-          overlay(new capture::FrmSend(services)) {
+        : fake(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))),
+          overlay(new capture::FrmSend(fake.services)) {
         overlay->present();
         overlay->installEventFilter(&meter);
         QCoreApplication::processEvents();
@@ -49,18 +43,12 @@ struct Bench {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-        cursor.moveTo(at.toPoint());
+        fake.cursor.moveTo(at.toPoint());
         QMouseEvent event(type, at, at, button, held, Qt::NoModifier);
         QApplication::sendEvent(overlay.data(), &event);
     }
 
-    platform::FixedScreenGrabber screen;
-    platform::QtClipboard clipboard;
-    platform::QtMessageBoxes messages;
-    platform::QtMousePointer pointer;
-    platform::QtFileDialogs fileDialogs;
-    platform::FakeScreenCursor cursor;
-    platform::PlatformServices services;
+    BenchServices fake;
     QPointer<capture::FrmSend> overlay;
     PaintMeter meter;
 };

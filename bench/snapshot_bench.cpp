@@ -7,13 +7,8 @@
 // drawing a figure into a fresh copy of the screen, is not timed); read the
 // median rows.
 
+#include "BenchSupport.h"
 #include "capture/FrmSend.h"
-#include "platform/Clipboard.h"
-#include "platform/MessageBoxes.h"
-#include "platform/MousePointer.h"
-#include "platform/QtFileDialogs.h"
-#include "platform/ScreenCursor.h"
-#include "platform/ScreenGrabber.h"
 
 #include <QFile>
 #include <QPainter>
@@ -75,18 +70,6 @@ void drawFigure(QPainter& painter, const std::string& figure, QPoint at, double 
         painter.drawText(at, QStringLiteral("这里有问题 see log 12:30"));
     }
 }
-
-// Services for an overlay that never shows: only the screen matters.
-struct BenchServices {
-    explicit BenchServices(const QImage& screenPicture) : screen(screenPicture) {}
-    platform::FixedScreenGrabber screen;
-    platform::QtClipboard clipboard;
-    platform::QtMessageBoxes messages;
-    platform::QtMousePointer pointer;
-    platform::QtFileDialogs fileDialogs;
-    platform::FakeScreenCursor cursor;
-    platform::PlatformServices services{screen, clipboard, messages, pointer, fileDialogs, cursor};
-};
 
 struct Overlay {
     explicit Overlay(const QImage& screenPicture)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputCodes.h"
+
 #include <QMouseEvent>
 
 namespace capture {
@@ -13,41 +15,14 @@ struct MouseArgs {
     float Y = 0;
 };
 
-inline int buttonCode(Qt::MouseButtons buttons) {
-    int code = 0;
-    if (buttons & Qt::LeftButton) {
-        code |= 1;
-    }
-    if (buttons & Qt::RightButton) {
-        code |= 2;
-    }
-    if (buttons & Qt::MiddleButton) {
-        code |= 4;
-    }
-    return code;
-}
-
-inline int shiftCode(Qt::KeyboardModifiers modifiers) {
-    int code = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        code |= 1;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        code |= 2;
-    }
-    if (modifiers & Qt::AltModifier) {
-        code |= 4;
-    }
-    return code;
-}
-
 // Press and release report the one button concerned; a move reports the
 // buttons held.
 inline MouseArgs toMouseArgs(const QMouseEvent* event) {
     MouseArgs args;
     const bool isMove = event->type() == QEvent::MouseMove;
-    args.Button = buttonCode(isMove ? event->buttons() : Qt::MouseButtons(event->button()));
-    args.Shift = shiftCode(event->modifiers());
+    args.Button =
+        platform::mouseButtonCode(isMove ? event->buttons() : Qt::MouseButtons(event->button()));
+    args.Shift = platform::shiftCode(event->modifiers());
     args.X = static_cast<float>(event->position().x());
     args.Y = static_cast<float>(event->position().y());
     return args;

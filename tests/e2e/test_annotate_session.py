@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from xsession import XSession, make_picture, pixels_equal
+from xsession import ProgramTestCase, pixels_equal
 
 WIDTH, HEIGHT = 1024, 768
 # The region is dragged from (300, 200) to (700, 460).
@@ -25,19 +25,7 @@ TEXT_AT = (500, 260)
 TEXT_BOX = (496, 256, 190, 34)  # x, y, w, h
 
 
-class AnnotateSessionTest(unittest.TestCase):
-    def setUp(self):
-        self.session = XSession(WIDTH, HEIGHT)
-        self.x = self.session.__enter__()
-        self.x.set_root_picture(make_picture(os.path.join(self.x.tmp, "root.png"), WIDTH, HEIGHT))
-        self.x.start_zelcap()
-
-    def tearDown(self):
-        self.session.__exit__(None, None, None)
-
-    def overlays(self):
-        return self.x.windows_titled("Form1")
-
+class AnnotateSessionTest(ProgramTestCase):
     def button(self, index):
         self.x.click(BAR_LEFT + BUTTON_X[index] + 8, BAR_TOP + 5 + 8)
         time.sleep(0.2)

@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from xsession import XSession, make_picture, pixels_equal
+from xsession import ProgramTestCase, XSession, pixels_equal
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -37,20 +37,7 @@ class KeyLogger:
         self.log.close()
 
 
-class CaptureHotkeyTest(unittest.TestCase):
-    def setUp(self):
-        self.session = XSession(WIDTH, HEIGHT)
-        self.x = self.session.__enter__()
-        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), WIDTH, HEIGHT)
-        self.x.set_root_picture(self.picture)
-        self.x.start_zelcap()
-
-    def tearDown(self):
-        self.session.__exit__(None, None, None)
-
-    def overlays(self):
-        return self.x.windows_titled("Form1")
-
+class CaptureHotkeyTest(ProgramTestCase):
     def test_home_while_disarmed_opens_nothing_and_reaches_focused_window(self):
         logger = KeyLogger(self.x)
         logger.focus()

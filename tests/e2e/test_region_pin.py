@@ -4,26 +4,16 @@ import os
 import time
 import unittest
 
-from xsession import XSession, make_picture, pixels_equal
+from xsession import ProgramTestCase, pixels_equal
 
 WIDTH, HEIGHT = 1024, 768
 BORDER = 2  # the picture box's sunken edge
 
 
-class RegionPinTest(unittest.TestCase):
+class RegionPinTest(ProgramTestCase):
     def setUp(self):
-        self.session = XSession(WIDTH, HEIGHT)
-        self.x = self.session.__enter__()
-        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), WIDTH, HEIGHT)
-        self.x.set_root_picture(self.picture)
-        self.x.start_zelcap()
+        super().setUp()
         self.main = self.x.main_window()
-
-    def tearDown(self):
-        self.session.__exit__(None, None, None)
-
-    def overlays(self):
-        return self.x.windows_titled("Form1")
 
     def others(self):
         """Managed windows other than the main window and the overlays."""

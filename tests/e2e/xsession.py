@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 
 UPDATE_PAGE = b"<html><head><title>1.0.0---Zelcap</title></head><body></body></html>"
 
@@ -314,3 +315,24 @@ def pixels_equal(a, b, env=None):
     result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     return result.returncode == 0 and result.stderr.strip() in (b"0", b"0 (0)")
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Each test gets its own session: a noisy root picture (so any misplaced
+    pixel shows) and the program started, its main window up."""
+
+    WIDTH, HEIGHT = 1024, 768
+
+    def setUp(self):
+        self.session = XSession(self.WIDTH, self.HEIGHT)
+        self.x = self.session.__enter__()
+        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), self.WIDTH,
+                                    self.HEIGHT)
+        self.x.set_root_picture(self.picture)
+        self.x.start_zelcap()
+
+    def tearDown(self):
+        self.session.__exit__(None, None, None)
+
+    def overlays(self):
+        return self.x.windows_titled("Form1")
