@@ -13,10 +13,20 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+using QtWriterLeaksIgnored = __lsan::ScopedDisabler;
+#else
+struct QtWriterLeaksIgnored {};
+#endif
 
 using capture::FrmSend;
 
@@ -288,6 +298,9 @@ TEST_F(SaveRegion, WriteCutShort_ShowsErrorAndKeepsOldFileAndClipboard) {
         m_fake.messages.shown.clear();
         m_fake.pointer.history.clear();
         {
+            // Qt's image writers leak a buffer when the codec library reports
+            // a write error; that is Qt's, not something this test checks.
+            [[maybe_unused]] const QtWriterLeaksIgnored ignoreQtLeaks;
             const FileSizeLimit limit(512);
             saveAs(file);
         }
