@@ -110,6 +110,7 @@ void FrmMain::Command1_Click() {
         case platform::GlobalHotkey::GrabResult::Grabbed:
             m_command1->setText(kDisarm);
             m_settings.CaptureEnabled = true;
+            m_services.screen.prepare();
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             m_services.messages.show(
@@ -125,6 +126,7 @@ void FrmMain::Command1_Click() {
         m_hotkey->release();
         m_command1->setText(kArm);
         m_settings.CaptureEnabled = false;
+        m_services.screen.relax();
     }
 }
 

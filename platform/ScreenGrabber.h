@@ -13,6 +13,10 @@ public:
     virtual ~ScreenGrabber() = default;
     // The whole primary screen as it is now.
     virtual QImage grabPrimaryScreen() = 0;
+    // Capture is armed: grabs may come soon, get ready for them.
+    virtual void prepare() {}
+    // Capture is disarmed: give back whatever prepare() kept.
+    virtual void relax() {}
 };
 
 // Reads the primary screen through the running Qt platform plugin.

@@ -16,9 +16,9 @@ namespace platform {
 
 namespace {
 
-void detachSegment(void* address) {
-    shmdt(address);
-}
+// MADV_POPULATE_WRITE (Linux 5.14): maps every page in one call instead of
+// one fault per page; older kernels refuse it and fault as usual.
+constexpr int kPopulateWrite = 23;
 
 // The server writes 24-bit depth as 32-bit pixels with an undefined top
 // byte; the picture's format promises 0xff there.
@@ -34,6 +34,125 @@ void makeOpaque(QImage& picture) {
         auto* last = reinterpret_cast<std::uint32_t*>(picture.bits() + picture.sizeInBytes() - 4);
         *last |= 0xff000000u;
     }
+}
+
+} // namespace
+
+// Shared-memory segments attached on both sides, and the one spare kept
+// while capture is armed. Pictures hold the pool alive until they go.
+class ShmSegmentPool {
+public:
+    struct Segment {
+        void* address = nullptr;
+        std::size_t size = 0;
+        xcb_shm_seg_t xid = 0;
+    };
+
+    explicit ShmSegmentPool(xcb_connection_t* connection) : m_connection(connection) {}
+
+    std::unique_ptr<Segment> take(std::size_t size) {
+        if (m_spare && m_spare->size == size) {
+            return std::move(m_spare);
+        }
+        release(std::move(m_spare));
+        return create(size);
+    }
+
+    void giveBack(std::unique_ptr<Segment> segment) {
+        if (m_keeping && !m_spare && m_connection) {
+            m_spare = std::move(segment);
+        } else {
+            release(std::move(segment));
+        }
+    }
+
+    void setKeeping(bool keeping) {
+        m_keeping = keeping;
+        if (!keeping) {
+            release(std::move(m_spare));
+        }
+    }
+    bool hasSpare() const { return m_spare != nullptr; }
+    void putSpare(std::unique_ptr<Segment> segment) { m_spare = std::move(segment); }
+
+    // The grabber is going: segments still out are only unmapped on our side.
+    void disconnect() {
+        release(std::move(m_spare));
+        m_connection = nullptr;
+    }
+
+    xcb_connection_t* connection() const { return m_connection; }
+
+private:
+    std::unique_ptr<Segment> create(std::size_t size) {
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0) {
+            return nullptr;
+        }
+        void* address = shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        auto segment = std::make_unique<Segment>();
+        segment->address = address;
+        segment->size = size;
+        segment->xid = xcb_generate_id(m_connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection,
+            xcb_shm_attach_checked(m_connection, segment->xid, static_cast<std::uint32_t>(id), 0));
+        // Both sides are attached (or the server refused): the segment goes
+        // away by itself once the last one detaches.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(address);
+            return nullptr;
+        }
+        madvise(address, size, kPopulateWrite);
+        return segment;
+    }
+
+    void release(std::unique_ptr<Segment> segment) {
+        if (!segment) {
+            return;
+        }
+        if (m_connection) {
+            xcb_shm_detach(m_connection, segment->xid);
+            xcb_flush(m_connection);
+        }
+        shmdt(segment->address);
+    }
+
+    xcb_connection_t* m_connection;
+    std::unique_ptr<Segment> m_spare;
+    bool m_keeping = false;
+};
+
+namespace {
+
+// What a picture holds on to: its segment, and the pool to return it to.
+struct Lease {
+    std::shared_ptr<ShmSegmentPool> pool;
+    std::unique_ptr<ShmSegmentPool::Segment> segment;
+};
+
+void returnLease(void* info) {
+    std::unique_ptr<Lease> lease(static_cast<Lease*>(info));
+    lease->pool->giveBack(std::move(lease->segment));
+}
+
+bool readInto(xcb_connection_t* connection, std::uint32_t root, const QRect& rect,
+              const ShmSegmentPool::Segment& segment) {
+    auto cookie = xcb_shm_get_image(
+        connection, root, static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+        static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height()), ~0u,
+        XCB_IMAGE_FORMAT_Z_PIXMAP, segment.xid, 0);
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+    std::free(error);
+    std::free(reply);
+    return reply != nullptr;
 }
 
 } // namespace
@@ -69,76 +188,71 @@ std::unique_ptr<XcbShmScreenGrabber> XcbShmScreenGrabber::create() {
     return std::unique_ptr<XcbShmScreenGrabber>(new XcbShmScreenGrabber(connection, screen->root));
 }
 
-QImage XcbShmScreenGrabber::grabPrimaryScreen() {
+XcbShmScreenGrabber::XcbShmScreenGrabber(xcb_connection_t* connection, std::uint32_t root)
+    : m_connection(connection), m_root(root), m_pool(std::make_shared<ShmSegmentPool>(connection)) {
+}
+
+XcbShmScreenGrabber::~XcbShmScreenGrabber() {
+    m_pool->disconnect();
+}
+
+QRect XcbShmScreenGrabber::primaryDeviceRect() const {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
         return {};
     }
     const qreal ratio = screen->devicePixelRatio();
     const QRect logical = screen->geometry();
-    const QRect device(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
-                       QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
-    QImage picture = grabRect(device);
-    if (picture.isNull()) {
+    return QRect(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                 QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
+void XcbShmScreenGrabber::prepare() {
+    m_pool->setKeeping(true);
+    if (m_pool->hasSpare()) {
+        return;
+    }
+    const QRect rect = primaryDeviceRect();
+    if (rect.isEmpty()) {
+        return;
+    }
+    // One read now maps the segment's pages on the server's side too.
+    auto segment = m_pool->take(static_cast<std::size_t>(rect.width()) * rect.height() * 4);
+    if (segment && readInto(m_connection, m_root, rect, *segment)) {
+        m_pool->putSpare(std::move(segment));
+    } else if (segment) {
+        m_pool->giveBack(std::move(segment));
+    }
+}
+
+void XcbShmScreenGrabber::relax() {
+    m_pool->setKeeping(false);
+}
+
+QImage XcbShmScreenGrabber::grabPrimaryScreen() {
+    const QRect rect = primaryDeviceRect();
+    if (rect.isEmpty()) {
+        return {};
+    }
+    const std::size_t bytesPerLine = static_cast<std::size_t>(rect.width()) * 4;
+    auto lease = std::make_unique<Lease>();
+    lease->pool = m_pool;
+    lease->segment = m_pool->take(bytesPerLine * static_cast<std::size_t>(rect.height()));
+    if (!lease->segment || !readInto(m_connection, m_root, rect, *lease->segment)) {
+        if (lease->segment) {
+            m_pool->giveBack(std::move(lease->segment));
+        }
         // A display that refuses shared memory for this request still
         // answers a plain grab.
         return m_fallback.grabPrimaryScreen();
     }
-    picture.setDevicePixelRatio(ratio);
-    return picture;
-}
-
-QImage XcbShmScreenGrabber::grabRect(const QRect& deviceRect) {
-    if (deviceRect.isEmpty()) {
-        return {};
-    }
-    const std::size_t bytesPerLine = static_cast<std::size_t>(deviceRect.width()) * 4;
-    const std::size_t size = bytesPerLine * static_cast<std::size_t>(deviceRect.height());
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0) {
-        return {};
-    }
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return {};
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
-    xcb_generic_error_t* error =
-        xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment,
-                                                               static_cast<std::uint32_t>(id), 0));
-    // Both sides are attached (or the server refused): the segment goes
-    // away by itself once the last one detaches.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(address);
-        return {};
-    }
-    auto cookie = xcb_shm_get_image(m_connection, m_root, static_cast<std::int16_t>(deviceRect.x()),
-                                    static_cast<std::int16_t>(deviceRect.y()),
-                                    static_cast<std::uint16_t>(deviceRect.width()),
-                                    static_cast<std::uint16_t>(deviceRect.height()), ~0u,
-                                    XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0);
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection, cookie, &error);
-    xcb_shm_detach(m_connection, segment);
-    xcb_flush(m_connection);
-    if (!reply) {
-        std::free(error);
-        shmdt(address);
-        return {};
-    }
-    std::free(reply);
-    // Map every page of the segment in one call rather than one fault per
-    // page when the pixels are first touched (MADV_POPULATE_WRITE, Linux
-    // 5.14; older kernels refuse it and fault as usual).
-    madvise(address, size, 23);
-    // The picture owns the segment: it is detached when the last copy of
-    // the picture goes.
-    QImage picture(static_cast<uchar*>(address), deviceRect.width(), deviceRect.height(),
-                   static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, detachSegment,
-                   address);
+    auto* pixels = static_cast<uchar*>(lease->segment->address);
+    // The picture owns its segment: when its last copy goes, the segment
+    // returns to the pool for the next grab.
+    QImage picture(pixels, rect.width(), rect.height(), static_cast<qsizetype>(bytesPerLine),
+                   QImage::Format_RGB32, returnLease, lease.release());
     makeOpaque(picture);
+    picture.setDevicePixelRatio(QGuiApplication::primaryScreen()->devicePixelRatio());
     return picture;
 }
 
