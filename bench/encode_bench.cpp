@@ -27,7 +27,10 @@ void reportSize(benchmark::State& state, qint64 bytes) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_QtDefaultPng(benchmark::State& state, const char* picture) {
+// Times one way of writing the picture into memory and reports the file
+// size it produced; `write` returns false when the encoder failed.
+template <typename Write>
+void timeEncoding(benchmark::State& state, const char* picture, Write write) {
     const QImage& image = desktop(picture);
     if (image.isNull()) {
         state.SkipWithError("reference picture missing");
@@ -38,33 +41,26 @@ void BM_QtDefaultPng(benchmark::State& state, const char* picture) {
         QByteArray data;
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        benchmark::DoNotOptimize(writer.write(image));
-        bytes = data.size();
-    }
-    reportSize(state, bytes);
-}
-
-void BM_Encode(benchmark::State& state, const char* picture, platform::ImageFormat format) {
-    const QImage& image = desktop(picture);
-    if (image.isNull()) {
-        state.SkipWithError("reference picture missing");
-        return;
-    }
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        const platform::EncodeStatus status =
-            platform::encodeImage(image, format, platform::EncoderOptions{}, buffer);
-        if (!status.ok()) {
+        if (!write(image, buffer)) {
             state.SkipWithError("encoder failed");
             return;
         }
         bytes = data.size();
     }
     reportSize(state, bytes);
+}
+
+void BM_QtDefaultPng(benchmark::State& state, const char* picture) {
+    timeEncoding(state, picture, [](const QImage& image, QBuffer& buffer) {
+        QImageWriter writer(&buffer, "png");
+        return writer.write(image);
+    });
+}
+
+void BM_Encode(benchmark::State& state, const char* picture, platform::ImageFormat format) {
+    timeEncoding(state, picture, [format](const QImage& image, QBuffer& buffer) {
+        return platform::encodeImage(image, format, platform::EncoderOptions{}, buffer).ok();
+    });
 }
 
 using platform::ImageFormat;
