@@ -1,14 +1,15 @@
 #include "app/OverlayStack.h"
 
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 
 #include <algorithm>
 
 namespace app {
 
-void OverlayStack::add(capture::FrmSend* overlay) {
+void OverlayStack::add(capture::CaptureOverlay* overlay) {
     m_overlays.emplace_back(overlay);
-    connect(overlay, &capture::FrmSend::unloaded, this, [this, overlay] { onUnloaded(overlay); });
+    connect(overlay, &capture::CaptureOverlay::unloaded, this,
+            [this, overlay] { onUnloaded(overlay); });
 }
 
 int OverlayStack::count() const {
@@ -16,12 +17,12 @@ int OverlayStack::count() const {
                                           [](const auto& overlay) { return !overlay.isNull(); }));
 }
 
-void OverlayStack::onUnloaded(capture::FrmSend* overlay) {
-    std::erase_if(m_overlays, [overlay](const QPointer<capture::FrmSend>& entry) {
+void OverlayStack::onUnloaded(capture::CaptureOverlay* overlay) {
+    std::erase_if(m_overlays, [overlay](const QPointer<capture::CaptureOverlay>& entry) {
         return entry.isNull() || entry.data() == overlay;
     });
     if (!m_overlays.empty()) {
-        capture::FrmSend* newest = m_overlays.back();
+        capture::CaptureOverlay* newest = m_overlays.back();
         newest->raise();
         newest->activateWindow();
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace capture {
-class FrmSend;
+class CaptureOverlay;
 }
 
 namespace app {
@@ -16,13 +16,13 @@ namespace app {
 class OverlayStack : public QObject {
     Q_OBJECT
 public:
-    void add(capture::FrmSend* overlay);
+    void add(capture::CaptureOverlay* overlay);
     int count() const;
 
 private:
-    void onUnloaded(capture::FrmSend* overlay);
+    void onUnloaded(capture::CaptureOverlay* overlay);
 
-    std::vector<QPointer<capture::FrmSend>> m_overlays;
+    std::vector<QPointer<capture::CaptureOverlay>> m_overlays;
 };
 
 } // namespace app

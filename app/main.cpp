@@ -1,5 +1,5 @@
 #include "app/AppServices.h"
-#include "app/FrmMain.h"
+#include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotkey.h"
@@ -41,8 +41,8 @@ int main(int argc, char* argv[]) {
     platform::installChineseTranslations(application);
 
     app::AppServices services;
-    app::FrmMain mainWindow(services.services(), platform::createHomeHotkey(),
-                            platform::createTrayBackend());
+    app::MainWindow mainWindow(services.services(), platform::createHomeHotkey(),
+                               platform::createTrayBackend());
     QApplication::setWindowIcon(app::programIcon());
     mainWindow.Form_Load();
     mainWindow.show();

@@ -1,4 +1,4 @@
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 #include "capture/ToolNames.h"
 #include "platform/PlatformServices.h"
 
@@ -62,9 +62,9 @@ struct Overlay {
     Overlay()
         : screen(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))
                      .convertToFormat(QImage::Format_RGB32)) {
-        window = std::make_unique<capture::FrmSend>(services);
+        window = std::make_unique<capture::CaptureOverlay>(services);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        auto& shape = window->controls().Shape1;
+        auto& shape = window->controls().regionOutline;
         shape.move(400, 300, 2400, 1400);
         shape.show();
         window->state().Mode = capture::kModeMove;
@@ -79,7 +79,7 @@ struct Overlay {
         QApplication::sendEvent(window.get(), &event);
     }
 
-    void pick(int tool) { window->controls().Picture1->Image2_Click(tool); }
+    void pick(int tool) { window->controls().toolbar->Button_Click(tool); }
 
     platform::FixedScreenGrabber screen;
     NoClipboard clipboard;
@@ -88,7 +88,7 @@ struct Overlay {
     NoDialogs dialogs;
     platform::FakeScreenCursor cursor;
     platform::PlatformServices services{screen, clipboard, messages, pointer, dialogs, cursor};
-    std::unique_ptr<capture::FrmSend> window;
+    std::unique_ptr<capture::CaptureOverlay> window;
 };
 
 void previewStep(benchmark::State& state, int tool) {

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@ public:
 struct Bench {
     Bench()
         : fake(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))),
-          overlay(new capture::FrmSend(fake.services)) {
+          overlay(new capture::CaptureOverlay(fake.services)) {
         overlay->present();
         overlay->installEventFilter(&meter);
         QCoreApplication::processEvents();
@@ -49,7 +49,7 @@ struct Bench {
     }
 
     BenchServices fake;
-    QPointer<capture::FrmSend> overlay;
+    QPointer<capture::CaptureOverlay> overlay;
     PaintMeter meter;
 };
 

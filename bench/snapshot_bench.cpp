@@ -8,7 +8,7 @@
 // median rows.
 
 #include "BenchSupport.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 
 #include <QFile>
 #include <QPainter>
@@ -73,7 +73,8 @@ void drawFigure(QPainter& painter, const std::string& figure, QPoint at, double 
 
 struct Overlay {
     explicit Overlay(const QImage& screenPicture)
-        : services(screenPicture), window(std::make_unique<capture::FrmSend>(services.services)) {
+        : services(screenPicture),
+          window(std::make_unique<capture::CaptureOverlay>(services.services)) {
         window->surface().setAutoRedraw(true);
     }
     void draw(const std::string& figure, QPoint at, double scale, QColor colour) {
@@ -84,7 +85,7 @@ struct Overlay {
     capture::OverlayState& state() { return window->state(); }
 
     BenchServices services;
-    std::unique_ptr<capture::FrmSend> window;
+    std::unique_ptr<capture::CaptureOverlay> window;
 };
 
 double scaleOf(const QImage& picture) {
@@ -144,7 +145,7 @@ void BM_StoreFirst(benchmark::State& state, std::string pictureName) {
     const QImage& picture = referencePicture(pictureName);
     QByteArray data;
     for (auto _ : state) {
-        capture::ExcelPropertyBag bag;
+        capture::SnapshotStore bag;
         bag.WriteP(data, picture);
         benchmark::DoNotOptimize(data.constData());
     }

@@ -32,7 +32,7 @@ int Annotation::pointsToPixels(int points) {
 }
 
 void Annotation::Form_MouseDown(const MouseArgs& args) {
-    const auto& shape = m_context.controls.Shape1;
+    const auto& shape = m_context.controls.regionOutline;
     const float right = shape.left() + shape.width();
     const float bottom = shape.top() + shape.height();
     if (!(args.X > shape.left() && args.X < right && args.Y > shape.top() && args.Y < bottom)) {
@@ -116,7 +116,7 @@ void Annotation::TextEdit_Change() {
 }
 
 QPointF Annotation::endPoint(float X, float Y) const {
-    const auto& shape = m_context.controls.Shape1;
+    const auto& shape = m_context.controls.regionOutline;
     const float right = shape.left() + shape.width();
     const float bottom = shape.top() + shape.height();
     const float ex = X > right ? right : (X < shape.left() ? shape.left() : X);
@@ -142,12 +142,12 @@ AnnotationFigure Annotation::figureTo(QPointF end) const {
 }
 
 platform::Rgb Annotation::currentColor() const {
-    const PropertyBar* bar = m_context.controls.Picture2;
+    const PropertyBar* bar = m_context.controls.propertyBar;
     return bar ? bar->currentColor() : platform::rgb(255, 0, 0);
 }
 
 int Annotation::currentTextSize() {
-    const PropertyBar* bar = m_context.controls.Picture2;
+    const PropertyBar* bar = m_context.controls.propertyBar;
     if (bar) {
         // Text1 can be typed into; a size that is not a whole number of
         // points in a sensible range keeps the last size that was.

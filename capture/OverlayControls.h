@@ -14,19 +14,19 @@ namespace capture {
 // painted by the overlay itself (a drag step then repaints only the few
 // pixels they cover); the bars and the text box are real child widgets.
 struct OverlayControls {
-    platform::ShapeControl Shape1;                // the region
-    platform::LabelControl LblPos;                // size label, "320x200"
-    platform::LabelControl lblInfo;               // colour label, "RGB(255,255,255)"
-    std::array<platform::BlockControl, 8> Image1; // resize handles
-    Toolbar* Picture1 = nullptr;                  // toolbar
-    PropertyBar* Picture2 = nullptr;              // property bar
-    QLineEdit* TextEdit = nullptr;                // text entry of a text annotation
+    platform::ShapeControl regionOutline;              // the region
+    platform::LabelControl sizeLabel;                  // size label, "320x200"
+    platform::LabelControl colourLabel;                // colour label, "RGB(255,255,255)"
+    std::array<platform::BlockControl, 8> handleBoxes; // resize handles
+    Toolbar* toolbar = nullptr;                        // toolbar
+    PropertyBar* propertyBar = nullptr;                // property bar
+    QLineEdit* TextEdit = nullptr;                     // text entry of a text annotation
 
     template <typename F> void forEachWindowless(F&& f) {
-        f(Shape1);
-        f(LblPos);
-        f(lblInfo);
-        for (auto& handle : Image1) {
+        f(regionOutline);
+        f(sizeLabel);
+        f(colourLabel);
+        for (auto& handle : handleBoxes) {
             f(handle);
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/ExcelPropertyBag.h"
+#include "capture/snapshot/SnapshotStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +40,7 @@ struct OverlayState {
     bool Drawing = false;
     std::int32_t ToolIndex = 0;
     float ShapeStartX = 0, ShapeStartY = 0;
-    std::unique_ptr<ExcelPropertyBag> Snapshotter;
+    std::unique_ptr<SnapshotStore> Snapshotter;
     std::vector<QByteArray> History; // index 0 never holds a snapshot
     std::int32_t HistoryPos = 0;
     std::int32_t HistoryTop = 0;

@@ -176,7 +176,7 @@ void PropertyBar::OpenCombo(QComboBox* hWnd) {
     }
 }
 
-void PropertyBar::Picture2_MouseMove() {
+void PropertyBar::Bar_MouseMove() {
     m_pointer.set(platform::Arrow);
 }
 
@@ -236,7 +236,7 @@ void PropertyBar::setComboFace(int face) {
 }
 
 void PropertyBar::mouseMoveEvent(QMouseEvent* event) {
-    Picture2_MouseMove();
+    Bar_MouseMove();
     event->accept();
 }
 

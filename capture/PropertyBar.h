@@ -17,7 +17,7 @@ namespace capture {
 
 class BarWidget;
 
-// The property bar Picture2 under the toolbar: the font-size panel PicFont
+// The property bar under the toolbar: the font-size panel PicFont
 // (text tool only) and the palette PicColor. The colour of Pcolor(16) and the
 // text of Text1 are the current annotation colour and text size, read by the
 // drawing code at every step.
@@ -40,7 +40,7 @@ public:
     static void OpenCombo(QComboBox* hWnd);
 
     // Event handlers, named after their controls.
-    void Picture2_MouseMove();
+    void Bar_MouseMove();
     void PicColor_MouseMove();
     void Pcolor_MouseMove(int Index);
     void Pcolor_MouseUp(int Index);

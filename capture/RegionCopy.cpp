@@ -9,16 +9,16 @@ namespace capture {
 
 void copyRegionToClipboard(OverlayContext& context) {
     auto& controls = context.controls;
-    if (controls.Picture1) {
-        controls.Picture1->hide();
+    if (controls.toolbar) {
+        controls.toolbar->hide();
     }
-    if (controls.Picture2) {
-        controls.Picture2->hide();
+    if (controls.propertyBar) {
+        controls.propertyBar->hide();
     }
     platform::sleepMs(10);
     platform::processPendingEvents();
-    controls.Shape1.hide();
-    const auto& shape = controls.Shape1;
+    controls.regionOutline.hide();
+    const auto& shape = controls.regionOutline;
     const int left = platform::cint(shape.left());
     const int top = platform::cint(shape.top());
     const int right = platform::cint(shape.left() + shape.width());

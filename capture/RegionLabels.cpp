@@ -17,8 +17,8 @@ QString sizeText(float width, float height) {
 }
 
 void placeLabels(OverlayControls& controls, float left, float top) {
-    controls.LblPos.move(left + 2, top + 2);
-    controls.lblInfo.move(left + 2, controls.LblPos.top() + controls.LblPos.height() + 2);
+    controls.sizeLabel.move(left + 2, top + 2);
+    controls.colourLabel.move(left + 2, controls.sizeLabel.top() + controls.sizeLabel.height() + 2);
 }
 
 } // namespace capture

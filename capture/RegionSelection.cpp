@@ -18,9 +18,9 @@ bool contains(const IntRect& rect, std::int32_t x, std::int32_t y) {
 }
 
 void setRegionVisible(OverlayControls& controls, bool visible) {
-    controls.Shape1.setVisible(visible);
-    controls.LblPos.setVisible(visible);
-    controls.lblInfo.setVisible(visible);
+    controls.regionOutline.setVisible(visible);
+    controls.sizeLabel.setVisible(visible);
+    controls.colourLabel.setVisible(visible);
 }
 } // namespace
 
@@ -42,11 +42,11 @@ void RegionSelection::updateColorLabel(const MouseArgs& args) {
     // over it and never read back.
     const platform::Rgb color =
         m_context.surface.pixel(platform::cint(args.X), platform::cint(args.Y));
-    m_context.controls.lblInfo.setCaption(colorText(static_cast<std::int32_t>(color)));
+    m_context.controls.colourLabel.setCaption(colorText(static_cast<std::int32_t>(color)));
 }
 
 void RegionSelection::Form_MouseMove(const MouseArgs& args) {
-    const auto& shape = m_context.controls.Shape1;
+    const auto& shape = m_context.controls.regionOutline;
     const float L = shape.left();
     const float T = shape.top();
     const bool inside =
@@ -60,7 +60,7 @@ void RegionSelection::Form_MouseMove(const MouseArgs& args) {
 void RegionSelection::dragStep(const MouseArgs& args) {
     auto& state = m_context.state;
     auto& controls = m_context.controls;
-    auto& shape = controls.Shape1;
+    auto& shape = controls.regionOutline;
     setRegionVisible(controls, false);
     if (state.Mode == kModeMove) {
         m_context.services.pointer.set(platform::SizeAll);
@@ -101,7 +101,7 @@ void RegionSelection::dragStep(const MouseArgs& args) {
         }
         const QString size = sizeText(shape.width(), shape.height());
         placeLabels(controls, shape.left(), shape.top());
-        controls.LblPos.setCaption(size);
+        controls.sizeLabel.setCaption(size);
         m_context.services.pointer.set(platform::Crosshair);
     }
     m_handles.ImageMove();
@@ -111,9 +111,9 @@ void RegionSelection::dragStep(const MouseArgs& args) {
 void RegionSelection::Form_MouseDown(const MouseArgs& args) {
     auto& state = m_context.state;
     auto& controls = m_context.controls;
-    auto& shape = controls.Shape1;
-    if (controls.Picture1) {
-        controls.Picture1->hide();
+    auto& shape = controls.regionOutline;
+    if (controls.toolbar) {
+        controls.toolbar->hide();
     }
     if (state.Mode == kModeDraw) {
         shape.show();
@@ -146,13 +146,13 @@ void RegionSelection::Form_MouseDown(const MouseArgs& args) {
 void RegionSelection::discard(const MouseArgs& args) {
     auto& state = m_context.state;
     auto& controls = m_context.controls;
-    auto& shape = controls.Shape1;
+    auto& shape = controls.regionOutline;
     shape.move(shape.left(), shape.top(), 0, 0);
     state.SelStartX = args.X;
     state.SelStartY = args.Y;
     shape.move(args.X, args.Y);
     setRegionVisible(controls, false);
-    for (auto& handle : controls.Image1) {
+    for (auto& handle : controls.handleBoxes) {
         handle.hide();
     }
     m_context.services.pointer.set(platform::Default);
@@ -166,8 +166,8 @@ void RegionSelection::releaseStep(const MouseArgs& args) {
         if (state.Mode == kModeDraw) {
             state.Mode = kModeMove;
         }
-        state.SelStartX = m_context.controls.Shape1.left();
-        state.SelStartY = m_context.controls.Shape1.top();
+        state.SelStartX = m_context.controls.regionOutline.left();
+        state.SelStartY = m_context.controls.regionOutline.top();
         placeToolbar(m_context);
         return;
     }

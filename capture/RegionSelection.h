@@ -19,7 +19,7 @@ class RegionSelection {
 public:
     RegionSelection(OverlayContext& context, ResizeHandles& handles);
 
-    // First step of every move: the colour under the cursor into lblInfo.
+    // First step of every move: the colour under the cursor into colourLabel.
     void updateColorLabel(const MouseArgs& args);
     // The press, move and double-click taken while no tool is active.
     void Form_MouseDown(const MouseArgs& args);

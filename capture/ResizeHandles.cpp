@@ -30,8 +30,8 @@ int ResizeHandles::pointerFor(int index) {
 }
 
 void ResizeHandles::ImageMove() {
-    auto& shape = m_context.controls.Shape1;
-    auto& h = m_context.controls.Image1;
+    auto& shape = m_context.controls.regionOutline;
+    auto& h = m_context.controls.handleBoxes;
     const float L = shape.left();
     const float T = shape.top();
     const float W = shape.width();
@@ -58,7 +58,7 @@ std::optional<int> ResizeHandles::handleAt(float x, float y) const {
     // press must hit exactly those.
     const float cx = std::floor(x) + 0.5f;
     const float cy = std::floor(y) + 0.5f;
-    const auto& handles = m_context.controls.Image1;
+    const auto& handles = m_context.controls.handleBoxes;
     for (int i = static_cast<int>(handles.size()) - 1; i >= 0; --i) {
         const auto& handle = handles[static_cast<std::size_t>(i)];
         if (handle.visible() && cx >= handle.left() && cx < handle.left() + handle.width() &&
@@ -69,7 +69,7 @@ std::optional<int> ResizeHandles::handleAt(float x, float y) const {
     return std::nullopt;
 }
 
-void ResizeHandles::Image1_MouseDown(int, const MouseArgs&) {
+void ResizeHandles::Handle_MouseDown(int, const MouseArgs&) {
     auto& state = m_context.state;
     // Nothing annotated (or everything undone): a selected tool must not
     // block resizing.
@@ -80,16 +80,16 @@ void ResizeHandles::Image1_MouseDown(int, const MouseArgs&) {
         return;
     }
     state.HandleDrag = kHandleDragStart;
-    const auto& shape = m_context.controls.Shape1;
+    const auto& shape = m_context.controls.regionOutline;
     state.OrigLeft = shape.left();
     state.OrigTop = shape.top();
     state.CurX = shape.left() + shape.width();
     state.CurY = shape.top() + shape.height();
-    if (m_context.controls.Picture1) {
-        m_context.controls.Picture1->hide();
+    if (m_context.controls.toolbar) {
+        m_context.controls.toolbar->hide();
     }
-    if (m_context.controls.Picture2) {
-        m_context.controls.Picture2->hide();
+    if (m_context.controls.propertyBar) {
+        m_context.controls.propertyBar->hide();
     }
     // Annotations are committed into the picture at the region's old place;
     // after a resize, undo would bring back pictures of a different region.
@@ -118,7 +118,7 @@ ResizeHandles::Rect ResizeHandles::dragRect(int index, float cx, float cy, float
     }
 }
 
-void ResizeHandles::Image1_MouseMove(int Index, const MouseArgs&) {
+void ResizeHandles::Handle_MouseMove(int Index, const MouseArgs&) {
     auto& state = m_context.state;
     auto& controls = m_context.controls;
     m_context.services.pointer.set(pointerFor(Index));
@@ -129,24 +129,24 @@ void ResizeHandles::Image1_MouseMove(int Index, const MouseArgs&) {
     state.CursorNow = {cursor.x(), cursor.y()};
     const float cx = static_cast<float>(cursor.x());
     const float cy = static_cast<float>(cursor.y());
-    auto& dragged = controls.Image1.at(static_cast<std::size_t>(Index));
+    auto& dragged = controls.handleBoxes.at(static_cast<std::size_t>(Index));
     dragged.move(cx, cy);
     const Rect r = dragRect(Index, cx, cy, state.OrigLeft, state.OrigTop, state.CurX, state.CurY,
                             dragged.width() / 2, dragged.height() / 2);
     // A negative size cannot be applied: the region keeps the previous
     // step's rectangle and the handles return to it. Zero is allowed.
-    auto& shape = controls.Shape1;
+    auto& shape = controls.regionOutline;
     if (r.width >= 0 && r.height >= 0) {
         shape.move(r.left, r.top, r.width, r.height);
     }
     ImageMove();
-    controls.LblPos.setCaption(sizeText(shape.width(), shape.height()));
+    controls.sizeLabel.setCaption(sizeText(shape.width(), shape.height()));
     placeLabels(controls, shape.left(), shape.top());
     state.SelStartX = shape.left();
     state.SelStartY = shape.top();
 }
 
-void ResizeHandles::Image1_MouseUp(int, const MouseArgs&) {
+void ResizeHandles::Handle_MouseUp(int, const MouseArgs&) {
     m_context.state.HandleDrag = kHandleDragStop;
     placeToolbar(m_context);
 }

@@ -11,7 +11,7 @@ namespace capture {
 struct OverlayContext;
 class SnapshotHistory;
 
-// The eight 4 x 4 px handles Image1(0..7) on the region's corners and edge
+// The eight 4 x 4 px handles handleBoxes(0..7) on the region's corners and edge
 // midpoints, and the resize they drive. The handles are painted by the
 // overlay and have no window, so the overlay hands them the mouse events
 // that fall on them (see handleAt).
@@ -22,13 +22,13 @@ public:
     ResizeHandles(OverlayContext& context, SnapshotHistory& history,
                   std::function<QPoint()> cursor);
 
-    // Lays the handles out around Shape1 and shows all eight.
+    // Lays the handles out around regionOutline and shows all eight.
     void ImageMove();
 
     // Only the index is used; the drag reads the cursor itself.
-    void Image1_MouseDown(int Index, const MouseArgs& args);
-    void Image1_MouseMove(int Index, const MouseArgs& args);
-    void Image1_MouseUp(int Index, const MouseArgs& args);
+    void Handle_MouseDown(int Index, const MouseArgs& args);
+    void Handle_MouseMove(int Index, const MouseArgs& args);
+    void Handle_MouseUp(int Index, const MouseArgs& args);
 
     // The visible handle whose painted pixels hold the point, or none.
     // Overlapping handles (a tiny region) give the one painted last, the

@@ -1,7 +1,7 @@
 #include "capture/SnapshotHistory.h"
 
-#include "capture/ExcelPropertyBag.h"
 #include "capture/OverlayContext.h"
+#include "capture/snapshot/SnapshotStore.h"
 
 #include <QWidget>
 #include <new>
@@ -21,7 +21,7 @@ void SnapshotHistory::storeFirst() {
     state.HistoryPos += 1;
     state.History.resize(slot(state.HistoryPos) + 1);
     if (!state.Snapshotter) {
-        state.Snapshotter = std::make_unique<ExcelPropertyBag>();
+        state.Snapshotter = std::make_unique<SnapshotStore>();
     }
     // Shares the picture, so only a header is written; there is nothing
     // that could fail short of a few bytes of memory.
@@ -36,7 +36,7 @@ void SnapshotHistory::record() {
     auto& state = m_context.state;
     m_context.surface.pictureFromImage();
     if (!state.Snapshotter) {
-        state.Snapshotter = std::make_unique<ExcelPropertyBag>();
+        state.Snapshotter = std::make_unique<SnapshotStore>();
     }
     // The snapshot is made before the store changes, so that a failure
     // leaves the store as it was.
@@ -84,14 +84,14 @@ void SnapshotHistory::undo() {
     if (state.HistoryPos <= 0) {
         auto& controls = m_context.controls;
         state.Mode = kModeDraw;
-        controls.Shape1.hide();
-        controls.Picture1->hide();
-        controls.Picture2->hide();
-        controls.LblPos.hide();
-        controls.lblInfo.hide();
-        controls.Shape1.setWidth(0);
-        controls.Shape1.setHeight(0);
-        for (auto& handle : controls.Image1) {
+        controls.regionOutline.hide();
+        controls.toolbar->hide();
+        controls.propertyBar->hide();
+        controls.sizeLabel.hide();
+        controls.colourLabel.hide();
+        controls.regionOutline.setWidth(0);
+        controls.regionOutline.setHeight(0);
+        for (auto& handle : controls.handleBoxes) {
             handle.hide();
         }
         state.HistoryPos = 1;

@@ -1,10 +1,10 @@
 #include "capture/Toolbar.h"
 
 #include "capture/BarWidget.h"
-#include "capture/CutdSave.h"
 #include "capture/OverlayContext.h"
 #include "capture/PropertyBar.h"
 #include "capture/RegionCopy.h"
+#include "capture/SaveAsFlow.h"
 #include "capture/SnapshotHistory.h"
 #include "capture/ToolNames.h"
 #include "platform/WindowlessControls.h"
@@ -27,7 +27,7 @@ namespace {
 struct ButtonDesign {
     QString tip;
     const char* icon;
-    int buttonTwips; // left of Image2(i)
+    int buttonTwips; // left of button(i)
     int hoverTwips;  // left of Shape3(i)
 };
 
@@ -82,8 +82,8 @@ Toolbar::Toolbar(OverlayContext& context, QWidget* parent) : QWidget(parent), m_
         button->onPaint = [icon, button](QPainter& painter) {
             icon->render(&painter, QRectF(button->rect()));
         };
-        button->onMove = [this, i](QMouseEvent*) { Image2_MouseMove(i); };
-        button->onClick = [this, i] { Image2_Click(i); };
+        button->onMove = [this, i](QMouseEvent*) { Button_MouseMove(i); };
+        button->onClick = [this, i] { Button_Click(i); };
         m_buttons[static_cast<std::size_t>(i)] = button;
     }
     hide();
@@ -93,7 +93,7 @@ QString Toolbar::toolTipText(int index) {
     return design(index).tip;
 }
 
-void Toolbar::Image2_Click(int Index) {
+void Toolbar::Button_Click(int Index) {
     auto& state = m_context.state;
     switch (Index) {
     case 0:
@@ -126,7 +126,7 @@ void Toolbar::Image2_Click(int Index) {
 }
 
 void Toolbar::layOutAndToggleBar(int Index) {
-    PropertyBar* bar = m_context.controls.Picture2;
+    PropertyBar* bar = m_context.controls.propertyBar;
     if (!bar) {
         return;
     }
@@ -145,25 +145,25 @@ void Toolbar::copyAndExit() {
 
 void Toolbar::saveAndExit() {
     auto& controls = m_context.controls;
-    const bool barShown = controls.Picture2 && !controls.Picture2->isHidden();
+    const bool barShown = controls.propertyBar && !controls.propertyBar->isHidden();
     copyRegionToClipboard(m_context);
     show();
     if (barShown) {
-        controls.Picture2->show();
+        controls.propertyBar->show();
     }
-    controls.Shape1.show();
-    CutdSave(m_context);
+    controls.regionOutline.show();
+    saveRegionAs(m_context);
     // The overlay closes whether a file was written or not.
     m_context.unload();
 }
 
-void Toolbar::Image2_MouseMove(int Index) {
+void Toolbar::Button_MouseMove(int Index) {
     hideHoverSquares();
     m_hover.at(static_cast<std::size_t>(Index)) = true;
     update();
 }
 
-void Toolbar::Picture1_MouseMove() {
+void Toolbar::Bar_MouseMove() {
     m_context.services.pointer.set(platform::Arrow);
     hideHoverSquares();
 }
@@ -177,7 +177,7 @@ void Toolbar::hideHoverSquares() {
 }
 
 void Toolbar::mouseMoveEvent(QMouseEvent* event) {
-    Picture1_MouseMove();
+    Bar_MouseMove();
     event->accept();
 }
 

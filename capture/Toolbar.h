@@ -9,7 +9,7 @@ namespace capture {
 class BarWidget;
 struct OverlayContext;
 
-// The toolbar Picture1 beside the region: nine 16 x 16 buttons Image2(0..8),
+// The toolbar beside the region: nine 16 x 16 buttons button(0..8),
 // each named by its tooltip, with a hover square Shape3(i) behind each.
 // Placing and showing it belongs to region selection and the handles.
 class Toolbar : public QWidget {
@@ -18,16 +18,16 @@ public:
 
     Toolbar(OverlayContext& context, QWidget* parent);
 
-    // The tooltip of Image2(index), which is also the action's or tool's name.
+    // The tooltip of button(index), which is also the action's or tool's name.
     static QString toolTipText(int index);
 
-    BarWidget* Image2(int index) const { return m_buttons.at(static_cast<std::size_t>(index)); }
+    BarWidget* button(int index) const { return m_buttons.at(static_cast<std::size_t>(index)); }
     // Whether the hover square Shape3(index) is shown.
     bool Shape3Visible(int index) const { return m_hover.at(static_cast<std::size_t>(index)); }
 
-    void Image2_Click(int Index);
-    void Image2_MouseMove(int Index);
-    void Picture1_MouseMove();
+    void Button_Click(int Index);
+    void Button_MouseMove(int Index);
+    void Bar_MouseMove();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

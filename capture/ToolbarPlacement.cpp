@@ -22,11 +22,11 @@ QPointF toolbarPosition(float left, float top, float width, float height, QSizeF
 }
 
 void placeToolbar(OverlayContext& context) {
-    QWidget* toolbar = context.controls.Picture1;
+    QWidget* toolbar = context.controls.toolbar;
     if (!toolbar) {
         return;
     }
-    const auto& shape = context.controls.Shape1;
+    const auto& shape = context.controls.regionOutline;
     // The design size, 3620 x 390 twips, is 241 1/3 x 26 px; the rule works
     // with that fraction, the widget only with whole pixels.
     const QPointF at = toolbarPosition(shape.left(), shape.top(), shape.width(), shape.height(),

@@ -15,7 +15,7 @@ struct OverlayContext;
 QPointF toolbarPosition(float left, float top, float width, float height, QSizeF toolbar,
                         float screenHeight);
 
-// Moves the toolbar Picture1 next to the region Shape1 and shows it. Ends
+// Moves the toolbar next to the region outline and shows it. Ends
 // every left release on the overlay and every handle drag.
 void placeToolbar(OverlayContext& context);
 

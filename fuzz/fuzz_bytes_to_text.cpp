@@ -1,7 +1,7 @@
 // Arbitrary bytes in a character set named by the input itself (its first
 // byte picks one): decoding must never crash, and malformed input must turn
 // into replacement characters rather than lost or invented text.
-#include "net/ModWinhttpPostAndGet.h"
+#include "net/HttpClient.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The update page arrives from the network: whatever it holds, decoding it
 // and reading the version from its title must neither crash nor return a
 // title or version that is not part of the page.
-#include "net/ModWinhttpPostAndGet.h"
+#include "net/HttpClient.h"
 #include "net/VersionTitle.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "net/VersionCheck.h"
 
-#include "net/ModWinhttpPostAndGet.h"
+#include "net/HttpClient.h"
 #include "net/VersionTitle.h"
 
 namespace net {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeServices.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 #include "capture/ToolNames.h"
 
 #include <QApplication>
@@ -19,21 +19,21 @@ protected:
     static constexpr int kUndo = 0, kRedo = 8, kCopyExit = 1, kSave = 2;
 
     void SetUp() override {
-        overlay = std::make_unique<capture::FrmSend>(services.services);
+        overlay = std::make_unique<capture::CaptureOverlay>(services.services);
         // The test owns the window; closing it must not delete it as well.
         overlay->setAttribute(Qt::WA_DeleteOnClose, false);
         original = overlay->surface().image();
-        auto& shape = overlay->controls().Shape1;
+        auto& shape = overlay->controls().regionOutline;
         shape.move(kLeft, kTop, kWidth, kHeight);
         shape.show();
         overlay->state().Mode = capture::kModeMove;
     }
 
-    capture::Toolbar& toolbar() { return *overlay->controls().Picture1; }
-    capture::PropertyBar& propertyBar() { return *overlay->controls().Picture2; }
+    capture::Toolbar& toolbar() { return *overlay->controls().toolbar; }
+    capture::PropertyBar& propertyBar() { return *overlay->controls().propertyBar; }
     const QImage& picture() { return overlay->surface().image(); }
 
-    void click(int button) { toolbar().Image2_Click(button); }
+    void click(int button) { toolbar().Button_Click(button); }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
         const Qt::MouseButtons held =
@@ -60,7 +60,7 @@ protected:
     // What the window itself shows, without the bars and the region
     // outline: backing image plus anything drawn straight on it.
     QImage shown() {
-        auto& shape = overlay->controls().Shape1;
+        auto& shape = overlay->controls().regionOutline;
         const bool outlined = shape.visible();
         shape.hide();
         QImage image(overlay->size(), QImage::Format_RGB32);
@@ -70,7 +70,7 @@ protected:
     }
 
     fakes::Services services;
-    std::unique_ptr<capture::FrmSend> overlay;
+    std::unique_ptr<capture::CaptureOverlay> overlay;
     QImage original;
 };
 

@@ -114,7 +114,7 @@ namespace {
 
 TEST_F(TextAnnotation, EscapeWhileTyping_GoesToTheBoxNotTheOverlay) {
     overlay->show();
-    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
     click(kText);
     clickAt({150, 120});
     QLineEdit* box = overlay->controls().TextEdit;

@@ -14,7 +14,7 @@ void chooseRegion(OverlayDriver& d) {
 
 // The middle of a handle's painted pixels.
 QPointF handleCentre(OverlayDriver& d, int index) {
-    const auto& h = d.controls().Image1[static_cast<std::size_t>(index)];
+    const auto& h = d.controls().handleBoxes[static_cast<std::size_t>(index)];
     return {h.left() + 2, h.top() + 2};
 }
 
@@ -26,7 +26,7 @@ TEST(HandleLayout, ImageMove_PlacesTheEightHandlesAroundTheRegion) {
     const QPointF expected[8] = {{98, 98},  {148, 98},  {200 - 4 / 1.5f, 98}, {98, 138},
                                  {98, 178}, {148, 178}, {198, 178},           {198, 138}};
     for (int i = 0; i < 8; ++i) {
-        const auto& h = d.controls().Image1[static_cast<std::size_t>(i)];
+        const auto& h = d.controls().handleBoxes[static_cast<std::size_t>(i)];
         EXPECT_TRUE(h.visible()) << i;
         EXPECT_FLOAT_EQ(h.left(), static_cast<float>(expected[i].x())) << i;
         EXPECT_FLOAT_EQ(h.top(), static_cast<float>(expected[i].y())) << i;
@@ -58,22 +58,22 @@ TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
         EXPECT_EQ(d.state().HandleDrag, QStringLiteral("Start")) << i;
         EXPECT_EQ(d.state().CurX, 200) << i;
         EXPECT_EQ(d.state().CurY, 180) << i;
-        EXPECT_TRUE(d.controls().Picture1->isHidden()) << i;
+        EXPECT_TRUE(d.controls().toolbar->isHidden()) << i;
         d.move(QPointF(150, 140));
         const QRectF& e = expected[i];
         EXPECT_EQ(d.region(), e) << i;
         EXPECT_EQ(d.state().CursorNow.x, 150) << i;
         EXPECT_EQ(d.state().SelStartX, e.left()) << i;
         EXPECT_EQ(d.state().SelStartY, e.top()) << i;
-        EXPECT_EQ(d.controls().LblPos.caption(),
+        EXPECT_EQ(d.controls().sizeLabel.caption(),
                   capture::sizeText(static_cast<float>(e.width()), static_cast<float>(e.height())))
             << i;
-        EXPECT_EQ(d.controls().LblPos.left(), e.left() + 2) << i;
-        EXPECT_EQ(d.controls().lblInfo.top(), e.top() + 21) << i;
-        EXPECT_EQ(d.controls().Image1[6].left(), e.left() + e.width() - 2) << i;
+        EXPECT_EQ(d.controls().sizeLabel.left(), e.left() + 2) << i;
+        EXPECT_EQ(d.controls().colourLabel.top(), e.top() + 21) << i;
+        EXPECT_EQ(d.controls().handleBoxes[6].left(), e.left() + e.width() - 2) << i;
         d.release(QPointF(150, 140));
         EXPECT_EQ(d.state().HandleDrag, QStringLiteral("Stop")) << i;
-        EXPECT_FALSE(d.controls().Picture1->isHidden()) << i;
+        EXPECT_FALSE(d.controls().toolbar->isHidden()) << i;
         EXPECT_EQ(d.state().Mode, capture::kModeMove) << i;
     }
 }
@@ -94,7 +94,7 @@ TEST(HandleDrag, LeftEdgePastTheRight_StopsAtZeroAndRefusesNegativeWidths) {
     EXPECT_EQ(d.region(), QRectF(202, 100, 0, 80)); // zero width is applied
     d.move(QPointF(230, 140));
     EXPECT_EQ(d.region(), QRectF(202, 100, 0, 80));
-    EXPECT_EQ(d.controls().Image1[3].left(), 200); // back on the region's left edge
+    EXPECT_EQ(d.controls().handleBoxes[3].left(), 200); // back on the region's left edge
     EXPECT_EQ(d.state().SelStartX, 202);
 }
 
@@ -158,24 +158,24 @@ TEST(HandlePress, ToolActiveOnAnnotatedPicture_IsIgnoredButReleaseShowsTheToolba
     EXPECT_EQ(d.region(), QRectF(100, 100, 100, 80));
     EXPECT_EQ(d.fakes.pointer.current(), platform::SizeNWSE);
     d.release(QPointF(250, 250));
-    EXPECT_FALSE(d.controls().Picture1->isHidden());
-    EXPECT_EQ(d.controls().Picture1->pos(), QPoint(0, 184)); // 200 - 241 1/3 < 0
+    EXPECT_FALSE(d.controls().toolbar->isHidden());
+    EXPECT_EQ(d.controls().toolbar->pos(), QPoint(0, 184)); // 200 - 241 1/3 < 0
 }
 
 TEST(HandlePress, WithoutAChosenRegion_IsIgnored) {
     OverlayDriver d;
     d.state().Mode = capture::kModeDraw;
-    d.overlay->handles().Image1_MouseDown(0, {});
+    d.overlay->handles().Handle_MouseDown(0, {});
     EXPECT_TRUE(d.state().HandleDrag.isEmpty());
 }
 
 TEST(HandleRelease, PropertyBarStaysHiddenAfterAHandleDrag) {
     OverlayDriver d;
     chooseRegion(d);
-    d.controls().Picture2->show();
+    d.controls().propertyBar->show();
     d.press(handleCentre(d, 5));
     d.move(QPointF(150, 200));
     d.release(QPointF(150, 200));
-    EXPECT_TRUE(d.controls().Picture2->isHidden());
-    EXPECT_FALSE(d.controls().Picture1->isHidden());
+    EXPECT_TRUE(d.controls().propertyBar->isHidden());
+    EXPECT_FALSE(d.controls().toolbar->isHidden());
 }

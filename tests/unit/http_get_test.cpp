@@ -1,5 +1,5 @@
 #include "http_test_server.h"
-#include "net/ModWinhttpPostAndGet.h"
+#include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
 

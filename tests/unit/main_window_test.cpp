@@ -1,7 +1,7 @@
 #include "FakeServices.h"
 #include "FakeTray.h"
-#include "app/FrmMain.h"
-#include "capture/FrmSend.h"
+#include "app/MainWindow.h"
+#include "capture/CaptureOverlay.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -14,7 +14,7 @@ namespace {
 int openOverlayCount() {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<capture::FrmSend*>(widget) && widget->isVisible()) {
+        if (qobject_cast<capture::CaptureOverlay*>(widget) && widget->isVisible()) {
             ++count;
         }
     }
@@ -23,21 +23,22 @@ int openOverlayCount() {
 
 void closeOverlays() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<capture::FrmSend*>(widget)) {
+        if (qobject_cast<capture::CaptureOverlay*>(widget)) {
             widget->close();
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindow() {
+    MainWindowTest() {
         auto hotkey = std::make_unique<platform::NullHotkey>();
         auto tray = std::make_unique<fakes::TrayBackend>();
         m_hotkey = hotkey.get();
         m_tray = tray.get();
-        window = std::make_unique<app::FrmMain>(fake.services, std::move(hotkey), std::move(tray));
+        window =
+            std::make_unique<app::MainWindow>(fake.services, std::move(hotkey), std::move(tray));
         window->setExitHandler([this] { ++exits; });
         window->Form_Load();
         // Load ends with the version check, whose update page is out of
@@ -46,66 +47,66 @@ protected:
         fake.messages.shown.clear();
         window->show();
     }
-    ~MainWindow() override { closeOverlays(); }
+    ~MainWindowTest() override { closeOverlays(); }
 
     fakes::Services fake{fakes::noisyPicture(200, 120)};
     platform::NullHotkey* m_hotkey = nullptr;
     fakes::TrayBackend* m_tray = nullptr;
-    std::unique_ptr<app::FrmMain> window;
+    std::unique_ptr<app::MainWindow> window;
     int exits = 0;
 };
 
-TEST_F(MainWindow, Design_MatchesTheFormsSizeCaptionAndButton) {
+TEST_F(MainWindowTest, Design_MatchesTheFormsSizeCaptionAndButton) {
     EXPECT_EQ(window->size(), QSize(345, 186));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zelcap"));
-    EXPECT_EQ(window->command1()->text(), QStringLiteral("启用(&R)"));
+    EXPECT_EQ(window->armButton()->text(), QStringLiteral("启用(&R)"));
     EXPECT_FALSE(window->settings().CaptureEnabled);
     EXPECT_TRUE(m_tray->isShown());
     EXPECT_EQ(m_tray->calls.value(0), QStringLiteral("icon:Zelcap"));
 }
 
-TEST_F(MainWindow, Command1_TogglesArmingAndTheHomeGrab) {
-    QTest::mouseClick(window->command1(), Qt::LeftButton);
-    EXPECT_EQ(window->command1()->text(), QStringLiteral("禁用(&E)"));
+TEST_F(MainWindowTest, ArmButton_TogglesArmingAndTheHomeGrab) {
+    QTest::mouseClick(window->armButton(), Qt::LeftButton);
+    EXPECT_EQ(window->armButton()->text(), QStringLiteral("禁用(&E)"));
     EXPECT_TRUE(window->settings().CaptureEnabled);
     EXPECT_TRUE(m_hotkey->isGrabbed());
-    QTest::mouseClick(window->command1(), Qt::LeftButton);
-    EXPECT_EQ(window->command1()->text(), QStringLiteral("启用(&R)"));
+    QTest::mouseClick(window->armButton(), Qt::LeftButton);
+    EXPECT_EQ(window->armButton()->text(), QStringLiteral("启用(&R)"));
     EXPECT_FALSE(window->settings().CaptureEnabled);
     EXPECT_FALSE(m_hotkey->isGrabbed());
 }
 
-TEST_F(MainWindow, Command1_WhenHomeIsHeldElsewhere_StaysDisarmedAndSaysSo) {
+TEST_F(MainWindowTest, ArmButton_WhenHomeIsHeldElsewhere_StaysDisarmedAndSaysSo) {
     m_hotkey->setHeldByOther(true);
-    QTest::mouseClick(window->command1(), Qt::LeftButton);
-    EXPECT_EQ(window->command1()->text(), QStringLiteral("启用(&R)"));
+    QTest::mouseClick(window->armButton(), Qt::LeftButton);
+    EXPECT_EQ(window->armButton()->text(), QStringLiteral("启用(&R)"));
     EXPECT_FALSE(window->settings().CaptureEnabled);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
     EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("Home")));
 }
 
-TEST_F(MainWindow, Hotkey_OpensOneOverlayPerPressOnlyWhileArmed) {
+TEST_F(MainWindowTest, Hotkey_OpensOneOverlayPerPressOnlyWhileArmed) {
     m_hotkey->fire();
     EXPECT_EQ(openOverlayCount(), 0);
-    QTest::mouseClick(window->command1(), Qt::LeftButton);
+    QTest::mouseClick(window->armButton(), Qt::LeftButton);
     m_hotkey->fire();
     m_hotkey->fire();
     EXPECT_EQ(openOverlayCount(), 2);
     EXPECT_EQ(window->overlays().count(), 2);
 }
 
-TEST_F(MainWindow, TrayMessageDecode_TakesTheMessageFromXInTwips) {
+TEST_F(MainWindowTest, TrayMessageDecode_TakesTheMessageFromXInTwips) {
     const struct {
         int message;
     } cases[] = {{512}, {513}, {514}, {515}, {516}, {517}, {519}, {520}};
     for (const auto& c : cases) {
-        EXPECT_EQ(app::FrmMain::decodeTrayMessage(static_cast<float>(c.message * 15), 15.0f),
+        EXPECT_EQ(app::MainWindow::decodeTrayMessage(static_cast<float>(c.message * 15), 15.0f),
                   c.message);
     }
 }
 
-TEST_F(MainWindow, TrayLeftClick_HidesThenRestoresTheWindow) {
+TEST_F(MainWindowTest, TrayLeftClick_HidesThenRestoresTheWindow) {
     m_tray->press(platform::TrayLeftUp);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
@@ -114,7 +115,7 @@ TEST_F(MainWindow, TrayLeftClick_HidesThenRestoresTheWindow) {
     EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
 }
 
-TEST_F(MainWindow, TrayRightClick_OpensTheExitMenu) {
+TEST_F(MainWindowTest, TrayRightClick_OpensTheExitMenu) {
     m_tray->press(platform::TrayRightUp);
     ASSERT_TRUE(window->appMenu()->isVisible());
     ASSERT_EQ(window->appMenu()->actions().size(), 1);
@@ -125,7 +126,7 @@ TEST_F(MainWindow, TrayRightClick_OpensTheExitMenu) {
     window->appMenu()->hide();
 }
 
-TEST_F(MainWindow, OtherTrayMessages_ChangeNothing) {
+TEST_F(MainWindowTest, OtherTrayMessages_ChangeNothing) {
     for (int message : {512, 513, 515, 516, 519, 520}) {
         m_tray->press(message);
     }
@@ -134,13 +135,13 @@ TEST_F(MainWindow, OtherTrayMessages_ChangeNothing) {
     EXPECT_EQ(exits, 0);
 }
 
-TEST_F(MainWindow, Minimising_HidesTheWindowToTheTray) {
+TEST_F(MainWindowTest, Minimising_HidesTheWindowToTheTray) {
     window->setWindowState(Qt::WindowMinimized);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(m_tray->isShown());
 }
 
-TEST_F(MainWindow, Closing_EndsTheProgramAndRemovesTheTrayIcon) {
+TEST_F(MainWindowTest, Closing_EndsTheProgramAndRemovesTheTrayIcon) {
     window->close();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(m_tray->calls.last(), QStringLiteral("remove"));

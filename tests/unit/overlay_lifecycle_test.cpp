@@ -1,5 +1,5 @@
 #include "FakeServices.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using capture::FrmSend;
+using capture::CaptureOverlay;
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -18,15 +18,15 @@ class OverlayLifecycle : public ::testing::Test {
 protected:
     fakes::Services fake{fakes::noisyPicture(320, 200)};
 
-    QPointer<FrmSend> openOverlay() {
-        auto* overlay = new FrmSend(fake.services);
+    QPointer<CaptureOverlay> openOverlay() {
+        auto* overlay = new CaptureOverlay(fake.services);
         overlay->present();
         return overlay;
     }
 };
 
 TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
-    QPointer<FrmSend> overlay = openOverlay();
+    QPointer<CaptureOverlay> overlay = openOverlay();
     const auto& state = overlay->state();
     EXPECT_EQ(state.Mode, QStringLiteral("draw"));
     EXPECT_FALSE(state.ToolActive);
@@ -36,16 +36,16 @@ TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     EXPECT_EQ(overlay->size(), QSize(320, 200));
     EXPECT_EQ(overlay->surface().picture(), fake.screen.grabPrimaryScreen());
     auto& controls = overlay->controls();
-    EXPECT_FALSE(controls.Shape1.visible());
-    EXPECT_FALSE(controls.LblPos.visible());
-    EXPECT_FALSE(controls.Picture1->isVisible());
-    EXPECT_EQ(controls.Picture1->y(), -controls.Picture1->height());
+    EXPECT_FALSE(controls.regionOutline.visible());
+    EXPECT_FALSE(controls.sizeLabel.visible());
+    EXPECT_FALSE(controls.toolbar->isVisible());
+    EXPECT_EQ(controls.toolbar->y(), -controls.toolbar->height());
     overlay->close();
     flushDeletes();
 }
 
 TEST_F(OverlayLifecycle, Escape_ClosesOverlayAndRestoresDefaultPointer) {
-    QPointer<FrmSend> overlay = openOverlay();
+    QPointer<CaptureOverlay> overlay = openOverlay();
     QTest::keyClick(overlay.data(), Qt::Key_Escape);
     flushDeletes();
     EXPECT_TRUE(overlay.isNull());
@@ -53,7 +53,7 @@ TEST_F(OverlayLifecycle, Escape_ClosesOverlayAndRestoresDefaultPointer) {
 }
 
 TEST_F(OverlayLifecycle, OtherKeys_LeaveOverlayOpen) {
-    QPointer<FrmSend> overlay = openOverlay();
+    QPointer<CaptureOverlay> overlay = openOverlay();
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Space, Qt::Key_Home, Qt::Key_Q}) {
         QTest::keyClick(overlay.data(), key);
         flushDeletes();
@@ -75,7 +75,7 @@ TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
         {"top-left corner", QRect(0, 0, 1, 1)}, {"bottom-right edge", QRect(300, 190, 20, 10)},
         {"one row", QRect(5, 199, 300, 1)},
     };
-    QPointer<FrmSend> overlay = openOverlay();
+    QPointer<CaptureOverlay> overlay = openOverlay();
     const QImage screen = fake.screen.grabPrimaryScreen();
     for (const auto& c : cases) {
         overlay->ScrnCap(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
@@ -89,7 +89,7 @@ TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
 }
 
 TEST_F(OverlayLifecycle, ScrnCap_ZeroSizeEmptiesTheClipboard) {
-    QPointer<FrmSend> overlay = openOverlay();
+    QPointer<CaptureOverlay> overlay = openOverlay();
     fake.clipboard.setImage(fakes::noisyPicture(4, 4));
     overlay->ScrnCap(30, 40, 30, 90);
     EXPECT_TRUE(fake.clipboard.image().isNull());
@@ -98,7 +98,7 @@ TEST_F(OverlayLifecycle, ScrnCap_ZeroSizeEmptiesTheClipboard) {
 }
 
 TEST_F(OverlayLifecycle, ScrnCap_HidesOutlineLabelsAndHandles) {
-    QPointer<FrmSend> overlay = openOverlay();
+    QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
     controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
     overlay->ScrnCap(0, 0, 10, 10);
@@ -112,7 +112,7 @@ TEST(OverlayHighDpi, ScrnCap_CopiesAtFullDeviceResolution) {
     QImage device = fakes::noisyPicture(640, 400);
     device.setDevicePixelRatio(2.0);
     fakes::Services fake{device};
-    QPointer<FrmSend> overlay = new FrmSend(fake.services);
+    QPointer<CaptureOverlay> overlay = new CaptureOverlay(fake.services);
     // The overlay works in logical pixels, half the device size.
     EXPECT_EQ(overlay->size(), QSize(320, 200));
     overlay->ScrnCap(10, 20, 60, 45);

@@ -1,8 +1,8 @@
 #include "FakeServices.h"
-#include "app/FrmMenu.h"
-#include "app/FrmPicture.h"
-#include "app/ModConfig.h"
-#include "app/PictureBox.h"
+#include "app/PinnedPictureView.h"
+#include "app/PinnedWindow.h"
+#include "app/PinnedWindowMenu.h"
+#include "app/WindowLauncher.h"
 #include "region_driver.h"
 
 #include <QMenu>
@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using app::FrmPicture;
+using app::PinnedWindow;
 
 namespace {
 
@@ -25,21 +25,21 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    FrmPicture* open(const QImage& picture) {
+    PinnedWindow* open(const QImage& picture) {
         m_clipboard.setImage(picture);
         return track(app::OpenPinnedWindow(m_clipboard));
     }
-    FrmPicture* track(FrmPicture* window) {
+    PinnedWindow* track(PinnedWindow* window) {
         m_opened.emplace_back(window);
         return window;
     }
     // What the window shows inside the border, as the screen would.
-    static QImage shown(FrmPicture* window) {
-        auto* box = window->Picture1();
+    static QImage shown(PinnedWindow* window) {
+        auto* box = window->pictureView();
         return box->grab(box->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
     }
     // Right-presses the window and picks "关闭(&C)" from the menu it opens.
-    static void closeFromMenu(FrmPicture* window) {
+    static void closeFromMenu(PinnedWindow* window) {
         QString item;
         QTimer::singleShot(0, [&item] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -48,7 +48,7 @@ protected:
             menu->actions().value(0)->trigger();
             menu->close();
         });
-        window->Picture1_MouseDown(2, window->geometry().center());
+        window->Picture_MouseDown(2, window->geometry().center());
         EXPECT_EQ(item, QStringLiteral("关闭(&C)"));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -57,21 +57,21 @@ protected:
     fakes::Clipboard m_clipboard;
 
 private:
-    std::vector<QPointer<FrmPicture>> m_opened;
+    std::vector<QPointer<PinnedWindow>> m_opened;
 };
 
 } // namespace
 
 TEST_F(PinnedWindows, Opening_ShowsThePictureUnscaledInASunkenBoxOfItsSize) {
     const QImage picture = fakes::noisyPicture(80, 60);
-    FrmPicture* window = open(picture);
+    PinnedWindow* window = open(picture);
     const auto flags = window->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool); // no taskbar button
-    EXPECT_EQ(window->Picture1()->frameWidth(), 2);
+    EXPECT_EQ(window->pictureView()->frameWidth(), 2);
     EXPECT_EQ(window->size(), QSize(84, 64));
-    EXPECT_EQ(window->Picture1()->geometry(), QRect(0, 0, 84, 64));
+    EXPECT_EQ(window->pictureView()->geometry(), QRect(0, 0, 84, 64));
     EXPECT_EQ(window->FullWidth, 84 * 15);
     EXPECT_EQ(window->FullHeight, 64 * 15);
     EXPECT_FALSE(window->Shrunk);
@@ -80,14 +80,14 @@ TEST_F(PinnedWindows, Opening_ShowsThePictureUnscaledInASunkenBoxOfItsSize) {
 
 TEST_F(PinnedWindows, LaterClipboardChanges_DoNotReachAnOpenWindow) {
     const QImage picture = fakes::noisyPicture(40, 30, 7);
-    FrmPicture* window = open(picture);
+    PinnedWindow* window = open(picture);
     m_clipboard.setImage(fakes::noisyPicture(90, 90, 8));
     window->update();
     EXPECT_EQ(shown(window), picture);
 }
 
 TEST_F(PinnedWindows, EmptyClipboard_KeepsTheDesignSize) {
-    FrmPicture* window = track(app::OpenPinnedWindow(m_clipboard));
+    PinnedWindow* window = track(app::OpenPinnedWindow(m_clipboard));
     EXPECT_EQ(window->size(), QSize(3135 / 15, 1695 / 15));
     EXPECT_EQ(window->FullWidth, 3135);
 }
@@ -103,27 +103,28 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
     };
     for (const auto& c : cases) {
         const QImage picture = fakes::noisyPicture(c.picture.width(), c.picture.height());
-        FrmPicture* window = open(picture);
+        PinnedWindow* window = open(picture);
         const QSize full = window->size();
         EXPECT_EQ(full, c.picture + QSize(4, 4)) << c.name;
 
-        window->Picture1_DblClick();
+        window->Picture_DblClick();
         EXPECT_TRUE(window->Shrunk) << c.name;
         EXPECT_EQ(window->size(), QSize(53, 53)) << c.name; // 800 twips
-        EXPECT_EQ(window->Picture1()->size(), QSize(53, 53)) << c.name;
+        EXPECT_EQ(window->pictureView()->size(), QSize(53, 53)) << c.name;
         const QImage square = shown(window);
         const QImage expected =
             picture.copy(0, 0, 49, 49); // top-left part, padded where the picture ends
         for (int y = 0; y < 49; ++y) {
             for (int x = 0; x < 49; ++x) {
-                const QRgb want = x < picture.width() && y < picture.height()
-                                      ? expected.pixel(x, y)
-                                      : window->Picture1()->palette().color(QPalette::Base).rgb();
+                const QRgb want =
+                    x < picture.width() && y < picture.height()
+                        ? expected.pixel(x, y)
+                        : window->pictureView()->palette().color(QPalette::Base).rgb();
                 ASSERT_EQ(square.pixel(x, y), want) << c.name << " at " << x << "," << y;
             }
         }
 
-        window->Picture1_DblClick();
+        window->Picture_DblClick();
         EXPECT_FALSE(window->Shrunk) << c.name;
         EXPECT_EQ(window->size(), full) << c.name;
         EXPECT_EQ(shown(window), picture) << c.name;
@@ -131,9 +132,9 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
 }
 
 TEST_F(PinnedWindows, MenuClose_ClosesOnlyThatWindow) {
-    FrmPicture* first = open(fakes::noisyPicture(50, 40, 1));
-    QPointer<FrmPicture> second = open(fakes::noisyPicture(60, 30, 2));
-    QPointer<FrmPicture> firstAlive = first;
+    PinnedWindow* first = open(fakes::noisyPicture(50, 40, 1));
+    QPointer<PinnedWindow> second = open(fakes::noisyPicture(60, 30, 2));
+    QPointer<PinnedWindow> firstAlive = first;
     closeFromMenu(second);
     EXPECT_TRUE(second.isNull());
     ASSERT_FALSE(firstAlive.isNull());
@@ -142,7 +143,7 @@ TEST_F(PinnedWindows, MenuClose_ClosesOnlyThatWindow) {
 }
 
 TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
-    FrmPicture* window = open(fakes::noisyPicture(50, 40));
+    PinnedWindow* window = open(fakes::noisyPicture(50, 40));
     app::MenuTargetHwnd = nullptr;
     QTimer::singleShot(0, [] {
         // A menu here would block the press; close any so the test fails
@@ -152,14 +153,14 @@ TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
             popup->close();
         }
     });
-    window->Picture1_MouseDown(1, window->geometry().center());
+    window->Picture_MouseDown(1, window->geometry().center());
     EXPECT_EQ(app::MenuTargetHwnd.data(), nullptr);
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     OverlayDriver d;
-    std::vector<FrmPicture*> pinned;
+    std::vector<PinnedWindow*> pinned;
     d.overlay->context().openPinnedWindow = [&] {
         pinned.push_back(track(app::OpenPinnedWindow(d.fakes.clipboard)));
     };

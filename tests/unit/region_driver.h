@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeServices.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,8 +14,9 @@
 class OverlayDriver {
 public:
     explicit OverlayDriver(QImage screen = fakes::noisyPicture(640, 480))
-        : fakes(std::move(screen)), overlay(new capture::FrmSend(fakes.services)) {
-        QObject::connect(overlay.data(), &capture::FrmSend::unloaded, [this] { unloaded = true; });
+        : fakes(std::move(screen)), overlay(new capture::CaptureOverlay(fakes.services)) {
+        QObject::connect(overlay.data(), &capture::CaptureOverlay::unloaded,
+                         [this] { unloaded = true; });
     }
     ~OverlayDriver() {
         if (overlay) {
@@ -51,13 +52,13 @@ public:
     capture::OverlayState& state() { return overlay->state(); }
     capture::OverlayControls& controls() { return overlay->controls(); }
     QRectF region() {
-        const auto& shape = controls().Shape1;
+        const auto& shape = controls().regionOutline;
         return {shape.left(), shape.top(), shape.width(), shape.height()};
     }
     QRgb screenPixel(int x, int y) { return fakes.screen.grabPrimaryScreen().pixel(x, y); }
 
     fakes::Services fakes;
-    QPointer<capture::FrmSend> overlay;
+    QPointer<capture::CaptureOverlay> overlay;
     bool unloaded = false;
 
 private:

@@ -40,15 +40,15 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
         d.press(kAnchor);
         d.move(c.to);
         EXPECT_EQ(d.region(), c.expected) << c.name;
-        EXPECT_TRUE(d.controls().Shape1.visible()) << c.name;
-        EXPECT_EQ(d.controls().LblPos.caption(),
+        EXPECT_TRUE(d.controls().regionOutline.visible()) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.caption(),
                   capture::sizeText(static_cast<float>(c.expected.width()),
                                     static_cast<float>(c.expected.height())))
             << c.name;
-        EXPECT_EQ(d.controls().LblPos.left(), c.expected.left() + 2) << c.name;
-        EXPECT_EQ(d.controls().LblPos.top(), c.expected.top() + 2) << c.name;
-        EXPECT_EQ(d.controls().lblInfo.top(), c.expected.top() + 21) << c.name;
-        EXPECT_TRUE(d.controls().Image1[6].visible()) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.left(), c.expected.left() + 2) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.top(), c.expected.top() + 2) << c.name;
+        EXPECT_EQ(d.controls().colourLabel.top(), c.expected.top() + 21) << c.name;
+        EXPECT_TRUE(d.controls().handleBoxes[6].visible()) << c.name;
         EXPECT_EQ(d.fakes.pointer.current(), platform::Crosshair) << c.name;
     }
 }
@@ -60,7 +60,7 @@ TEST(RegionDraw, StepOnTheAnchorsRowOrColumn_LeavesThePreviousRegion) {
         d.move(QPointF(150, 130));
         d.move(to);
         EXPECT_EQ(d.region(), QRectF(100, 100, 50, 30)) << to.x() << "," << to.y();
-        EXPECT_EQ(d.controls().LblPos.caption(), QStringLiteral("50x30"));
+        EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30"));
     }
 }
 
@@ -94,13 +94,13 @@ TEST(RegionColor, EveryMove_ShowsTheFrozenPixelOrMinusOneOutside) {
     OverlayDriver d;
     const QRgb at = d.screenPixel(37, 42);
     d.move(QPointF(36.6, 42.4)); // rounds to (37, 42)
-    EXPECT_EQ(d.controls().lblInfo.caption(),
+    EXPECT_EQ(d.controls().colourLabel.caption(),
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 
     // Also with a tool selected and while dragging outside the picture.
     d.state().ToolActive = true;
     d.move(QPointF(-3, 10));
-    EXPECT_EQ(d.controls().lblInfo.caption(), QStringLiteral("RGB(-1,0,0)"));
+    EXPECT_EQ(d.controls().colourLabel.caption(), QStringLiteral("RGB(-1,0,0)"));
 }
 
 TEST(RegionColor, ColourLabel_ReadsCommittedPictureNotTheOutline) {
@@ -109,7 +109,7 @@ TEST(RegionColor, ColourLabel_ReadsCommittedPictureNotTheOutline) {
     // (120, 100) is under the outline's top edge.
     const QRgb at = d.screenPixel(120, 100);
     d.move(QPointF(119.7, 100.2));
-    EXPECT_EQ(d.controls().lblInfo.caption(),
+    EXPECT_EQ(d.controls().colourLabel.caption(),
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 }
 
@@ -146,10 +146,10 @@ TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
         d.press(QPointF(120, 110));
         d.move(c.to);
         EXPECT_EQ(d.region(), QRectF(c.topLeft, QSizeF(50, 30))) << c.name;
-        EXPECT_EQ(d.controls().LblPos.left(), c.topLeft.x() + 2) << c.name;
-        EXPECT_EQ(d.controls().lblInfo.top(), c.topLeft.y() + 21) << c.name;
-        EXPECT_EQ(d.controls().LblPos.caption(), QStringLiteral("50x30")) << c.name;
-        EXPECT_EQ(d.controls().Image1[0].left(), c.topLeft.x() - 2) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.left(), c.topLeft.x() + 2) << c.name;
+        EXPECT_EQ(d.controls().colourLabel.top(), c.topLeft.y() + 21) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30")) << c.name;
+        EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
         EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
         d.release(c.to);
         EXPECT_EQ(d.state().SelStartX, c.topLeft.x()) << c.name;
@@ -173,13 +173,13 @@ TEST(RegionPress, OutsideWithLeft_DiscardsAndStartsANewRegionAtThePress) {
     d.press(QPointF(300, 200));
     EXPECT_EQ(d.state().Mode, capture::kModeDraw);
     EXPECT_EQ(d.state().RegionDropped, 1);
-    EXPECT_FALSE(d.controls().Shape1.visible());
-    EXPECT_FALSE(d.controls().LblPos.visible());
-    for (const auto& handle : d.controls().Image1) {
+    EXPECT_FALSE(d.controls().regionOutline.visible());
+    EXPECT_FALSE(d.controls().sizeLabel.visible());
+    for (const auto& handle : d.controls().handleBoxes) {
         EXPECT_FALSE(handle.visible());
     }
     EXPECT_EQ(d.fakes.pointer.current(), platform::Default);
-    EXPECT_TRUE(d.controls().Picture1->isHidden());
+    EXPECT_TRUE(d.controls().toolbar->isHidden());
     d.move(QPointF(250, 260));
     EXPECT_EQ(d.region(), QRectF(250, 200, 50, 60));
     d.release(QPointF(250, 260));
@@ -195,7 +195,7 @@ TEST(RegionPress, InsideWithLeft_RecordsTheGripAndKeepsTheRegion) {
     EXPECT_EQ(d.state().PressX, 149.4f);
     EXPECT_EQ(d.state().SelRect.right, 150);
     EXPECT_EQ(d.state().SelRect.bottom, 130);
-    EXPECT_TRUE(d.controls().Picture1->isHidden());
+    EXPECT_TRUE(d.controls().toolbar->isHidden());
 }
 
 // The rules for buttons other than the left one, row by row.
@@ -268,14 +268,14 @@ TEST(RegionRelease, ClickOnFreshOverlay_ChoosesAnEmptyRegionWithTheToolbarBelow)
     d.click(QPointF(400, 200));
     EXPECT_EQ(d.state().Mode, capture::kModeMove);
     EXPECT_EQ(d.region(), QRectF(400, 200, 0, 0));
-    EXPECT_FALSE(d.controls().LblPos.visible());
-    EXPECT_FALSE(d.controls().Picture1->isHidden());
+    EXPECT_FALSE(d.controls().sizeLabel.visible());
+    EXPECT_FALSE(d.controls().toolbar->isHidden());
     // Right edge at the click: 400 - 241 1/3 = 158.67, shown at 159.
-    EXPECT_EQ(d.controls().Picture1->pos(), QPoint(159, 204));
+    EXPECT_EQ(d.controls().toolbar->pos(), QPoint(159, 204));
 
     OverlayDriver nearLeft;
     nearLeft.click(QPointF(200, 200));
-    EXPECT_EQ(nearLeft.controls().Picture1->pos(), QPoint(0, 204));
+    EXPECT_EQ(nearLeft.controls().toolbar->pos(), QPoint(0, 204));
 }
 
 TEST(ToolbarPlacement, BelowWhenThereIsRoom_InsideOtherwise_NeverLeftOfZero) {
@@ -304,7 +304,7 @@ TEST(ToolbarPlacement, BelowWhenThereIsRoom_InsideOtherwise_NeverLeftOfZero) {
 TEST(ToolbarPlacement, RegionNearTheBottom_GetsTheToolbarInsideItsBottomEdge) {
     OverlayDriver d;
     d.drag(QPointF(300, 400), QPointF(600, 460));
-    EXPECT_EQ(d.controls().Picture1->pos(), QPoint(359, 430));
+    EXPECT_EQ(d.controls().toolbar->pos(), QPoint(359, 430));
 }
 
 TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
@@ -323,8 +323,8 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
                                 .copy(100, 50, 80, 60)
                                 .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
-    EXPECT_TRUE(d.controls().Picture1->isHidden());
-    EXPECT_FALSE(d.controls().Shape1.visible());
+    EXPECT_TRUE(d.controls().toolbar->isHidden());
+    EXPECT_FALSE(d.controls().regionOutline.visible());
 }
 
 TEST(RegionPin, DoubleClickWithoutAPressInside_DoesNothing) {

@@ -1,6 +1,6 @@
 #include "FakeServices.h"
-#include "capture/CutdSave.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
+#include "capture/SaveAsFlow.h"
 #include "platform/QtFileDialogs.h"
 
 #include <QApplication>
@@ -27,10 +27,10 @@ const QStringList kFilters = {
     QStringLiteral("TIFF文件(*.TIFF)"), QStringLiteral("所有文件(*.*)"),
 };
 
-TEST(SaveDialog, CutdSave_AsksWithChineseTitleFiltersAndPngDefault) {
+TEST(SaveDialog, SaveRegionAs_AsksWithChineseTitleFiltersAndPngDefault) {
     fakes::Services fake;
-    QPointer<capture::FrmSend> overlay = new capture::FrmSend(fake.services);
-    overlay->CutdSave(); // the fake dialog is cancelled
+    QPointer<capture::CaptureOverlay> overlay = new capture::CaptureOverlay(fake.services);
+    overlay->saveRegionAs(); // the fake dialog is cancelled
 
     ASSERT_EQ(fake.fileDialogs.requests.size(), 1u);
     const platform::SaveDialogRequest& request = fake.fileDialogs.requests.front();

@@ -1,6 +1,6 @@
 #include "FakeServices.h"
-#include "capture/FrmSend.h"
-#include "capture/SavePicFile.h"
+#include "capture/CaptureOverlay.h"
+#include "capture/ImageFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ using QtWriterLeaksIgnored = __lsan::ScopedDisabler;
 struct QtWriterLeaksIgnored {};
 #endif
 
-using capture::FrmSend;
+using capture::CaptureOverlay;
 
 // A smooth picture with more than 256 colours: the lossy formats keep it
 // recognisable, so a swapped channel or a mirrored row still shows, and a
@@ -96,7 +96,7 @@ class SaveRegion : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_overlay = new FrmSend(m_fake.services);
+        m_overlay = new CaptureOverlay(m_fake.services);
         m_overlay->ScrnCap(kRegion.left(), kRegion.top(), kRegion.right() + 1,
                            kRegion.bottom() + 1);
         ASSERT_EQ(m_fake.clipboard.image(), expectedRegion());
@@ -112,7 +112,7 @@ protected:
     // Answers the dialog with the name and saves.
     void saveAs(const std::optional<QString>& answer) {
         m_fake.fileDialogs.answers.push_back(answer);
-        m_overlay->CutdSave();
+        m_overlay->saveRegionAs();
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QImage expectedRegion() const { return gradientScreen().copy(kRegion); }
@@ -135,7 +135,7 @@ protected:
 
     QTemporaryDir m_dir;
     fakes::Services m_fake{gradientScreen()};
-    QPointer<FrmSend> m_overlay;
+    QPointer<CaptureOverlay> m_overlay;
 };
 
 TEST_F(SaveRegion, EveryExtension_WritesItsFormatAndClearsClipboard) {
@@ -322,7 +322,7 @@ TEST_F(SaveRegion, EmptyClipboard_ShowsErrorInsteadOfWritingNothing) {
     EXPECT_EQ(m_fake.pointer.history, (std::vector<int>{11, 0}));
 }
 
-TEST(SavePicFile, Gif_OfFewColours_KeepsExactPixels) {
+TEST(writeImageFile, Gif_OfFewColours_KeepsExactPixels) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("flat.gif"));
     // A flat window with a little text: 200 colours, as a dialog has.
@@ -332,12 +332,12 @@ TEST(SavePicFile, Gif_OfFewColours_KeepsExactPixels) {
         picture.setPixel(i % 90, i / 90, qRgb(i, 255 - i, (i * 7) & 0xff));
     }
 
-    ASSERT_TRUE(capture::SavePicFile(picture, file, QStringLiteral("gif"), 80, 24, 6).ok());
+    ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), 80, 24, 6).ok());
 
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), picture);
 }
 
-TEST(SavePicFile, EncoderFailure_LeavesExistingFileUntouched) {
+TEST(writeImageFile, EncoderFailure_LeavesExistingFileUntouched) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("wide.gif"));
     QFile old(file);
@@ -349,7 +349,7 @@ TEST(SavePicFile, EncoderFailure_LeavesExistingFileUntouched) {
     tooWide.fill(Qt::red);
 
     const capture::SaveResult result =
-        capture::SavePicFile(tooWide, file, QStringLiteral("gif"), 80, 24, 6);
+        capture::writeImageFile(tooWide, file, QStringLiteral("gif"), 80, 24, 6);
 
     EXPECT_EQ(result.number, 5);
     EXPECT_FALSE(result.description.isEmpty());

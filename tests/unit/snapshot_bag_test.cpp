@@ -1,5 +1,5 @@
 #include "FakeServices.h"
-#include "capture/ExcelPropertyBag.h"
+#include "capture/snapshot/SnapshotStore.h"
 #include "platform/PropertyBag.h"
 #include "snapshot_pictures.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using capture::ExcelPropertyBag;
+using capture::SnapshotStore;
 
 QImage withRatio(QImage picture, qreal ratio) {
     picture.setDevicePixelRatio(ratio);
@@ -33,7 +33,7 @@ QImage annotated(const QImage& base) {
 
 // Writes the base, then `picture`; both must read back exactly.
 void expectRoundTrip(const QImage& base, const QImage& picture) {
-    ExcelPropertyBag bag;
+    SnapshotStore bag;
     QByteArray first;
     QByteArray later;
     ASSERT_TRUE(bag.WriteP(first, base));
@@ -42,9 +42,9 @@ void expectRoundTrip(const QImage& base, const QImage& picture) {
     EXPECT_TRUE(samePicture(bag.ReadP(first), base));
 }
 
-TEST(ExcelPropertyBag, WriteP_FirstPicture_SharesItsPixelsInsteadOfCopying) {
+TEST(SnapshotStore, WriteP_FirstPicture_SharesItsPixelsInsteadOfCopying) {
     const QImage screen = withRatio(fakes::noisyPicture(320, 200), 2.0);
-    ExcelPropertyBag bag;
+    SnapshotStore bag;
     QByteArray data;
     ASSERT_TRUE(bag.WriteP(data, screen));
     const QImage restored = bag.ReadP(data);
@@ -53,9 +53,9 @@ TEST(ExcelPropertyBag, WriteP_FirstPicture_SharesItsPixelsInsteadOfCopying) {
     EXPECT_LT(data.size(), 128);
 }
 
-TEST(ExcelPropertyBag, Snapshot_IsABagWithTheOnePropertyPic) {
+TEST(SnapshotStore, Snapshot_IsABagWithTheOnePropertyPic) {
     const QImage screen = fakes::noisyPicture(40, 30);
-    ExcelPropertyBag bag;
+    SnapshotStore bag;
     QByteArray first;
     QByteArray later;
     ASSERT_TRUE(bag.WriteP(first, screen));
@@ -77,9 +77,9 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
     *os << c.width << "x" << c.height << " at ratio " << c.ratio;
 }
 
-class ExcelPropertyBagRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class SnapshotStoreRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(ExcelPropertyBagRoundTrip, AnnotatedAndWhollyChangedPictures_ReadBackExactly) {
+TEST_P(SnapshotStoreRoundTrip, AnnotatedAndWhollyChangedPictures_ReadBackExactly) {
     const auto [width, height, ratio] = GetParam();
     const QImage base = withRatio(fakes::noisyPicture(width, height, 7), ratio);
     expectRoundTrip(base, annotated(base));
@@ -90,7 +90,7 @@ TEST_P(ExcelPropertyBagRoundTrip, AnnotatedAndWhollyChangedPictures_ReadBackExac
     expectRoundTrip(base, withRatio(base.copy(), ratio * 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(OddSizes, ExcelPropertyBagRoundTrip,
+INSTANTIATE_TEST_SUITE_P(OddSizes, SnapshotStoreRoundTrip,
                          ::testing::Values(RoundTripCase{1, 1, 1.0}, RoundTripCase{2, 1, 1.0},
                                            RoundTripCase{1, 3, 2.0}, RoundTripCase{7, 5, 1.25},
                                            RoundTripCase{641, 479, 1.0},
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(OddSizes, ExcelPropertyBagRoundTrip,
                                     std::to_string(static_cast<int>(info.param.ratio * 100));
                          });
 
-TEST(ExcelPropertyBag, LargestScreen_ReadsBackExactlyAndAnnotationStaysSmall) {
+TEST(SnapshotStore, LargestScreen_ReadsBackExactlyAndAnnotationStaysSmall) {
     const QImage base = fakes::noisyPicture(7680, 4320, 3);
     const QImage picture = annotated(base);
-    ExcelPropertyBag bag;
+    SnapshotStore bag;
     QByteArray first;
     QByteArray later;
     ASSERT_TRUE(bag.WriteP(first, base));
@@ -120,9 +120,9 @@ TEST(ExcelPropertyBag, LargestScreen_ReadsBackExactlyAndAnnotationStaysSmall) {
 
 // Every pixel layout Qt offers must come back unchanged, whether stored as a
 // difference (same layout as the base) or whole (another size).
-class ExcelPropertyBagFormats : public ::testing::TestWithParam<QImage::Format> {};
+class SnapshotStoreFormats : public ::testing::TestWithParam<QImage::Format> {};
 
-TEST_P(ExcelPropertyBagFormats, ChangedAndResizedPictures_ReadBackExactly) {
+TEST_P(SnapshotStoreFormats, ChangedAndResizedPictures_ReadBackExactly) {
     QImage noise = fakes::noisyPicture(37, 23, 5);
     // Varying alpha, so formats with alpha keep it.
     for (int y = 0; y < noise.height(); ++y) {
@@ -145,7 +145,7 @@ TEST_P(ExcelPropertyBagFormats, ChangedAndResizedPictures_ReadBackExactly) {
     expectRoundTrip(base, base.copy(0, 0, 36, 23));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, ExcelPropertyBagFormats,
+INSTANTIATE_TEST_SUITE_P(AllDepths, SnapshotStoreFormats,
                          ::testing::Values(QImage::Format_RGB32, QImage::Format_ARGB32,
                                            QImage::Format_RGB888, QImage::Format_Grayscale8,
                                            QImage::Format_Indexed8, QImage::Format_Mono,
@@ -161,11 +161,11 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExcelPropertyBagFailure : public ::testing::TestWithParam<FailureCase> {};
+class SnapshotStoreFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ExcelPropertyBagFailure, WriteP_CompressorFails_ReportsItAndKeepsData) {
+TEST_P(SnapshotStoreFailure, WriteP_CompressorFails_ReportsItAndKeepsData) {
     const QImage screen = fakes::noisyPicture(64, 48);
-    ExcelPropertyBag bag;
+    SnapshotStore bag;
     QByteArray first;
     ASSERT_TRUE(bag.WriteP(first, screen));
     bag.setCompressor(GetParam().compressor);
@@ -176,17 +176,17 @@ TEST_P(ExcelPropertyBagFailure, WriteP_CompressorFails_ReportsItAndKeepsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EncoderAndMemory, ExcelPropertyBagFailure,
+    EncoderAndMemory, SnapshotStoreFailure,
     ::testing::Values(
         FailureCase{"EncoderError", [](const char*, qsizetype, QByteArray&) { return false; }},
         FailureCase{"OutOfMemory",
                     [](const char*, qsizetype, QByteArray&) -> bool { throw std::bad_alloc(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ExcelPropertyBag, ReadP_BytesItDidNotWrite_GiveNullPicture) {
+TEST(SnapshotStore, ReadP_BytesItDidNotWrite_GiveNullPicture) {
     const QImage screen = fakes::noisyPicture(64, 48);
-    ExcelPropertyBag bag;
-    ExcelPropertyBag other;
+    SnapshotStore bag;
+    SnapshotStore other;
     QByteArray first;
     QByteArray later;
     QByteArray foreign;

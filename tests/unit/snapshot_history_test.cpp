@@ -1,5 +1,5 @@
 #include "FakeServices.h"
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 #include "snapshot_pictures.h"
 
 #include <QPainter>
@@ -37,7 +37,7 @@ class SnapshotHistoryTest : public ::testing::Test {
 protected:
     SnapshotHistoryTest()
         : m_services(screenPicture()),
-          m_overlay(std::make_unique<capture::FrmSend>(m_services.services)) {}
+          m_overlay(std::make_unique<capture::CaptureOverlay>(m_services.services)) {}
 
     static QImage screenPicture() {
         QImage picture = fakes::noisyPicture(200, 160, 11);
@@ -63,13 +63,13 @@ protected:
     void chooseRegion() {
         auto& controls = m_overlay->controls();
         state().Mode = capture::kModeMove;
-        controls.Shape1.move(10, 12, 40, 30);
-        controls.Shape1.show();
-        controls.Picture1->show();
-        controls.Picture2->show();
-        controls.LblPos.show();
-        controls.lblInfo.show();
-        for (auto& handle : controls.Image1) {
+        controls.regionOutline.move(10, 12, 40, 30);
+        controls.regionOutline.show();
+        controls.toolbar->show();
+        controls.propertyBar->show();
+        controls.sizeLabel.show();
+        controls.colourLabel.show();
+        for (auto& handle : controls.handleBoxes) {
             handle.show();
         }
         state().ToolActive = true;
@@ -92,7 +92,7 @@ protected:
     }
 
     fakes::Services m_services;
-    std::unique_ptr<capture::FrmSend> m_overlay;
+    std::unique_ptr<capture::CaptureOverlay> m_overlay;
 };
 
 const Figure kA{QRect(5, 5, 20, 10), Qt::red};
@@ -181,14 +181,14 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
 
     auto& controls = m_overlay->controls();
     EXPECT_EQ(state().Mode, capture::kModeDraw);
-    EXPECT_FALSE(controls.Shape1.visible());
-    EXPECT_TRUE(controls.Picture1->isHidden());
-    EXPECT_TRUE(controls.Picture2->isHidden());
-    EXPECT_FALSE(controls.LblPos.visible());
-    EXPECT_FALSE(controls.lblInfo.visible());
-    EXPECT_EQ(controls.Shape1.width(), 0.0f);
-    EXPECT_EQ(controls.Shape1.height(), 0.0f);
-    for (const auto& handle : controls.Image1) {
+    EXPECT_FALSE(controls.regionOutline.visible());
+    EXPECT_TRUE(controls.toolbar->isHidden());
+    EXPECT_TRUE(controls.propertyBar->isHidden());
+    EXPECT_FALSE(controls.sizeLabel.visible());
+    EXPECT_FALSE(controls.colourLabel.visible());
+    EXPECT_EQ(controls.regionOutline.width(), 0.0f);
+    EXPECT_EQ(controls.regionOutline.height(), 0.0f);
+    for (const auto& handle : controls.handleBoxes) {
         EXPECT_FALSE(handle.visible());
     }
     EXPECT_EQ(state().HistoryPos, 1);

@@ -43,14 +43,14 @@ TEST_F(Bars, Toolbar_ButtonsSitAtTheirPlacesWithToolNames) {
     EXPECT_EQ(toolbar().size(), QSize(241, 26));
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.tip);
-        EXPECT_EQ(toolbar().Image2(b.index)->toolTip(), QString::fromUtf8(b.tip));
-        EXPECT_EQ(toolbar().Image2(b.index)->geometry(), QRect(b.left, 5, 16, 16));
+        EXPECT_EQ(toolbar().button(b.index)->toolTip(), QString::fromUtf8(b.tip));
+        EXPECT_EQ(toolbar().button(b.index)->geometry(), QRect(b.left, 5, 16, 16));
     }
 }
 
 TEST_F(Bars, Toolbar_HoverSquareFollowsPointerAndBackgroundClearsIt) {
-    moveOver(toolbar().Image2(3));
-    moveOver(toolbar().Image2(6));
+    moveOver(toolbar().button(3));
+    moveOver(toolbar().button(6));
     for (int i = 0; i < capture::Toolbar::kButtonCount; ++i) {
         EXPECT_EQ(toolbar().Shape3Visible(i), i == 6) << i;
     }
@@ -62,9 +62,9 @@ TEST_F(Bars, Toolbar_HoverSquareFollowsPointerAndBackgroundClearsIt) {
 }
 
 TEST_F(Bars, ButtonClick_TakesLeftButtonOnly) {
-    pressAndRelease(toolbar().Image2(kEllipse), Qt::RightButton);
+    pressAndRelease(toolbar().button(kEllipse), Qt::RightButton);
     EXPECT_FALSE(overlay->state().ToolActive);
-    pressAndRelease(toolbar().Image2(kEllipse), Qt::LeftButton);
+    pressAndRelease(toolbar().button(kEllipse), Qt::LeftButton);
     EXPECT_TRUE(overlay->state().ToolActive);
     EXPECT_EQ(overlay->state().ToolName, capture::kToolEllipse);
     EXPECT_EQ(overlay->state().ToolIndex, kEllipse);
@@ -192,7 +192,7 @@ TEST_F(Bars, OpenCombo_TogglesTheList) {
 }
 
 TEST_F(Bars, CopyExit_LeavesExactlyTheAnnotatedRegionOnClipboard) {
-    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
     click(kRectangle);
     drag({150, 120}, {250, 200});
     const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
@@ -208,7 +208,7 @@ TEST_F(Bars, Save_WritesTheAnnotatedRegionAndCloses) {
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("region.png"));
     services.fileDialogs.answers.push_back(file);
-    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
     click(kArrow);
     drag({150, 120}, {250, 200});
     const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
@@ -219,13 +219,13 @@ TEST_F(Bars, Save_WritesTheAnnotatedRegionAndCloses) {
 }
 
 TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
-    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
     click(kText); // property bar shown: it is shown again for the dialog
     services.fileDialogs.answers.push_back(std::nullopt);
     click(kSave);
     // Shown again after the copy, and left so by the closing overlay.
-    const bool barsShownAgain =
-        !toolbar().isHidden() && !propertyBar().isHidden() && overlay->controls().Shape1.visible();
+    const bool barsShownAgain = !toolbar().isHidden() && !propertyBar().isHidden() &&
+                                overlay->controls().regionOutline.visible();
     EXPECT_TRUE(barsShownAgain);
     EXPECT_EQ(
         countDifferences(services.clipboard.image(), original.copy(kLeft, kTop, kWidth, kHeight)),
@@ -234,7 +234,7 @@ TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
 }
 
 TEST_F(Bars, ExitButton_ClosesWithoutTouchingClipboard) {
-    QSignalSpy closed(overlay.get(), &capture::FrmSend::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
     click(3);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(services.clipboard.writes(), 0);

@@ -1,7 +1,7 @@
-#include "capture/FrmSend.h"
+#include "capture/CaptureOverlay.h"
 
-#include "capture/CutdSave.h"
 #include "capture/OverlayInput.h"
+#include "capture/SaveAsFlow.h"
 #include "platform/EventLoop.h"
 #include "platform/Trace.h"
 #include "platform/WindowSystem.h"
@@ -16,7 +16,7 @@
 
 namespace capture {
 
-FrmSend::FrmSend(platform::PlatformServices& services, QWidget* parent)
+CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
       m_services(services), m_context{m_state, m_controls, m_surface, services, {}, {}, {}, {}},
       m_history(m_context), m_annotation(m_context),
@@ -40,11 +40,11 @@ FrmSend::FrmSend(platform::PlatformServices& services, QWidget* parent)
     platform::trace("overlay-loaded");
 }
 
-FrmSend::~FrmSend() {
+CaptureOverlay::~CaptureOverlay() {
     Form_Unload();
 }
 
-void FrmSend::createControls() {
+void CaptureOverlay::createControls() {
     auto invalidate = [this](const QRect& area) { update(area); };
     m_controls.forEachWindowless(
         [&](platform::WindowlessControl& control) { control.setInvalidate(invalidate); });
@@ -52,7 +52,7 @@ void FrmSend::createControls() {
     // encloses would cost a full-screen repaint per drag step on a large
     // region; four strips 4 px wide hold its edges wherever the rounding of
     // fractional edges puts them.
-    m_controls.Shape1.setInvalidate([this](const QRect& area) {
+    m_controls.regionOutline.setInvalidate([this](const QRect& area) {
         constexpr int edge = 4;
         if (area.width() <= 2 * edge || area.height() <= 2 * edge) {
             update(area);
@@ -63,24 +63,24 @@ void FrmSend::createControls() {
         update(QRect(area.left(), area.top() + edge, edge, area.height() - 2 * edge));
         update(QRect(area.right() - edge + 1, area.top() + edge, edge, area.height() - 2 * edge));
     });
-    m_controls.Shape1.setBorderColor(kRegionColor);
+    m_controls.regionOutline.setBorderColor(kRegionColor);
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPointSizeF(10.5);
-    for (auto* label : {&m_controls.LblPos, &m_controls.lblInfo}) {
+    for (auto* label : {&m_controls.sizeLabel, &m_controls.colourLabel}) {
         label->setForeColor(kRegionColor);
         label->setFont(labelFont);
     }
-    m_controls.LblPos.setCaption(QStringLiteral("宽X高"));
-    m_controls.LblPos.move(0, 0, kLblPosWidth, kLabelHeight);
-    m_controls.lblInfo.setCaption(QStringLiteral("Label2"));
-    m_controls.lblInfo.move(0, 0, kLblInfoWidth, kLabelHeight);
-    for (auto& handle : m_controls.Image1) {
+    m_controls.sizeLabel.setCaption(QStringLiteral("宽X高"));
+    m_controls.sizeLabel.move(0, 0, kLblPosWidth, kLabelHeight);
+    m_controls.colourLabel.setCaption(QStringLiteral("Label2"));
+    m_controls.colourLabel.move(0, 0, kLblInfoWidth, kLabelHeight);
+    for (auto& handle : m_controls.handleBoxes) {
         handle.setColor(kRegionColor);
         handle.move(0, 0, kHandleSize, kHandleSize);
     }
 
-    m_controls.Picture1 = new Toolbar(m_context, this);
-    m_controls.Picture2 = new PropertyBar(m_services.pointer, this);
+    m_controls.toolbar = new Toolbar(m_context, this);
+    m_controls.propertyBar = new PropertyBar(m_services.pointer, this);
     m_controls.TextEdit = new QLineEdit(this);
     m_controls.TextEdit->setFrame(false);
     m_controls.TextEdit->resize(33, 16);
@@ -89,10 +89,10 @@ void FrmSend::createControls() {
             [this] { m_annotation.TextEdit_Change(); });
 }
 
-void FrmSend::Form_Load() {
+void CaptureOverlay::Form_Load() {
     // 1. The toolbar waits above the top edge, hidden.
-    m_controls.Picture1->move(m_controls.Picture1->x(), -m_controls.Picture1->height());
-    m_controls.Picture1->hide();
+    m_controls.toolbar->move(m_controls.toolbar->x(), -m_controls.toolbar->height());
+    m_controls.toolbar->hide();
     // 2. Persistent drawing on.
     m_surface.setAutoRedraw(true);
     // 3. Crosshair for drawing out the region.
@@ -115,7 +115,7 @@ void FrmSend::Form_Load() {
     m_state.ToolActive = false;
 }
 
-void FrmSend::present() {
+void CaptureOverlay::present() {
     // Full screen rather than maximised: a maximised window stops at the
     // desktop's panels, and the overlay must cover them too.
     if (platform::windowSystemIsVirtual()) {
@@ -129,11 +129,11 @@ void FrmSend::present() {
     platform::trace("overlay-shown");
 }
 
-void FrmSend::ScrnCap(int Left, int Top, int Right, int Bottom) {
-    m_controls.Shape1.hide();
-    m_controls.LblPos.hide();
-    m_controls.lblInfo.hide();
-    for (auto& handle : m_controls.Image1) {
+void CaptureOverlay::ScrnCap(int Left, int Top, int Right, int Bottom) {
+    m_controls.regionOutline.hide();
+    m_controls.sizeLabel.hide();
+    m_controls.colourLabel.hide();
+    for (auto& handle : m_controls.handleBoxes) {
         handle.hide();
     }
     platform::processPendingEvents();
@@ -154,21 +154,21 @@ void FrmSend::ScrnCap(int Left, int Top, int Right, int Bottom) {
     m_services.clipboard.setImage(region);
 }
 
-void FrmSend::CutdSave() {
-    capture::CutdSave(m_context);
+void CaptureOverlay::saveRegionAs() {
+    capture::saveRegionAs(m_context);
 }
 
-void FrmSend::unload() {
+void CaptureOverlay::unload() {
     close();
 }
 
-void FrmSend::Form_KeyPress(int KeyAscii) {
+void CaptureOverlay::Form_KeyPress(int KeyAscii) {
     if (KeyAscii == 27) {
         unload();
     }
 }
 
-void FrmSend::Form_Unload() {
+void CaptureOverlay::Form_Unload() {
     if (m_unloaded) {
         return;
     }
@@ -177,12 +177,12 @@ void FrmSend::Form_Unload() {
     emit unloaded();
 }
 
-void FrmSend::closeEvent(QCloseEvent* event) {
+void CaptureOverlay::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
 }
 
-void FrmSend::paintEvent(QPaintEvent* event) {
+void CaptureOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     m_surface.paint(painter, area);
@@ -198,7 +198,7 @@ void FrmSend::paintEvent(QPaintEvent* event) {
     }
 }
 
-void FrmSend::keyPressEvent(QKeyEvent* event) {
+void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
     // Keys a text box leaves unused bubble up here; the overlay hears only
     // its own keys, so Escape while typing a text does not close it.
     if (QWidget* focus = focusWidget(); focus && focus != this) {
@@ -214,7 +214,7 @@ void FrmSend::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void FrmSend::capturePress(const MouseArgs& args) {
+void CaptureOverlay::capturePress(const MouseArgs& args) {
     if (m_receiver != Receiver::None) {
         return;
     }
@@ -227,48 +227,48 @@ void FrmSend::capturePress(const MouseArgs& args) {
     }
 }
 
-void FrmSend::mousePressEvent(QMouseEvent* event) {
+void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
     const MouseArgs args = toMouseArgs(event);
     capturePress(args);
     if (m_receiver == Receiver::Handle) {
-        m_handles.Image1_MouseDown(m_capturedHandle, args);
+        m_handles.Handle_MouseDown(m_capturedHandle, args);
         return;
     }
     Form_MouseDown(args);
 }
 
-void FrmSend::mouseMoveEvent(QMouseEvent* event) {
+void CaptureOverlay::mouseMoveEvent(QMouseEvent* event) {
     const MouseArgs args = toMouseArgs(event);
     if (m_receiver == Receiver::None) {
         // No button held: the move goes to whatever lies under the pointer.
         if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
-            m_handles.Image1_MouseMove(*handle, args);
+            m_handles.Handle_MouseMove(*handle, args);
             return;
         }
         Form_MouseMove(args);
         return;
     }
     if (m_receiver == Receiver::Handle) {
-        m_handles.Image1_MouseMove(m_capturedHandle, args);
+        m_handles.Handle_MouseMove(m_capturedHandle, args);
         return;
     }
     Form_MouseMove(args);
 }
 
-void FrmSend::mouseReleaseEvent(QMouseEvent* event) {
+void CaptureOverlay::mouseReleaseEvent(QMouseEvent* event) {
     const MouseArgs args = toMouseArgs(event);
     const Receiver receiver = m_receiver == Receiver::None ? Receiver::Form : m_receiver;
     if (event->buttons() == Qt::NoButton) {
         m_receiver = Receiver::None;
     }
     if (receiver == Receiver::Handle) {
-        m_handles.Image1_MouseUp(m_capturedHandle, args);
+        m_handles.Handle_MouseUp(m_capturedHandle, args);
         return;
     }
     Form_MouseUp(args);
 }
 
-void FrmSend::mouseDoubleClickEvent(QMouseEvent* event) {
+void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double-click raises the double-click instead.
     // The handles have no double-click of their own: one on a handle only
     // keeps the mouse on that handle until the release.
@@ -278,7 +278,7 @@ void FrmSend::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
-void FrmSend::Form_MouseDown(const MouseArgs& args) {
+void CaptureOverlay::Form_MouseDown(const MouseArgs& args) {
     if (m_state.ToolActive) {
         m_annotation.Form_MouseDown(args);
         return;
@@ -286,7 +286,7 @@ void FrmSend::Form_MouseDown(const MouseArgs& args) {
     m_region.Form_MouseDown(args);
 }
 
-void FrmSend::Form_MouseMove(const MouseArgs& args) {
+void CaptureOverlay::Form_MouseMove(const MouseArgs& args) {
     m_region.updateColorLabel(args);
     if (m_state.ToolActive) {
         m_annotation.Form_MouseMove(args);
@@ -295,14 +295,14 @@ void FrmSend::Form_MouseMove(const MouseArgs& args) {
     m_region.Form_MouseMove(args);
 }
 
-void FrmSend::Form_MouseUp(const MouseArgs& args) {
+void CaptureOverlay::Form_MouseUp(const MouseArgs& args) {
     if (m_state.Drawing) {
         m_annotation.Form_MouseUp(args);
     }
     m_region.releaseStep(args);
 }
 
-void FrmSend::Form_DblClick() {
+void CaptureOverlay::Form_DblClick() {
     m_region.Form_DblClick();
 }
 

@@ -1,11 +1,11 @@
-#include "app/PictureBox.h"
+#include "app/PinnedPictureView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace app {
 
-PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+PinnedPictureView::PinnedPictureView(QWidget* parent) : QFrame(parent) {
     // The classic client edge: two pixels, sunken.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -13,19 +13,19 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
 }
 
-void PictureBox::setPicture(const QImage& picture) {
+void PinnedPictureView::setPicture(const QImage& picture) {
     m_picture = picture;
     m_picture.setDevicePixelRatio(devicePixelRatioF());
     update();
 }
 
-void PictureBox::fitToPicture() {
+void PinnedPictureView::fitToPicture() {
     const int border = 2 * frameWidth();
     const QSize size = (QSizeF(m_picture.size()) / m_picture.devicePixelRatio()).toSize();
     resize(size.width() + border, size.height() + border);
 }
 
-void PictureBox::paintEvent(QPaintEvent* event) {
+void PinnedPictureView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (m_picture.isNull()) {
         return;
@@ -35,19 +35,19 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     painter.drawImage(contentsRect().topLeft(), m_picture);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event) {
+void PinnedPictureView::mousePressEvent(QMouseEvent* event) {
     if (onMouseDown) {
         onMouseDown(event);
     }
 }
 
-void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+void PinnedPictureView::mouseMoveEvent(QMouseEvent* event) {
     if (onMouseMove) {
         onMouseMove(event);
     }
 }
 
-void PictureBox::mouseDoubleClickEvent(QMouseEvent*) {
+void PinnedPictureView::mouseDoubleClickEvent(QMouseEvent*) {
     if (onDblClick) {
         onDblClick();
     }

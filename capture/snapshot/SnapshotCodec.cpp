@@ -1,6 +1,6 @@
-#include "capture/SnapshotCodec.h"
+#include "capture/snapshot/SnapshotCodec.h"
 
-#include "capture/SnapshotStream.h"
+#include "capture/snapshot/SnapshotStream.h"
 
 #include <cstring>
 #include <utility>

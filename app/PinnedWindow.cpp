@@ -1,10 +1,10 @@
-#include "app/FrmPicture.h"
+#include "app/PinnedWindow.h"
 
 #include "platform/InputCodes.h"
 
-#include "app/FrmMenu.h"
-#include "app/ModConfig.h"
-#include "app/PictureBox.h"
+#include "app/PinnedPictureView.h"
+#include "app/PinnedWindowMenu.h"
+#include "app/WindowLauncher.h"
 #include "capture/OverlayInput.h"
 #include "platform/Clipboard.h"
 #include "platform/TaskbarHint.h"
@@ -26,56 +26,56 @@ int twipsToPixels(double twips) {
 }
 } // namespace
 
-FrmPicture::FrmPicture(platform::Clipboard& clipboard, QWidget* parent)
+PinnedWindow::PinnedWindow(platform::Clipboard& clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose);
     // With no position set the window manager places each new window.
-    m_picture1 = new PictureBox(this);
-    m_picture1->resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
-    m_picture1->onMouseDown = [this](QMouseEvent* event) {
-        Picture1_MouseDown(platform::mouseButtonCode(event->button()),
-                           event->globalPosition().toPoint());
+    m_view = new PinnedPictureView(this);
+    m_view->resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
+    m_view->onMouseDown = [this](QMouseEvent* event) {
+        Picture_MouseDown(platform::mouseButtonCode(event->button()),
+                          event->globalPosition().toPoint());
     };
-    m_picture1->onMouseMove = [this](QMouseEvent* event) {
-        Picture1_MouseMove(platform::mouseButtonCode(event->buttons()),
-                           event->globalPosition().toPoint());
+    m_view->onMouseMove = [this](QMouseEvent* event) {
+        Picture_MouseMove(platform::mouseButtonCode(event->buttons()),
+                          event->globalPosition().toPoint());
     };
-    m_picture1->onDblClick = [this] { Picture1_DblClick(); };
+    m_view->onDblClick = [this] { Picture_DblClick(); };
     Form_Load(clipboard);
     platform::keepOutOfTaskbar(*this);
 }
 
-void FrmPicture::Form_Load(platform::Clipboard& clipboard) {
+void PinnedWindow::Form_Load(platform::Clipboard& clipboard) {
     // The window keeps its own copy: later clipboard changes do not reach it.
     const QImage picture = clipboard.image();
     if (!picture.isNull()) {
-        m_picture1->setPicture(picture);
-        m_picture1->fitToPicture();
+        m_view->setPicture(picture);
+        m_view->fitToPicture();
     }
-    FullWidth = static_cast<float>(platform::pixelsToTwips(m_picture1->width()));
-    FullHeight = platform::cint(platform::pixelsToTwips(m_picture1->height()));
+    FullWidth = static_cast<float>(platform::pixelsToTwips(m_view->width()));
+    FullHeight = platform::cint(platform::pixelsToTwips(m_view->height()));
     Form_Resize();
 }
 
-void FrmPicture::resizeEvent(QResizeEvent*) {
+void PinnedWindow::resizeEvent(QResizeEvent*) {
     Form_Resize();
 }
 
-void FrmPicture::Form_Resize() {
-    m_picture1->move(0, 0);
+void PinnedWindow::Form_Resize() {
+    m_view->move(0, 0);
     // The window is exactly the box: nothing around the picture, and the
     // edges cannot be dragged to another size.
-    if (size() != m_picture1->size()) {
-        setFixedSize(m_picture1->size());
+    if (size() != m_view->size()) {
+        setFixedSize(m_view->size());
     }
 }
 
-void FrmPicture::setBoxSize(QSize size) {
-    m_picture1->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(m_picture1->size());
+void PinnedWindow::setBoxSize(QSize size) {
+    m_view->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(m_view->size());
 }
 
-void FrmPicture::Picture1_DblClick() {
+void PinnedWindow::Picture_DblClick() {
     m_dragFrom.reset();
     if (!Shrunk) {
         Shrunk = true;
@@ -88,11 +88,11 @@ void FrmPicture::Picture1_DblClick() {
     }
 }
 
-void FrmPicture::Picture1_MouseDown(int Button, const QPoint& globalPosition) {
+void PinnedWindow::Picture_MouseDown(int Button, const QPoint& globalPosition) {
     if (Button == 2) {
         MenuTargetHwnd = this;
         m_dragFrom.reset();
-        frmMenu().JTMenu()->exec(globalPosition);
+        pinnedWindowMenu().menu()->exec(globalPosition);
         return;
     }
     // The move is handed to the window manager at the first motion, not at
@@ -102,7 +102,7 @@ void FrmPicture::Picture1_MouseDown(int Button, const QPoint& globalPosition) {
     m_dragFrom = globalPosition;
 }
 
-void FrmPicture::Picture1_MouseMove(int Button, const QPoint&) {
+void PinnedWindow::Picture_MouseMove(int Button, const QPoint&) {
     if (!m_dragFrom || Button == 0) {
         m_dragFrom.reset();
         return;

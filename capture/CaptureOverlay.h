@@ -18,12 +18,12 @@ namespace capture {
 // The capture overlay: a borderless full-screen window over a frozen copy of
 // the primary screen. It owns the state record, the controls and the
 // surface, and hands each event to the piece of behaviour that owns it.
-class FrmSend : public QWidget {
+class CaptureOverlay : public QWidget {
     Q_OBJECT
 public:
     // Loads the overlay: the screen is frozen here, before the window shows.
-    explicit FrmSend(platform::PlatformServices& services, QWidget* parent = nullptr);
-    ~FrmSend() override;
+    explicit CaptureOverlay(platform::PlatformServices& services, QWidget* parent = nullptr);
+    ~CaptureOverlay() override;
 
     // Shows the loaded overlay over the whole primary screen.
     void present();
@@ -33,7 +33,7 @@ public:
     void ScrnCap(int Left, int Top, int Right, int Bottom);
 
     // Saves the region that is on the clipboard to a file the user chooses.
-    void CutdSave();
+    void saveRegionAs();
 
     // Closes the overlay: Form_Unload runs, then the window is deleted.
     void unload();

@@ -29,7 +29,7 @@ struct NotifyIconData {
 };
 
 // Owns one tray icon (identifier 1000) and removes it when it ends.
-class QelNotifyIcon {
+class TrayIcon {
 public:
     static constexpr std::uint32_t kRecordSize = 488;
     static constexpr std::uint32_t kIconId = 1000;
@@ -37,10 +37,10 @@ public:
     static constexpr std::uint32_t kCallbackMessage = 512;  // mouse move
     enum Message { NimAdd = 0, NimModify = 1, NimDelete = 2 };
 
-    explicit QelNotifyIcon(platform::TrayBackend& tray) : m_tray(tray) {}
-    ~QelNotifyIcon();
-    QelNotifyIcon(const QelNotifyIcon&) = delete;
-    QelNotifyIcon& operator=(const QelNotifyIcon&) = delete;
+    explicit TrayIcon(platform::TrayBackend& tray) : m_tray(tray) {}
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
 
     void AddNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip);
     void ModifyNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip);
@@ -66,8 +66,7 @@ private:
     int m_lastMessage = -1;
 };
 
-template <std::size_t N>
-void QelNotifyIcon::fillText(std::array<char, N>& field, const QString& text) {
+template <std::size_t N> void TrayIcon::fillText(std::array<char, N>& field, const QString& text) {
     QByteArray bytes = text.toUtf8();
     // Room for the NUL; never cut a character in half.
     qsizetype length = std::min<qsizetype>(bytes.size(), static_cast<qsizetype>(N) - 1);
@@ -79,7 +78,7 @@ void QelNotifyIcon::fillText(std::array<char, N>& field, const QString& text) {
     field[static_cast<std::size_t>(length)] = '\0';
 }
 
-template <std::size_t N> QString QelNotifyIcon::fieldText(const std::array<char, N>& field) {
+template <std::size_t N> QString TrayIcon::fieldText(const std::array<char, N>& field) {
     std::size_t length = 0;
     while (length < N && field[length] != '\0') {
         ++length;

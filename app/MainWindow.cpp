@@ -1,4 +1,4 @@
-#include "app/FrmMain.h"
+#include "app/MainWindow.h"
 
 #include "app/ProgramIcon.h"
 #include "net/VersionCheck.h"
@@ -31,9 +31,9 @@ QRect twipRect(int left, int top, int width, int height) {
 }
 } // namespace
 
-FrmMain::FrmMain(platform::PlatformServices& services,
-                 std::unique_ptr<platform::GlobalHotkey> hotkey,
-                 std::unique_ptr<platform::TrayBackend> tray, QWidget* parent)
+MainWindow::MainWindow(platform::PlatformServices& services,
+                       std::unique_ptr<platform::GlobalHotkey> hotkey,
+                       std::unique_ptr<platform::TrayBackend> tray, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -43,13 +43,13 @@ FrmMain::FrmMain(platform::PlatformServices& services,
       // would only end that loop and the program would carry on.
       m_exitHandler([] { std::exit(0); }) {
     buildForm();
-    connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &FrmMain::onHotkey);
-    connect(m_tray.get(), &platform::TrayBackend::mouseMessage, this, &FrmMain::trayCallback);
+    connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
+    connect(m_tray.get(), &platform::TrayBackend::mouseMessage, this, &MainWindow::trayCallback);
 }
 
-FrmMain::~FrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void FrmMain::buildForm() {
+void MainWindow::buildForm() {
     setWindowTitle(QStringLiteral("Zelcap"));
     setWindowIcon(programIcon());
     setFixedSize(5175 / platform::kTwipsPerPixel, 2790 / platform::kTwipsPerPixel); // 345 x 186
@@ -75,9 +75,9 @@ void FrmMain::buildForm() {
         label->adjustSize();
     }
 
-    m_command1 = new QPushButton(kArm, this);
-    m_command1->setGeometry(twipRect(1440, 2280, 2295, 375));
-    connect(m_command1, &QPushButton::clicked, this, &FrmMain::Command1_Click);
+    m_armButton = new QPushButton(kArm, this);
+    m_armButton->setGeometry(twipRect(1440, 2280, 2295, 375));
+    connect(m_armButton, &QPushButton::clicked, this, &MainWindow::ArmButton_Click);
 
     // The frame lies outside the client area, so it and its buttons are
     // never seen; Command2 is reached by tests and kept for the form's sake.
@@ -85,30 +85,30 @@ void FrmMain::buildForm() {
     m_frame1->setGeometry(twipRect(9360, 5400, 2895, 855));
     m_command2 = new QPushButton(QStringLiteral("Command2"), m_frame1);
     m_command2->setGeometry(twipRect(3480, 2280, 1455, 495));
-    connect(m_command2, &QPushButton::clicked, this, &FrmMain::Command2_Click);
+    connect(m_command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
     m_command3 = new QPushButton(QStringLiteral("Command3"), m_frame1);
     m_command3->setGeometry(twipRect(2280, 2400, 375, 375));
 
     m_appMenu = new QMenu(this);
     m_appMenu->setTitle(QStringLiteral("wj"));
     QAction* quit = m_appMenu->addAction(QStringLiteral("退出(&X)"));
-    connect(quit, &QAction::triggered, this, &FrmMain::endProgram);
+    connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
 }
 
-void FrmMain::Form_Load() {
-    m_trayIcon = std::make_unique<QelNotifyIcon>(*m_tray);
+void MainWindow::Form_Load() {
+    m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
     m_trayIcon->AddNotifyIcon(static_cast<std::uintptr_t>(winId()), windowIcon(),
                               QStringLiteral("Zelcap"));
     net::CheckVersion(m_services.messages);
 }
 
-void FrmMain::Command1_Click() {
-    if (m_command1->text() == kArm) {
+void MainWindow::ArmButton_Click() {
+    if (m_armButton->text() == kArm) {
         // Home is claimed only while capture is armed, so that it keeps
         // working in every other program the rest of the time.
         switch (m_hotkey->grab()) {
         case platform::GlobalHotkey::GrabResult::Grabbed:
-            m_command1->setText(kDisarm);
+            m_armButton->setText(kDisarm);
             m_settings.CaptureEnabled = true;
             m_services.screen.prepare();
             break;
@@ -124,35 +124,35 @@ void FrmMain::Command1_Click() {
         }
     } else {
         m_hotkey->release();
-        m_command1->setText(kArm);
+        m_armButton->setText(kArm);
         m_settings.CaptureEnabled = false;
         m_services.screen.relax();
     }
 }
 
-void FrmMain::Command2_Click() {
+void MainWindow::Command2_Click() {
     OpenPinnedWindow(m_services.clipboard);
 }
 
-void FrmMain::onHotkey() {
+void MainWindow::onHotkey() {
     if (m_settings.CaptureEnabled) {
         ShowCaptureOverlay(m_settings, m_services, m_overlays);
     }
 }
 
-int FrmMain::decodeTrayMessage(float xTwips, float twipsPerPixel) {
+int MainWindow::decodeTrayMessage(float xTwips, float twipsPerPixel) {
     const int divisor = platform::cint(twipsPerPixel);
     return divisor == 0 ? 0 : platform::cint(xTwips) / divisor;
 }
 
-void FrmMain::trayCallback(int lParam) {
+void MainWindow::trayCallback(int lParam) {
     // The icon's callback arrives as a mouse move whose X, in twips, carries
     // the message number in its low word.
     const float x = static_cast<float>(lParam & 0xffff) * platform::kTwipsPerPixel;
     Form_MouseMove(x);
 }
 
-void FrmMain::Form_MouseMove(float xTwips) {
+void MainWindow::Form_MouseMove(float xTwips) {
     switch (decodeTrayMessage(xTwips, platform::kTwipsPerPixel)) {
     case platform::TrayLeftUp:
         if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
@@ -172,20 +172,20 @@ void FrmMain::Form_MouseMove(float xTwips) {
     }
 }
 
-void FrmMain::Form_Resize() {
+void MainWindow::Form_Resize() {
     if (windowState() & Qt::WindowMinimized) {
         hide();
     }
 }
 
-void FrmMain::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         Form_Resize();
     }
 }
 
-void FrmMain::endProgram() {
+void MainWindow::endProgram() {
     // The tray icon goes with the program rather than lingering until the
     // tray host notices the dead window.
     m_trayIcon.reset();
@@ -193,12 +193,12 @@ void FrmMain::endProgram() {
     m_exitHandler();
 }
 
-void FrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     endProgram();
 }
 
-void FrmMain::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The background picture: 520 x 164 px at (-32, -24), a plain blue
     // vertical gradient; below it the form's own colour shows.

@@ -1,9 +1,9 @@
-#include "app/ModConfig.h"
+#include "app/WindowLauncher.h"
 
-#include "app/FrmMenu.h"
-#include "app/FrmPicture.h"
 #include "app/OverlayStack.h"
-#include "capture/FrmSend.h"
+#include "app/PinnedWindow.h"
+#include "app/PinnedWindowMenu.h"
+#include "capture/CaptureOverlay.h"
 
 #include <QCoreApplication>
 #include <QWindow>
@@ -18,15 +18,15 @@ void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
         return;
     }
     // Nobody keeps the overlay: it deletes itself when it closes.
-    auto* overlay = new capture::FrmSend(services);
+    auto* overlay = new capture::CaptureOverlay(services);
     overlays.add(overlay);
     overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
     overlay->present();
 }
 
-FrmPicture* OpenPinnedWindow(platform::Clipboard& clipboard) {
+PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
-    auto* window = new FrmPicture(clipboard);
+    auto* window = new PinnedWindow(clipboard);
     window->show();
     return window;
 }
@@ -48,12 +48,12 @@ void CloseMenuTarget() {
     }
 }
 
-FrmMenu& frmMenu() {
+PinnedWindowMenu& pinnedWindowMenu() {
     // Made on first use and kept until the program ends: the application
     // object owns it, and every pinned window reuses its popup.
-    static QPointer<FrmMenu> holder;
+    static QPointer<PinnedWindowMenu> holder;
     if (!holder) {
-        holder = new FrmMenu(QCoreApplication::instance());
+        holder = new PinnedWindowMenu(QCoreApplication::instance());
     }
     return *holder;
 }

@@ -32,7 +32,7 @@ enum SaveError : int {
 // 100; TiffColorDepth must be 24 and TiffCompression 6 (none) or 2 (LZW), the
 // values of the GDI+ encoder parameters these arguments carry. Whatever
 // fails, an existing file of that name is left as it was.
-SaveResult SavePicFile(const QImage& Pic, const QString& FileName, const QString& Ext,
-                       int JpegQuality, int TiffColorDepth, int TiffCompression);
+SaveResult writeImageFile(const QImage& Pic, const QString& FileName, const QString& Ext,
+                          int JpegQuality, int TiffColorDepth, int TiffCompression);
 
 } // namespace capture

@@ -13,7 +13,7 @@ struct SaveResult;
 // the name's extension names, and clears the clipboard once the file is
 // written. Cancelling writes nothing; a failure is reported in a message box.
 // In both cases the clipboard keeps the region, which is then the only copy.
-void CutdSave(OverlayContext& context);
+void saveRegionAs(OverlayContext& context);
 
 // The dialog's filter entries, in their order; the first one is preselected.
 QStringList saveDialogFilters();

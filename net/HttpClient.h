@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-// Mod_WinhttpPostAndGet: web pages fetched as bytes and bytes turned into
+// HTTP client: web pages fetched as bytes and bytes turned into
 // text. Everything runs on the calling thread; between reads pending events
 // are processed, so other handlers may run in the middle of a download.
 namespace net {

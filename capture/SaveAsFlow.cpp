@@ -1,7 +1,7 @@
-#include "capture/CutdSave.h"
+#include "capture/SaveAsFlow.h"
 
+#include "capture/ImageFileWriter.h"
 #include "capture/OverlayContext.h"
-#include "capture/SavePicFile.h"
 
 namespace capture {
 
@@ -28,8 +28,8 @@ private:
 SaveResult writePicture(platform::MousePointer& pointer, const QImage& picture,
                         const QString& path) {
     const HourglassPointer hourglass(pointer);
-    return SavePicFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
-                       kTiffCompressionNone);
+    return writeImageFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
+                          kTiffCompressionNone);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ QString saveErrorText(const SaveResult& result) {
         .arg(result.description);
 }
 
-void CutdSave(OverlayContext& context) {
+void saveRegionAs(OverlayContext& context) {
     platform::PlatformServices& services = context.services;
     platform::SaveDialogRequest request;
     request.title = QStringLiteral("保存为");

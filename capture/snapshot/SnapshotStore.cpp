@@ -1,4 +1,4 @@
-#include "capture/ExcelPropertyBag.h"
+#include "capture/snapshot/SnapshotStore.h"
 
 #include "platform/PropertyBag.h"
 
@@ -10,9 +10,9 @@ namespace {
 const QString kPic = QStringLiteral("pic");
 }
 
-ExcelPropertyBag::ExcelPropertyBag() : m_compressor(&SnapshotCodec::zstdCompress) {}
+SnapshotStore::SnapshotStore() : m_compressor(&SnapshotCodec::zstdCompress) {}
 
-bool ExcelPropertyBag::WriteP(QByteArray& Data, const QImage& Pic) {
+bool SnapshotStore::WriteP(QByteArray& Data, const QImage& Pic) {
     try {
         if (m_base.isNull()) {
             m_base = Pic;
@@ -34,7 +34,7 @@ bool ExcelPropertyBag::WriteP(QByteArray& Data, const QImage& Pic) {
     }
 }
 
-QImage ExcelPropertyBag::ReadP(const QByteArray& Data) const {
+QImage SnapshotStore::ReadP(const QByteArray& Data) const {
     try {
         platform::PropertyBag bag;
         if (!bag.setContents(Data)) {

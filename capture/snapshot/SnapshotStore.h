@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/SnapshotCodec.h"
+#include "capture/snapshot/SnapshotCodec.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -36,9 +36,9 @@ namespace capture {
 //   100 annotations, 4K:     6.7 MB of snapshots in all; each holds every
 //                            difference since the base, so the 100th commit
 //                            takes 6 ms and its restore 4 ms
-class ExcelPropertyBag {
+class SnapshotStore {
 public:
-    ExcelPropertyBag();
+    SnapshotStore();
 
     // Replaces Data by the snapshot of Pic. On failure (memory or encoder)
     // Data is left as it was and the result is false.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ModConfig.h"
 #include "app/OverlayStack.h"
-#include "app/QelNotifyIcon.h"
+#include "app/TrayIcon.h"
+#include "app/WindowLauncher.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/PlatformServices.h"
 #include "platform/TrayBackend.h"
@@ -20,12 +20,12 @@ namespace app {
 
 // The start window: usage hints, the arm/disarm button, the Home hotkey and
 // the tray icon. Closing it ends the program.
-class FrmMain : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmMain(platform::PlatformServices& services, std::unique_ptr<platform::GlobalHotkey> hotkey,
-            std::unique_ptr<platform::TrayBackend> tray, QWidget* parent = nullptr);
-    ~FrmMain() override;
+    MainWindow(platform::PlatformServices& services, std::unique_ptr<platform::GlobalHotkey> hotkey,
+               std::unique_ptr<platform::TrayBackend> tray, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Runs before the window first shows: tray icon, then the start-up checks.
     void Form_Load();
@@ -39,9 +39,9 @@ public:
     static int decodeTrayMessage(float xTwips, float twipsPerPixel);
 
     const CaptureSettings& settings() const { return m_settings; }
-    QPushButton* command1() const { return m_command1; }
+    QPushButton* armButton() const { return m_armButton; }
     QPushButton* command2() const { return m_command2; }
-    QelNotifyIcon* trayIcon() const { return m_trayIcon.get(); }
+    TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     QMenu* appMenu() const { return m_appMenu; }
     const OverlayStack& overlays() const { return m_overlays; }
 
@@ -55,7 +55,7 @@ protected:
 
 private:
     void buildForm();
-    void Command1_Click();
+    void ArmButton_Click();
     void Command2_Click();
     void Form_MouseMove(float xTwips);
     void Form_Resize();
@@ -64,10 +64,10 @@ private:
     platform::PlatformServices& m_services;
     std::unique_ptr<platform::GlobalHotkey> m_hotkey;
     std::unique_ptr<platform::TrayBackend> m_tray;
-    std::unique_ptr<QelNotifyIcon> m_trayIcon;
+    std::unique_ptr<TrayIcon> m_trayIcon;
     CaptureSettings m_settings;
     OverlayStack m_overlays;
-    QPushButton* m_command1 = nullptr;
+    QPushButton* m_armButton = nullptr;
     QPushButton* m_command2 = nullptr;
     QPushButton* m_command3 = nullptr;
     QGroupBox* m_frame1 = nullptr;

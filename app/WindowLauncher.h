@@ -11,8 +11,8 @@ class Clipboard;
 
 namespace app {
 
-class FrmMenu;
-class FrmPicture;
+class PinnedWindowMenu;
+class PinnedWindow;
 class OverlayStack;
 
 // Program-wide state of the capture shell.
@@ -27,7 +27,7 @@ void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
 
 // Opens a new pinned window showing the clipboard's picture. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
-FrmPicture* OpenPinnedWindow(platform::Clipboard& clipboard);
+PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard);
 
 // Lets the window manager move the window with the mouse until the button
 // that is down goes up. Nothing happens for a maximised window.
@@ -42,6 +42,6 @@ void CloseMenuTarget();
 extern QPointer<QWidget> MenuTargetHwnd;
 
 // The holder of the pinned windows' popup menu, made on first use.
-FrmMenu& frmMenu();
+PinnedWindowMenu& pinnedWindowMenu();
 
 } // namespace app

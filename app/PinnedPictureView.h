@@ -9,10 +9,10 @@ namespace app {
 // A picture box with the standard sunken border: the picture is drawn
 // unscaled from the top-left corner of the inside, cut off where the box is
 // smaller, on the system window colour where it is larger.
-class PictureBox : public QFrame {
+class PinnedPictureView : public QFrame {
     Q_OBJECT
 public:
-    explicit PictureBox(QWidget* parent = nullptr);
+    explicit PinnedPictureView(QWidget* parent = nullptr);
 
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }

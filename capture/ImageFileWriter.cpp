@@ -1,4 +1,4 @@
-#include "capture/SavePicFile.h"
+#include "capture/ImageFileWriter.h"
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/ImageEncoders.h"
@@ -161,8 +161,8 @@ SaveResult save(const QImage& picture, const QString& fileName, const QString& e
 
 } // namespace
 
-SaveResult SavePicFile(const QImage& Pic, const QString& FileName, const QString& Ext,
-                       int JpegQuality, int TiffColorDepth, int TiffCompression) {
+SaveResult writeImageFile(const QImage& Pic, const QString& FileName, const QString& Ext,
+                          int JpegQuality, int TiffColorDepth, int TiffCompression) {
     try {
         return save(Pic, FileName, Ext, JpegQuality, TiffColorDepth, TiffCompression);
     } catch (const std::bad_alloc&) {

@@ -1,4 +1,4 @@
-#include "net/ModWinhttpPostAndGet.h"
+#include "net/HttpClient.h"
 
 #include "platform/EventLoop.h"
 

@@ -1,12 +1,12 @@
-#include "app/QelNotifyIcon.h"
+#include "app/TrayIcon.h"
 
 namespace app {
 
-QelNotifyIcon::~QelNotifyIcon() {
+TrayIcon::~TrayIcon() {
     DeleteNotifyIcon();
 }
 
-void QelNotifyIcon::setIconFields(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
+void TrayIcon::setIconFields(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
     m_data.cbSize = kRecordSize;
     m_data.hWnd = hWnd;
     m_data.uID = kIconId;
@@ -16,34 +16,34 @@ void QelNotifyIcon::setIconFields(std::uintptr_t hWnd, const QIcon& hIcon, const
     fillText(m_data.szTip, Tip);
 }
 
-void QelNotifyIcon::AddNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
+void TrayIcon::AddNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
     setIconFields(hWnd, hIcon, Tip);
     notify(NimAdd);
 }
 
-void QelNotifyIcon::ModifyNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
+void TrayIcon::ModifyNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
     setIconFields(hWnd, hIcon, Tip);
     notify(NimModify);
 }
 
-void QelNotifyIcon::ShowBubble(const QString& Title, const QString& Info, std::uint32_t InfoFlags) {
+void TrayIcon::ShowBubble(const QString& Title, const QString& Info, std::uint32_t InfoFlags) {
     fillText(m_data.szInfoTitle, Title);
     fillText(m_data.szInfo, Info);
     m_data.dwInfoFlags = InfoFlags;
     notify(NimModify);
 }
 
-void QelNotifyIcon::HideBubble() {
+void TrayIcon::HideBubble() {
     fillText(m_data.szInfoTitle, QString());
     fillText(m_data.szInfo, QString());
     notify(NimModify);
 }
 
-void QelNotifyIcon::DeleteNotifyIcon() {
+void TrayIcon::DeleteNotifyIcon() {
     notify(NimDelete);
 }
 
-void QelNotifyIcon::notify(Message message) {
+void TrayIcon::notify(Message message) {
     m_lastMessage = message;
     switch (message) {
     case NimAdd:
