@@ -102,6 +102,7 @@ void XcbHomeHotkey::release() {
     }
     ungrabAll();
     m_grabbed = false;
+    m_held = false;
 }
 
 bool XcbHomeHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -109,12 +110,32 @@ bool XcbHomeHotkey::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     }
     auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS) {
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
         return false;
     }
-    auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-    if (press->detail != m_keycode || (press->state & kCombinationMask) != 0) {
+    // Press and release share one layout.
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    if (key->detail != m_keycode) {
         return false;
+    }
+    if (type == XCB_KEY_RELEASE) {
+        m_held = false;
+        m_releaseTime = key->time;
+        return true;
+    }
+    if ((key->state & kCombinationMask) != 0) {
+        return false;
+    }
+    // A held key repeats about 25 times a second. X reports each repeat as
+    // a release and a press with the same timestamp, or, for a client that
+    // asked for detectable auto-repeat, as a press with no release before
+    // it. Either way only the first press of a held key opens an overlay:
+    // each overlay holds a full-screen picture.
+    const bool repeat = m_held || (m_releaseTime != 0 && key->time == m_releaseTime);
+    m_held = true;
+    if (repeat) {
+        return true;
     }
     // Open the overlay after the native event has been dealt with, not from
     // inside the event filter.

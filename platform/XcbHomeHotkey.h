@@ -33,6 +33,10 @@ private:
     std::uint32_t m_root;
     std::uint8_t m_keycode = 0;
     bool m_grabbed = false;
+    // Home is down: its next press without a release is a repeat.
+    bool m_held = false;
+    // Server time of Home's last release; a press at the same time repeats.
+    std::uint32_t m_releaseTime = 0;
 };
 
 } // namespace platform

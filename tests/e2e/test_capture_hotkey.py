@@ -78,6 +78,18 @@ class CaptureHotkeyTest(ProgramTestCase):
         self.x.key("Escape")
         self.x.wait_for(lambda: not self.overlays(), what="both overlays closed")
 
+    def test_holding_home_opens_one_overlay_per_press(self):
+        self.x.arm()
+        # Held past the auto-repeat delay, the key repeats about 25 times a second.
+        self.x.run("xdotool", "keydown", "Home")
+        time.sleep(1.2)
+        self.x.run("xdotool", "keyup", "Home")
+        # A second press after it: once its overlay is there, every overlay
+        # the held key could have asked for is there too.
+        self.x.key("Home")
+        self.x.wait_for(lambda: len(self.overlays()) >= 2, what="overlay of the second press")
+        self.assertEqual(len(self.overlays()), 2)
+
     def test_home_with_numlock_on_still_opens_the_overlay(self):
         self.x.arm()
         self.x.key("Num_Lock")
