@@ -7,6 +7,7 @@
 #include "app/WindowLauncher.h"
 #include "capture/OverlayInput.h"
 #include "platform/Clipboard.h"
+#include "platform/ExtraMouseInputFilter.h"
 #include "platform/TaskbarHint.h"
 #include "platform/Units.h"
 
@@ -42,6 +43,7 @@ PinnedWindow::PinnedWindow(platform::Clipboard& clipboard, QWidget* parent)
     };
     m_view->onDblClick = [this] { Picture_DblClick(); };
     Form_Load(clipboard);
+    platform::ExtraMouseInputFilter::install(*this);
     platform::keepOutOfTaskbar(*this);
 }
 

@@ -3,6 +3,7 @@
 #include "capture/OverlayInput.h"
 #include "capture/SaveAsFlow.h"
 #include "platform/EventLoop.h"
+#include "platform/ExtraMouseInputFilter.h"
 #include "platform/Trace.h"
 #include "platform/WindowSystem.h"
 
@@ -35,6 +36,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
     platform::trace("overlay-create");
     createControls();
+    platform::ExtraMouseInputFilter::install(*this);
     platform::trace("overlay-controls");
     Form_Load();
     platform::trace("overlay-loaded");

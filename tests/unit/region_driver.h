@@ -35,9 +35,9 @@ public:
         send(QEvent::MouseButtonRelease, at, button);
     }
     // The second press of a double-click; the caller releases.
-    void doubleClick(QPointF at) {
-        m_held |= Qt::LeftButton;
-        send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    void doubleClick(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+        m_held |= button;
+        send(QEvent::MouseButtonDblClick, at, button);
     }
     void drag(QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton) {
         press(from, button);
