@@ -233,6 +233,7 @@ void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
     const MouseArgs args = toMouseArgs(event);
     capturePress(args);
     if (m_receiver == Receiver::Handle) {
+        m_pressKeptRegion = false;
         m_handles.Handle_MouseDown(m_capturedHandle, args);
         return;
     }
@@ -274,18 +275,32 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double-click raises the double-click instead.
     // The handles have no double-click of their own: one on a handle only
     // keeps the mouse on that handle until the release.
-    capturePress(toMouseArgs(event));
-    if (m_receiver == Receiver::Form) {
+    const MouseArgs args = toMouseArgs(event);
+    const bool pin = m_pressKeptRegion;
+    capturePress(args);
+    if (m_receiver != Receiver::Form) {
+        m_pressKeptRegion = false;
+        return;
+    }
+    // The first click may have dropped the region or started a new one; the
+    // double-click is then the second press it is made of, and pinning would
+    // copy a region that is no longer there.
+    if (pin) {
         Form_DblClick();
+    } else {
+        Form_MouseDown(args);
     }
 }
 
 void CaptureOverlay::Form_MouseDown(const MouseArgs& args) {
+    const bool inside = m_region.pressFindsRegion(args);
     if (m_state.ToolActive) {
         m_annotation.Form_MouseDown(args);
-        return;
+    } else {
+        m_region.Form_MouseDown(args);
     }
-    m_region.Form_MouseDown(args);
+    // A right press discards the region it lands in.
+    m_pressKeptRegion = inside && m_state.Mode == kModeMove;
 }
 
 void CaptureOverlay::Form_MouseMove(const MouseArgs& args) {

@@ -83,6 +83,9 @@ private:
     RegionSelection m_region;
     Receiver m_receiver = Receiver::None;
     int m_capturedHandle = 0;
+    // The latest press was inside a region that it left in place: only then
+    // does a double-click that follows pin the region.
+    bool m_pressKeptRegion = false;
     bool m_unloaded = false;
     bool m_firstPaintTraced = false;
 };

@@ -176,6 +176,15 @@ void RegionSelection::releaseStep(const MouseArgs& args) {
     }
 }
 
+bool RegionSelection::pressFindsRegion(const MouseArgs& args) const {
+    const auto& shape = m_context.controls.regionOutline;
+    const IntRect rect = {platform::cint(shape.left()), platform::cint(shape.top()),
+                          platform::cint(shape.left() + shape.width()),
+                          platform::cint(shape.top() + shape.height())};
+    return m_context.state.Mode == kModeMove && rect.right > rect.left && rect.bottom > rect.top &&
+           contains(rect, platform::cint(args.X), platform::cint(args.Y));
+}
+
 void RegionSelection::Form_DblClick() {
     auto& state = m_context.state;
     if (!contains(state.SelRect, platform::cint(state.PressX), platform::cint(state.PressY))) {

@@ -27,6 +27,9 @@ public:
     void Form_DblClick();
     // Runs in every release, after any annotation step.
     void releaseStep(const MouseArgs& args);
+    // Whether a press at this point finds a region in place to pin: one of
+    // some size, chosen (move mode), with the point inside it.
+    bool pressFindsRegion(const MouseArgs& args) const;
 
     struct ColorParts {
         std::int32_t red, green, blue;
