@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QGroupBox;
 class QMenu;
+class QTimer;
 
 namespace app {
 
@@ -30,8 +31,12 @@ public:
     // Runs before the window first shows: tray icon, then the start-up checks.
     void Form_Load();
 
-    // Ends the program at once, with every overlay and pinned window.
+    // Ends the program with every overlay and pinned window: the windows go
+    // at once, then every event loop ends, nested ones included.
     void endProgram();
+    // True once the program is on its way out; the start-up code then skips
+    // the main loop.
+    bool exitRequested() const { return m_exitRequested; }
 
     // A later start of the program asked for the window: shown, restored
     // from the tray or the minimised state, and raised.
@@ -59,6 +64,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();
@@ -67,6 +73,8 @@ private:
     void Form_MouseMove(float xTwips);
     void Form_Resize();
     void onHotkey();
+    void hideToTray();
+    void watchTrayHost();
 
     platform::PlatformServices& m_services;
     std::unique_ptr<platform::GlobalHotkey> m_hotkey;
@@ -80,6 +88,9 @@ private:
     QGroupBox* m_frame1 = nullptr;
     QMenu* m_appMenu = nullptr;
     std::function<void()> m_exitHandler;
+    QTimer* m_trayHostWatch = nullptr;
+    bool m_shownOnce = false;
+    bool m_exitRequested = false;
 };
 
 } // namespace app

@@ -51,10 +51,13 @@ PACKAGES=(
   wmctrl=1.07-7+b1
   imagemagick
   python3
+  # a clipboard manager for the end-to-end tests, speaking X11 from Python
+  python3-xlib=0.33-2
   # the Wayland rig: a headless compositor, the desktop portals, a private
   # session bus, and tools that type, read the screen and the clipboard
   dbus-daemon=1.14.10-1~deb12u2
   sway=1.7-6
+  swaybg=1.2.0-1
   pipewire=0.3.65-3+deb12u1
   xdg-desktop-portal=1.16.0-2
   xdg-desktop-portal-wlr=0.7.0-1
