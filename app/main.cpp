@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
@@ -12,6 +13,16 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Options first, so --help, --version and a mistyped option answer on a
+    // terminal with no display at all.
+    const app::CommandLineOutcome commandLine =
+        app::interpretCommandLine(app::argumentsFromArgv(argc, argv));
+    if (commandLine.request == app::CommandLineRequest::Exit) {
+        std::fputs(qPrintable(commandLine.standardOutput), stdout);
+        std::fputs(qPrintable(commandLine.standardError), stderr);
+        return commandLine.exitStatus;
+    }
+
     // X11 first: unless told otherwise, run on X11 and say so plainly when
     // there is none, rather than letting the platform plugin abort.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
