@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
@@ -14,7 +15,17 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    const bool captureAtStart = argc > 1 && qstrcmp(argv[1], "--capture") == 0;
+    // Options first, so --help, --version and a mistyped option answer on a
+    // terminal with no display at all.
+    const app::CommandLineOutcome commandLine =
+        app::interpretCommandLine(app::argumentsFromArgv(argc, argv));
+    if (commandLine.request == app::CommandLineRequest::Exit) {
+        std::fputs(qPrintable(commandLine.standardOutput), stdout);
+        std::fputs(qPrintable(commandLine.standardError), stderr);
+        return commandLine.exitStatus;
+    }
+
+    const bool captureAtStart = commandLine.request == app::CommandLineRequest::Capture;
     const platform::InstanceRequest request =
         captureAtStart ? platform::InstanceRequest::Capture : platform::InstanceRequest::Raise;
     // A running instance takes the request before anything here talks to
@@ -52,7 +63,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(ZELCAP_VERSION));
     // The desktop entry's id: the Wayland app id, and the name under which
     // desktop portals store the permissions the user grants.
-    QGuiApplication::setDesktopFileName(QStringLiteral("zelcap"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zelcap.Zelcap"));
     // The main window may sit hidden in the tray while the last overlay
     // closes; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
