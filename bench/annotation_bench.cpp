@@ -22,6 +22,7 @@ public:
     void setImage(const QImage&) override {}
     QImage image() const override { return {}; }
     void clear() override {}
+    bool ownsContents() const override { return false; }
 };
 
 class NoMessages final : public platform::MessageBoxes {

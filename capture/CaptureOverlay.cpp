@@ -32,7 +32,8 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_context.unload = [this] { unload(); };
-    m_context.scrnCap = [this](int l, int t, int r, int b) { ScrnCap(l, t, r, b); };
+    m_context.scrnCap = [this](int l, int t, int r, int b) { return ScrnCap(l, t, r, b); };
+    m_context.window = this;
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
     platform::trace("overlay-create");
     createControls();
@@ -131,7 +132,7 @@ void CaptureOverlay::present() {
     platform::trace("overlay-shown");
 }
 
-void CaptureOverlay::ScrnCap(int Left, int Top, int Right, int Bottom) {
+QImage CaptureOverlay::ScrnCap(int Left, int Top, int Right, int Bottom) {
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
     m_controls.colourLabel.hide();
@@ -154,10 +155,11 @@ void CaptureOverlay::ScrnCap(int Left, int Top, int Right, int Bottom) {
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);
+    return region;
 }
 
-void CaptureOverlay::saveRegionAs() {
-    capture::saveRegionAs(m_context);
+void CaptureOverlay::saveRegionAs(const QImage& picture) {
+    capture::saveRegionAs(m_context, picture);
 }
 
 void CaptureOverlay::unload() {

@@ -30,10 +30,11 @@ public:
 
     // Copies a rectangle of the overlay's picture (frozen screen and
     // committed annotations) to the clipboard; Right and Bottom exclusive.
-    void ScrnCap(int Left, int Top, int Right, int Bottom);
+    // Returns the copy.
+    QImage ScrnCap(int Left, int Top, int Right, int Bottom);
 
-    // Saves the region that is on the clipboard to a file the user chooses.
-    void saveRegionAs();
+    // Saves a region the overlay has copied to a file the user chooses.
+    void saveRegionAs(const QImage& picture);
 
     // Closes the overlay: Form_Unload runs, then the window is deleted.
     void unload();

@@ -23,8 +23,11 @@ struct OverlayContext {
     QSizeF screenSize;
     // Closes the overlay (its unload runs, then the window goes).
     std::function<void()> unload;
-    // Copies a rectangle of the overlay's picture to the clipboard.
-    std::function<void(int, int, int, int)> scrnCap;
+    // Copies a rectangle of the overlay's picture to the clipboard and
+    // returns the copy.
+    std::function<QImage(int, int, int, int)> scrnCap;
+    // The overlay window, which the Save As dialog belongs to.
+    QWidget* window = nullptr;
     // Opens a pinned window with the clipboard's picture. Set by whoever
     // opens the overlay, so the overlay needs nothing of the windows above it.
     std::function<void()> openPinnedWindow;

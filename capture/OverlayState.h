@@ -49,6 +49,8 @@ struct OverlayState {
     // snapshot holds; and whether the user has been told so.
     bool PictureUnrecorded = false;
     bool HistoryFullShown = false;
+    // The Save As dialog is open: a second click on save opens no second one.
+    bool SaveDialogOpen = false;
 };
 
 inline const QString kModeDraw = QStringLiteral("draw");

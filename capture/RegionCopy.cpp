@@ -7,7 +7,7 @@
 
 namespace capture {
 
-void copyRegionToClipboard(OverlayContext& context) {
+QImage copyRegionToClipboard(OverlayContext& context) {
     auto& controls = context.controls;
     if (controls.toolbar) {
         controls.toolbar->hide();
@@ -23,7 +23,7 @@ void copyRegionToClipboard(OverlayContext& context) {
     const int top = platform::cint(shape.top());
     const int right = platform::cint(shape.left() + shape.width());
     const int bottom = platform::cint(shape.top() + shape.height());
-    context.scrnCap(left, top, right, bottom);
+    return context.scrnCap(left, top, right, bottom);
 }
 
 } // namespace capture

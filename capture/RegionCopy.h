@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 namespace capture {
 
 struct OverlayContext;
@@ -7,6 +9,7 @@ struct OverlayContext;
 // Puts the region's pixels on the clipboard the way pinning, copy-and-exit
 // and saving all do: bars hidden, 10 ms for the window system, pending
 // repaints run, the outline hidden, then the region's rectangle is copied.
-void copyRegionToClipboard(OverlayContext& context);
+// Returns the copy, which stays the caller's whatever the clipboard does next.
+QImage copyRegionToClipboard(OverlayContext& context);
 
 } // namespace capture

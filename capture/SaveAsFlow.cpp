@@ -57,8 +57,12 @@ QString saveErrorText(const SaveResult& result) {
         .arg(result.description);
 }
 
-void saveRegionAs(OverlayContext& context) {
+void saveRegionAs(OverlayContext& context, const QImage& picture) {
     platform::PlatformServices& services = context.services;
+    auto& state = context.state;
+    if (state.SaveDialogOpen) {
+        return;
+    }
     platform::SaveDialogRequest request;
     request.title = QStringLiteral("保存为");
     request.filters = saveDialogFilters();
@@ -66,18 +70,24 @@ void saveRegionAs(OverlayContext& context) {
     request.defaultSuffix = QStringLiteral("PNG");
     // The directory stays empty: the dialog opens in the user's Pictures
     // folder, never in the program's own folder, which a user cannot write.
+    request.owner = context.window;
+    state.SaveDialogOpen = true;
     const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
+    state.SaveDialogOpen = false;
     if (!path || path->isEmpty()) {
         return;
     }
-    const SaveResult result = writePicture(services.pointer, services.clipboard.image(), *path);
+    const SaveResult result = writePicture(services.pointer, picture, *path);
     if (!result.ok()) {
         // The clipboard keeps the region: it is the only copy left.
         services.messages.show(saveErrorText(result), platform::InformationIcon,
                                QStringLiteral("错误"));
         return;
     }
-    services.clipboard.clear();
+    // Whatever another program copied meanwhile is the user's and stays.
+    if (services.clipboard.ownsContents()) {
+        services.clipboard.clear();
+    }
 }
 
 } // namespace capture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -8,12 +9,14 @@ namespace capture {
 struct OverlayContext;
 struct SaveResult;
 
-// Saves the region that the save button has just put on the clipboard: asks
-// for a file name in the Save As dialog, writes the picture in the format
-// the name's extension names, and clears the clipboard once the file is
-// written. Cancelling writes nothing; a failure is reported in a message box.
-// In both cases the clipboard keeps the region, which is then the only copy.
-void saveRegionAs(OverlayContext& context);
+// Saves the region that the save button has just copied: asks for a file
+// name in the Save As dialog, writes the picture in the format the name's
+// extension names, and clears the clipboard once the file is written, if it
+// still holds the copy. Cancelling writes nothing; a failure is reported in a
+// message box. In both cases the clipboard keeps the region, which is then
+// the only copy. The picture is passed in rather than read back from the
+// clipboard: while the dialog is open anything may replace what is there.
+void saveRegionAs(OverlayContext& context, const QImage& picture);
 
 // The dialog's filter entries, in their order; the first one is preselected.
 QStringList saveDialogFilters();

@@ -144,15 +144,18 @@ void Toolbar::copyAndExit() {
 }
 
 void Toolbar::saveAndExit() {
+    if (m_context.state.SaveDialogOpen) {
+        return;
+    }
     auto& controls = m_context.controls;
     const bool barShown = controls.propertyBar && !controls.propertyBar->isHidden();
-    copyRegionToClipboard(m_context);
+    const QImage picture = copyRegionToClipboard(m_context);
     show();
     if (barShown) {
         controls.propertyBar->show();
     }
     controls.regionOutline.show();
-    saveRegionAs(m_context);
+    saveRegionAs(m_context, picture);
     // The overlay closes whether a file was written or not.
     m_context.unload();
 }

@@ -39,6 +39,10 @@ QImage QtClipboard::image() const {
     return QGuiApplication::clipboard()->image();
 }
 
+bool QtClipboard::ownsContents() const {
+    return QGuiApplication::clipboard()->ownsClipboard();
+}
+
 void QtClipboard::clear() {
     QGuiApplication::clipboard()->clear();
 }

@@ -14,6 +14,9 @@ public:
     // The clipboard's current picture, or a null image when it holds none.
     virtual QImage image() const = 0;
     virtual void clear() = 0;
+    // Whether the clipboard still holds what this program put there last;
+    // false once another program has copied something.
+    virtual bool ownsContents() const = 0;
 };
 
 class QtClipboard final : public Clipboard {
@@ -21,6 +24,7 @@ public:
     void setImage(const QImage& picture) override;
     QImage image() const override;
     void clear() override;
+    bool ownsContents() const override;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class QWidget;
+
 namespace platform {
 
 struct SaveDialogRequest {
@@ -12,6 +14,9 @@ struct SaveDialogRequest {
     int selectedFilter = 0; // index into filters
     QString defaultSuffix;  // added to a name typed without one
     QString directory;      // where the dialog opens; empty: the user's Pictures folder
+    // The window the dialog belongs to: the dialog stays above it and blocks
+    // it alone, so the program's other windows stay live meanwhile.
+    QWidget* owner = nullptr;
 };
 
 class FileDialogs {

@@ -34,7 +34,14 @@ QString QtFileDialogs::defaultDirectory() {
 
 std::optional<QString> QtFileDialogs::getSaveFileName(const SaveDialogRequest& request) {
     const QString directory = request.directory.isEmpty() ? defaultDirectory() : request.directory;
-    QFileDialog dialog(nullptr, request.title, directory);
+    QFileDialog dialog(request.owner, request.title, directory);
+    // Application-modal, the dialog would freeze the pinned windows, the main
+    // window, the tray icon and every other overlay, a new one included.
+    // A second overlay's dialog opened meanwhile runs inside this one's wait,
+    // so this one returns once that one has been answered.
+    if (request.owner) {
+        dialog.setWindowModality(Qt::WindowModal);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Replacing an existing file is not asked about.

@@ -23,14 +23,22 @@ class Clipboard final : public platform::Clipboard {
 public:
     void setImage(const QImage& picture) override {
         m_image = picture;
+        m_owned = true;
         ++m_writes;
     }
     QImage image() const override { return m_image; }
     void clear() override { m_image = QImage(); }
+    bool ownsContents() const override { return m_owned; }
     int writes() const { return m_writes; }
+    // Another program copies something of its own.
+    void takenByOtherProgram(const QImage& theirs) {
+        m_image = theirs;
+        m_owned = false;
+    }
 
 private:
     QImage m_image;
+    bool m_owned = false;
     int m_writes = 0;
 };
 
@@ -70,6 +78,9 @@ class FileDialogs final : public platform::FileDialogs {
 public:
     std::optional<QString> getSaveFileName(const platform::SaveDialogRequest& request) override {
         requests.push_back(request);
+        if (whileOpen) {
+            whileOpen();
+        }
         if (answers.empty()) {
             return std::nullopt;
         }
@@ -84,6 +95,8 @@ public:
     // Each call takes the next answer; nothing (cancel) when none is left.
     std::deque<std::optional<QString>> answers;
     std::vector<platform::SaveDialogRequest> requests;
+    // Runs while the dialog would be open: what the user or others do then.
+    std::function<void()> whileOpen;
 };
 
 // A noisy picture: every pixel differs from its neighbours, so an off-by-one

@@ -30,7 +30,9 @@ const QStringList kFilters = {
 TEST(SaveDialog, SaveRegionAs_AsksWithChineseTitleFiltersAndPngDefault) {
     fakes::Services fake;
     QPointer<capture::CaptureOverlay> overlay = new capture::CaptureOverlay(fake.services);
-    overlay->saveRegionAs(); // the fake dialog is cancelled
+    // A second save asked for while the dialog is open opens no second one.
+    fake.fileDialogs.whileOpen = [&] { overlay->saveRegionAs(QImage()); };
+    overlay->saveRegionAs(QImage()); // the fake dialog is cancelled
 
     ASSERT_EQ(fake.fileDialogs.requests.size(), 1u);
     const platform::SaveDialogRequest& request = fake.fileDialogs.requests.front();
@@ -40,6 +42,8 @@ TEST(SaveDialog, SaveRegionAs_AsksWithChineseTitleFiltersAndPngDefault) {
     EXPECT_EQ(request.defaultSuffix, QStringLiteral("PNG"));
     // Empty: the dialog picks the user's Pictures folder.
     EXPECT_TRUE(request.directory.isEmpty());
+    // It belongs to the overlay, and blocks that window alone.
+    EXPECT_EQ(request.owner, overlay.data());
     overlay->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -97,8 +97,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_overlay = new CaptureOverlay(m_fake.services);
-        m_overlay->ScrnCap(kRegion.left(), kRegion.top(), kRegion.right() + 1,
-                           kRegion.bottom() + 1);
+        m_copy = m_overlay->ScrnCap(kRegion.left(), kRegion.top(), kRegion.right() + 1,
+                                    kRegion.bottom() + 1);
         ASSERT_EQ(m_fake.clipboard.image(), expectedRegion());
         m_fake.pointer.history.clear();
     }
@@ -112,7 +112,7 @@ protected:
     // Answers the dialog with the name and saves.
     void saveAs(const std::optional<QString>& answer) {
         m_fake.fileDialogs.answers.push_back(answer);
-        m_overlay->saveRegionAs();
+        m_overlay->saveRegionAs(m_copy);
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QImage expectedRegion() const { return gradientScreen().copy(kRegion); }
@@ -136,6 +136,7 @@ protected:
     QTemporaryDir m_dir;
     fakes::Services m_fake{gradientScreen()};
     QPointer<CaptureOverlay> m_overlay;
+    QImage m_copy; // what the copy step produced
 };
 
 TEST_F(SaveRegion, EveryExtension_WritesItsFormatAndClearsClipboard) {
@@ -313,8 +314,19 @@ TEST_F(SaveRegion, WriteCutShort_ShowsErrorAndKeepsOldFileAndClipboard) {
     }
 }
 
-TEST_F(SaveRegion, EmptyClipboard_ShowsErrorInsteadOfWritingNothing) {
-    m_fake.clipboard.clear();
+TEST_F(SaveRegion, ClipboardReplacedWhileTheDialogIsOpen_SavesTheCopyAndKeepsTheirs) {
+    const QImage theirs = fakes::noisyPicture(9, 4, 5);
+    m_fake.fileDialogs.whileOpen = [&] { m_fake.clipboard.takenByOtherProgram(theirs); };
+    const QString file = path(QStringLiteral("shot.png"));
+    saveAs(file);
+    EXPECT_TRUE(m_fake.messages.shown.empty());
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32),
+              expectedRegion().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(m_fake.clipboard.image(), theirs);
+}
+
+TEST_F(SaveRegion, EmptyCopy_ShowsErrorInsteadOfWritingNothing) {
+    m_copy = QImage();
     saveAs(path(QStringLiteral("shot.png")));
     ASSERT_EQ(m_fake.messages.shown.size(), 1u);
     EXPECT_TRUE(m_fake.messages.shown.front().text.contains(QStringLiteral("错误号: 481")));

@@ -1,0 +1,72 @@
+"""The Save As dialog beside the rest of the program, seen from outside."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from xsession import SAVE_BUTTON, ProgramTestCase, pixels_equal, toolbar_button
+
+LEFT, TOP, RIGHT, BOTTOM = 300, 200, 500, 330
+
+
+class SaveDialogTest(ProgramTestCase):
+    def open_save_dialog(self):
+        x = self.x
+        x.arm()
+        x.move(self.WIDTH - 1, self.HEIGHT - 1)
+        x.key("Home")
+        overlay = x.wait_for(self.overlays, what="overlay")[0][0]
+        time.sleep(0.3)
+        x.drag((LEFT, TOP), (RIGHT, BOTTOM))
+        x.click(*toolbar_button(RIGHT, BOTTOM, SAVE_BUTTON))
+        dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]
+        return overlay, dialog
+
+    def save_to(self, dialog, target):
+        self.x.activate(dialog)
+        self.x.key("ctrl+a")
+        self.x.type_text(target)
+        self.x.key("Return")
+        self.x.wait_for(lambda: os.path.exists(target), timeout=10, what="saved file")
+
+    def expected(self):
+        path = os.path.join(self.x.tmp, "expected.png")
+        self.x.run("convert", self.picture, "-crop",
+                   f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", path)
+        return path
+
+    def test_clipboard_changed_while_the_dialog_is_open_still_saves_the_region(self):
+        x = self.x
+        _, dialog = self.open_save_dialog()
+        other = subprocess.Popen(["xclip", "-selection", "clipboard"], env=x.env,
+                                 stdin=subprocess.PIPE)
+        other.communicate(b"copied elsewhere")
+        x.wait_for(lambda: x.clipboard("UTF8_STRING") == b"copied elsewhere",
+                   what="other program's text on the clipboard")
+        target = os.path.join(x.tmp, "saved.png")
+        self.save_to(dialog, target)
+        x.wait_for(lambda: not self.overlays(), what="overlay to close")
+        self.assertTrue(pixels_equal(target, self.expected(), x.env), "saved file differs")
+        self.assertEqual(x.clipboard("UTF8_STRING"), b"copied elsewhere")
+
+    def test_dialog_blocks_only_its_overlay(self):
+        x = self.x
+        overlay, dialog = self.open_save_dialog()
+        transient = x.run("xprop", "-id", str(dialog), "WM_TRANSIENT_FOR").decode()
+        self.assertIn(hex(overlay), transient)
+        # A second overlay opens and takes input while the dialog is open.
+        x.key("Home")
+        x.wait_for(lambda: len(self.overlays()) == 2, what="second overlay")
+        second = [w[0] for w in self.overlays() if w[0] != overlay][0]
+        x.activate(second)
+        x.key("Escape")
+        x.wait_for(lambda: len(self.overlays()) == 1, what="second overlay closed by Escape")
+        target = os.path.join(x.tmp, "saved.png")
+        self.save_to(dialog, target)
+        x.wait_for(lambda: not self.overlays(), what="overlay to close")
+        self.assertTrue(pixels_equal(target, self.expected(), x.env), "saved file differs")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
