@@ -7,7 +7,8 @@ import unittest
 
 from xsession import SAVE_BUTTON, ProgramTestCase, pixels_equal, toolbar_button
 
-LEFT, TOP, RIGHT, BOTTOM = 300, 200, 500, 330
+# Away from the centred main window, which the frozen screen also holds.
+LEFT, TOP, RIGHT, BOTTOM = 40, 40, 280, 170
 
 
 class SaveDialogTest(ProgramTestCase):
