@@ -3,6 +3,7 @@
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/Translations.h"
 #include "platform/TrayBackend.h"
 #include "platform/X11Display.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    platform::returnLargeBuffersToSystem();
     // X11 first: unless told otherwise, run on X11 and say so plainly when
     // there is none, rather than letting the platform plugin abort.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -3,7 +3,18 @@
 #include <QImage>
 #include <memory>
 
+class QWidget;
+
 namespace platform {
+
+// While it lives, the window system paints a grabbed picture as a window's
+// background, so the window shows the picture from the moment it is mapped,
+// before the program's first paint reaches the screen (a compositing
+// manager would otherwise show an unpainted window black for a frame).
+class WindowBackdrop {
+public:
+    virtual ~WindowBackdrop() = default;
+};
 
 // Source of the frozen screen. The picture comes back at full device
 // resolution with its devicePixelRatio set, so callers can work in logical
@@ -17,6 +28,14 @@ public:
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.
     virtual void relax() {}
+    // Puts `picture`, which this grabber returned, behind the top-level
+    // `window` (its native window is made if need be). Nothing when the
+    // window system cannot, and the window then shows its first paint.
+    virtual std::unique_ptr<WindowBackdrop> backdrop(QWidget& window, const QImage& picture) {
+        (void)window;
+        (void)picture;
+        return nullptr;
+    }
 };
 
 // Reads the primary screen through the running Qt platform plugin.
