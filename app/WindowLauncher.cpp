@@ -4,8 +4,10 @@
 #include "app/PinnedWindow.h"
 #include "app/PinnedWindowMenu.h"
 #include "capture/CaptureOverlay.h"
+#include "platform/MemoryPolicy.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 
 namespace app {
@@ -20,6 +22,9 @@ void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
     // Nobody keeps the overlay: it deletes itself when it closes.
     auto* overlay = new capture::CaptureOverlay(services);
     overlays.add(overlay);
+    // Once it is gone, so are its pictures; the heap keeps the rest.
+    QObject::connect(overlay, &QObject::destroyed,
+                     [] { QTimer::singleShot(0, &platform::giveBackFreedMemory); });
     overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
     overlay->present();
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -53,5 +54,6 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     mainWindow.show();
+    QTimer::singleShot(0, &platform::giveBackFreedMemory);
     return application.exec();
 }

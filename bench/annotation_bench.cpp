@@ -17,6 +17,10 @@
 // picture and records a snapshot.
 namespace {
 
+constexpr int kArrowTool = 4;
+constexpr int kTextTool = 5;
+constexpr int kRectangleTool = 7;
+
 class NoClipboard final : public platform::Clipboard {
 public:
     void setImage(const QImage&) override {}

@@ -51,9 +51,11 @@ bool FormSurface::copyDrawnArea(const QImage& from, QImage& to) const {
 void FormSurface::pictureFromImage() {
     if (!imageIsPicture() && !copyDrawnArea(m_image, m_picture)) {
         // The picture's buffer is shared (the frozen screen, a restored
-        // snapshot): share the image's instead; the next drawing gives the
-        // image a buffer of its own, and from then on both are reused.
-        m_picture = m_image;
+        // snapshot): the picture gets a buffer of its own now, and from then
+        // on both are reused. Sharing the image's would only move the copy
+        // to the next drawing.
+        QImage own = m_image.copy();
+        m_picture = own.isNull() ? m_image : std::move(own);
     }
     m_drawn = QRect();
 }

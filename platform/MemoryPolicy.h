@@ -10,4 +10,9 @@ namespace platform {
 // after they are freed: an overlay's working buffers outlived it.
 void returnLargeBuffersToSystem();
 
+// Hands the heap's free pages back to the system: worth it once a burst of
+// work is over (start-up with its message box, an overlay that closed),
+// about 0.7 MB after start-up.
+void giveBackFreedMemory();
+
 } // namespace platform

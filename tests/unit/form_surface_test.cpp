@@ -49,14 +49,14 @@ TEST_F(FormSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawing) 
         drawBox(box, colour);
         QPainter(&expected).fillRect(box, colour);
         m_surface.pictureFromImage();
-        if (i == 1) {
+        if (i == 0) {
             pictureBuffer = m_surface.picture().constBits();
             imageBuffer = m_surface.image().constBits();
         }
         ASSERT_EQ(m_surface.picture(), expected) << "commit " << i;
         ASSERT_EQ(m_surface.image(), expected) << "commit " << i;
     }
-    // From the second drawing on, nothing is allocated per commit.
+    // After the first commit, nothing is allocated per commit.
     EXPECT_NE(pictureBuffer, imageBuffer);
     EXPECT_EQ(m_surface.picture().constBits(), pictureBuffer);
     EXPECT_EQ(m_surface.image().constBits(), imageBuffer);
