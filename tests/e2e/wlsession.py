@@ -89,8 +89,10 @@ class WaylandSession:
             os.makedirs(folder, mode=0o700)
             self._own(folder)
         self.bin = os.path.join(self.tmp, "zelcap")
-        shutil.copy(os.environ["ZELCAP_BIN"], self.bin)
-        os.chmod(self.bin, 0o755)
+        built = os.path.dirname(os.environ["ZELCAP_BIN"])
+        for name in ("zelcap", "zelcap-app"):  # the launcher and the program
+            shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
+            os.chmod(os.path.join(self.tmp, name), 0o755)
         # A noisy desktop: any misplaced pixel shows in a comparison.
         self.picture = make_picture(os.path.join(self.tmp, "desktop.png"), WIDTH, HEIGHT)
         os.chmod(self.picture, 0o644)
