@@ -20,13 +20,24 @@ void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
     // Nobody keeps the overlay: it deletes itself when it closes.
     auto* overlay = new capture::CaptureOverlay(services);
     overlays.add(overlay);
-    overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
+    overlay->context().openPinnedWindow = [&services, overlay] {
+        // With one monitor the window manager places the window as always;
+        // with several it would pick one by its own rules, often not the
+        // one the region came from.
+        const bool several = services.monitors.monitors().size() > 1;
+        OpenPinnedWindow(services.clipboard, several ? overlay->monitor().geometry : QRect());
+    };
     overlay->present();
 }
 
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard) {
+PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
     auto* window = new PinnedWindow(clipboard);
+    if (!onMonitor.isEmpty()) {
+        QRect area(QPoint(0, 0), window->size());
+        area.moveCenter(onMonitor.center());
+        window->move(area.topLeft());
+    }
     window->show();
     return window;
 }
