@@ -45,6 +45,11 @@ int main(int argc, char* argv[]) {
                                platform::createTrayBackend());
     QApplication::setWindowIcon(app::programIcon());
     mainWindow.Form_Load();
+    // The main loop would start afresh and undo an exit asked for while the
+    // start-up check ran.
+    if (mainWindow.exitRequested()) {
+        return 0;
+    }
     mainWindow.show();
     return application.exec();
 }

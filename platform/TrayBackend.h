@@ -31,6 +31,9 @@ public:
     virtual void hideBalloon() = 0;
     virtual void removeIcon() = 0;
     virtual bool isShown() const = 0;
+    // Whether a tray host runs now to show the icon: without one, hiding a
+    // window to the tray would leave no way to bring it back.
+    virtual bool hostAvailable() const = 0;
 
 signals:
     // A TrayMouseMessage number, as the shell's callback would carry it.

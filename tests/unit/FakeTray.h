@@ -22,9 +22,11 @@ public:
         calls << QStringLiteral("remove");
     }
     bool isShown() const override { return m_shown; }
+    bool hostAvailable() const override { return hostRuns; }
     void press(int message) { emit mouseMessage(message); }
 
     QStringList calls;
+    bool hostRuns = true;
 
 private:
     bool m_shown = false;
