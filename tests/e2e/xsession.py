@@ -330,9 +330,16 @@ class XSession:
 
     def windows(self):
         """(id, title, x, y, w, h) of every managed window."""
-        # wmctrl fails with BadWindow when a window goes while it reads the
-        # list (an overlay closing): read again, the list is settled then.
-        [out] = self.wait_for(self._wmctrl_list, timeout=10, what="the window list")
+        # wmctrl fails with BadWindow when a window closes while it reads the
+        # list; the next read no longer sees that window.
+        for _ in range(5):
+            result = subprocess.run(["wmctrl", "-lG"], env=self.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=30)
+            if result.returncode == 0:
+                break
+        else:
+            raise RuntimeError(f"wmctrl -lG failed: {result.stderr.decode(errors='replace')}")
+        out = result.stdout.decode(errors="replace")
         rows = []
         for line in out.splitlines():
             parts = line.split(None, 7)
@@ -342,12 +349,6 @@ class XSession:
             title = parts[7] if len(parts) > 7 else ""
             rows.append((int(wid, 16), title, int(x), int(y), int(w), int(h)))
         return rows
-
-    def _wmctrl_list(self):
-        result = subprocess.run(["wmctrl", "-lG"], env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, timeout=30)
-        # In a list, so that no window at all still counts as an answer.
-        return [result.stdout.decode(errors="replace")] if result.returncode == 0 else None
 
     def windows_titled(self, title):
         return [w for w in self.windows() if w[1] == title]
