@@ -27,6 +27,15 @@ QImage PortalScreenGrabber::grab(const Monitor& monitor) {
     return picture;
 }
 
+void PortalScreenGrabber::prepare() {
+    if (m_asked) {
+        return;
+    }
+    m_asked = true;
+    // Only the asking matters: the picture is thrown away.
+    grab(Monitor{});
+}
+
 QImage PortalScreenGrabber::request(const Monitor& monitor) {
     PortalRequest portal(m_bus);
     const QVariantMap options{{QStringLiteral("interactive"), false}};
@@ -76,6 +85,7 @@ QImage PortalScreenGrabber::request(const Monitor& monitor) {
     }
     picture.setDevicePixelRatio(ratio);
     m_failure = GrabFailure::None;
+    m_asked = true;
     return picture;
 }
 
