@@ -40,6 +40,7 @@ format-check:
 	bash scripts/format.sh --check
 
 bench: build
+	bash scripts/install-deps.sh --bench
 	bash bench/run-benchmarks.sh $(BUILD)
 
 clean:

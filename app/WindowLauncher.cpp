@@ -4,10 +4,12 @@
 #include "app/PinnedWindow.h"
 #include "app/PinnedWindowMenu.h"
 #include "capture/CaptureOverlay.h"
+#include "platform/MemoryPolicy.h"
 
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -58,14 +60,29 @@ void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
         reportGrabFailure(failure, services.messages);
         return;
     }
-    overlays.add(overlay.get());
-    overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
-    overlay.release()->present();
+    capture::CaptureOverlay* shown = overlay.release();
+    overlays.add(shown);
+    // Once it is gone, so are its pictures; the heap keeps the rest.
+    QObject::connect(shown, &QObject::destroyed,
+                     [] { QTimer::singleShot(0, &platform::giveBackFreedMemory); });
+    shown->context().openPinnedWindow = [&services, shown] {
+        // With one monitor the window manager places the window as always;
+        // with several it would pick one by its own rules, often not the
+        // one the region came from.
+        const bool several = services.monitors.monitors().size() > 1;
+        OpenPinnedWindow(services.clipboard, several ? shown->monitor().geometry : QRect());
+    };
+    shown->present();
 }
 
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard) {
+PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
     auto* window = new PinnedWindow(clipboard);
+    if (!onMonitor.isEmpty()) {
+        QRect area(QPoint(0, 0), window->size());
+        area.moveCenter(onMonitor.center());
+        window->move(area.topLeft());
+    }
     window->show();
     return window;
 }

@@ -17,6 +17,10 @@
 // picture and records a snapshot.
 namespace {
 
+constexpr int kArrowTool = 4;
+constexpr int kTextTool = 5;
+constexpr int kRectangleTool = 7;
+
 class NoClipboard final : public platform::Clipboard {
 public:
     void setImage(const QImage&) override {}
@@ -62,7 +66,8 @@ public:
 struct Overlay {
     Overlay()
         : screen(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))
-                     .convertToFormat(QImage::Format_RGB32)) {
+                     .convertToFormat(QImage::Format_RGB32)),
+          monitors(screen.picture()) {
         window = std::make_unique<capture::CaptureOverlay>(services);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         auto& shape = window->controls().regionOutline;
@@ -83,18 +88,20 @@ struct Overlay {
     void pick(int tool) { window->controls().toolbar->Button_Click(tool); }
 
     platform::FixedScreenGrabber screen;
+    platform::FixedMonitorLayout monitors;
     NoClipboard clipboard;
     NoMessages messages;
     NoPointer pointer;
     NoDialogs dialogs;
     platform::FakeScreenCursor cursor;
-    platform::PlatformServices services{screen, clipboard, messages, pointer, dialogs, cursor};
+    platform::PlatformServices services{screen,  clipboard, messages, pointer,
+                                        dialogs, cursor,    monitors};
     std::unique_ptr<capture::CaptureOverlay> window;
 };
 
 void previewStep(benchmark::State& state, int tool) {
     Overlay overlay;
-    if (overlay.screen.grabPrimaryScreen().isNull()) {
+    if (overlay.screen.picture().isNull()) {
         state.SkipWithError("reference picture missing");
         return;
     }
@@ -124,6 +131,36 @@ void previewStep(benchmark::State& state, int tool) {
     overlay.send(QEvent::MouseButtonRelease, {1300, 980});
 }
 
+// Mouse moves with the text box open: the box waits for its text, the
+// pointer wanders over the region, and only the colour label under it
+// changes.
+void textBoxMove(benchmark::State& state) {
+    Overlay overlay;
+    overlay.pick(kTextTool);
+    overlay.send(QEvent::MouseButtonPress, {1000, 800});
+    overlay.send(QEvent::MouseButtonRelease, {1000, 800});
+    QApplication::processEvents();
+    PaintCounter counter;
+    overlay.window->installEventFilter(&counter);
+    int step = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double offset = 300 + (step++ % 50);
+        const auto start = std::chrono::steady_clock::now();
+        overlay.send(QEvent::MouseMove, {1000 + offset, 800 + offset * 0.6});
+        QApplication::processEvents();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
+    state.counters["paints/step"] = counter.paints / static_cast<double>(step);
+    state.counters["pixels/paint"] = counter.pixels / std::max(counter.paints, 1);
+    overlay.window->removeEventFilter(&counter);
+}
+
 void commit(benchmark::State& state, int tool) {
     Overlay overlay;
     overlay.pick(tool);
@@ -146,15 +183,13 @@ void commit(benchmark::State& state, int tool) {
     state.counters["median_ms"] = times[times.size() / 2];
 }
 
-constexpr int kArrowTool = 4;
-constexpr int kRectangleTool = 7;
-
 } // namespace
 
 BENCHMARK_CAPTURE(previewStep, rectangle, kRectangleTool)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
 BENCHMARK_CAPTURE(previewStep, arrow, kArrowTool)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(textBoxMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK_CAPTURE(commit, rectangle, kRectangleTool)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

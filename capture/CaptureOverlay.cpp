@@ -8,7 +8,6 @@
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,6 +34,10 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     m_context.scrnCap = [this](int l, int t, int r, int b) { return ScrnCap(l, t, r, b); };
     m_context.window = this;
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
+    // Queued: the window system is still taking the monitor's screen apart
+    // when it says so.
+    connect(&m_services.monitors, &platform::MonitorLayout::monitorRemoved, this,
+            &CaptureOverlay::onMonitorRemoved, Qt::QueuedConnection);
     platform::trace("overlay-create");
     createControls();
     platform::ExtraMouseInputFilter::install(*this);
@@ -102,15 +105,19 @@ void CaptureOverlay::Form_Load() {
     m_services.pointer.set(platform::Crosshair);
     // 4-6. The frozen screen becomes the backing image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
-    m_surface.setPicture(m_services.screen.grabPrimaryScreen());
+    // The screen is the monitor the user is looking at: the one under the
+    // pointer.
+    m_monitor = m_services.monitors.monitorAt(m_services.cursor.position());
+    m_surface.setPicture(m_services.screen.grab(m_monitor));
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
-    QPoint origin;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        origin = screen->geometry().topLeft();
+    // The window takes the monitor's ratio before it is first laid out, so
+    // its backing store matches the picture's device pixels.
+    if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
+        setScreen(screen);
     }
-    setGeometry(QRect(origin, logical));
+    setGeometry(QRect(m_monitor.geometry.topLeft(), logical));
     // 7. The frozen screen is snapshot 1.
     m_history.storeFirst();
     // 8.
@@ -119,6 +126,9 @@ void CaptureOverlay::Form_Load() {
 }
 
 void CaptureOverlay::present() {
+    // The window system paints the frozen picture as soon as the window is
+    // mapped; our own first paint follows one round trip later.
+    m_backdrop = m_services.screen.backdrop(*this, m_surface.picture());
     // Full screen rather than maximised: a maximised window stops at the
     // desktop's panels, and the overlay must cover them too.
     if (platform::windowSystemIsVirtual()) {
@@ -166,6 +176,14 @@ void CaptureOverlay::unload() {
     close();
 }
 
+void CaptureOverlay::onMonitorRemoved(const QString& name) {
+    // Nothing is left to show the frozen picture on. A region copied
+    // before stays on the clipboard.
+    if (name == m_monitor.name) {
+        unload();
+    }
+}
+
 void CaptureOverlay::Form_KeyPress(int KeyAscii) {
     if (KeyAscii == 27) {
         unload();
@@ -197,8 +215,12 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     });
     if (!m_firstPaintTraced) {
         m_firstPaintTraced = true;
-        // After this event the backing store has been flushed to the screen.
-        QTimer::singleShot(0, [] { platform::trace("overlay-painted"); });
+        // After this event the backing store has been flushed to the screen,
+        // and the backdrop has done its part.
+        QTimer::singleShot(0, this, [this] {
+            platform::trace("overlay-painted");
+            m_backdrop.reset();
+        });
     }
 }
 

@@ -1,9 +1,24 @@
 #pragma once
 
+#include "platform/Monitor.h"
+
 #include <QImage>
+#include <QString>
+#include <map>
 #include <memory>
 
+class QWidget;
+
 namespace platform {
+
+// While it lives, the window system paints a grabbed picture as a window's
+// background, so the window shows the picture from the moment it is mapped,
+// before the program's first paint reaches the screen (a compositing
+// manager would otherwise show an unpainted window black for a frame).
+class WindowBackdrop {
+public:
+    virtual ~WindowBackdrop() = default;
+};
 
 // Why a grab returned no picture.
 enum class GrabFailure {
@@ -20,32 +35,49 @@ enum class GrabFailure {
 class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
-    // The whole primary screen as it is now; a null picture when it cannot
-    // be had, and lastFailure() says why.
-    virtual QImage grabPrimaryScreen() = 0;
+    // The whole of one monitor as it is now, at its own device pixel ratio;
+    // a null picture when it cannot be had, and lastFailure() says why.
+    virtual QImage grab(const Monitor& monitor) = 0;
     virtual GrabFailure lastFailure() const { return GrabFailure::None; }
     // Capture is armed: grabs may come soon, get ready for them.
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.
     virtual void relax() {}
+    // Puts `picture`, which this grabber returned, behind the top-level
+    // `window` (its native window is made if need be). Nothing when the
+    // window system cannot, and the window then shows its first paint.
+    virtual std::unique_ptr<WindowBackdrop> backdrop(QWidget& window, const QImage& picture) {
+        (void)window;
+        (void)picture;
+        return nullptr;
+    }
 };
 
-// Reads the primary screen through the running Qt platform plugin.
+// Reads a monitor through the running Qt platform plugin.
 class QtScreenGrabber final : public ScreenGrabber {
 public:
-    QImage grabPrimaryScreen() override;
+    QImage grab(const Monitor& monitor) override;
 };
 
-// Hands out a fixed picture: tests and benchmarks inject the screen with it,
-// because the offscreen platform returns an unrelated blank picture.
+// Hands out fixed pictures: tests and benchmarks inject the screen with it,
+// because the offscreen platform returns an unrelated blank picture. A
+// monitor with no picture of its own gets the common one.
 class FixedScreenGrabber final : public ScreenGrabber {
 public:
     explicit FixedScreenGrabber(QImage picture) : m_picture(std::move(picture)) {}
-    QImage grabPrimaryScreen() override { return m_picture; }
+    QImage grab(const Monitor& monitor) override {
+        auto own = m_monitorPictures.find(monitor.name);
+        return own != m_monitorPictures.end() ? own->second : m_picture;
+    }
+    const QImage& picture() const { return m_picture; }
     void setPicture(QImage picture) { m_picture = std::move(picture); }
+    void setMonitorPicture(const QString& name, QImage picture) {
+        m_monitorPictures[name] = std::move(picture);
+    }
 
 private:
     QImage m_picture;
+    std::map<QString, QImage> m_monitorPictures;
 };
 
 // The one place that picks the grabber for the running program.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running, testing and benchmarking
 # Zelcap needs. Used by `make run`, `make test` and CI alike, so that a fresh
-# Debian 12 machine needs nothing else. Versions are the ones the project is
-# built and tested against; when the archive has moved on (a security update),
-# the archive's current version is taken instead and a note is printed.
+# Debian 12 machine needs nothing else; `--bench` adds what only `make bench`
+# needs. Versions are the ones the project is built and tested against; when
+# the archive has moved on (a security update), the archive's current version
+# is taken instead and a note is printed.
 set -euo pipefail
 
 PACKAGES=(
@@ -41,6 +42,10 @@ PACKAGES=(
   libgmock-dev=1.12.1-0.2
   libbenchmark-dev=1.7.1-1
   xvfb
+  # two monitors for the end-to-end tests: Xorg's dummy driver has RandR
+  # outputs, which Qt reports as separate screens (Xvfb has one)
+  xserver-xorg-core=2:21.1.7-3+deb12u13
+  xserver-xorg-video-dummy=1:0.4.0-1
   xauth=1:1.1.2-1
   openbox=3.6.1-10
   trayer=1.1.8-4
@@ -56,6 +61,8 @@ PACKAGES=(
   # the Wayland rig: a headless compositor, the desktop portals, a private
   # session bus, and tools that type, read the screen and the clipboard
   dbus-daemon=1.14.10-1~deb12u2
+  dbus-bin=1.14.10-1~deb12u2
+  libglib2.0-bin=2.74.6-2+deb12u8
   sway=1.7-6
   swaybg=1.2.0-1
   pipewire=0.3.65-3+deb12u1
@@ -66,6 +73,24 @@ PACKAGES=(
   grim=1.4.0+ds-2
   wl-clipboard=2.1.0-0.1+b1
 )
+
+# Only for `make bench`: the peers measured beside Zelcap and what the side by
+# side benchmark builds and starts (a compositing manager for the run that
+# looks for a black first frame). `make test` does not need them.
+BENCH_PACKAGES=(
+  flameshot=12.1.0-2
+  ksnip=1.10.0-1
+  xterm=379-1
+  x11-apps=7.7+9
+  gcc
+  libx11-dev
+  libxdamage-dev=1:1.1.6-1
+  dbus
+  xcompmgr=1.1.8-1
+)
+if [ "${1:-}" = --bench ]; then
+  PACKAGES+=("${BENCH_PACKAGES[@]}")
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
