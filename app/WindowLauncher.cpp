@@ -10,9 +10,9 @@
 
 namespace app {
 
-QPointer<QWidget> MenuTargetHwnd;
+QPointer<QWidget> menuTarget;
 
-void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
+void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays) {
     if (!settings.CaptureEnabled) {
         return;
@@ -20,18 +20,18 @@ void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
     // Nobody keeps the overlay: it deletes itself when it closes.
     auto* overlay = new capture::CaptureOverlay(services);
     overlays.add(overlay);
-    overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
+    overlay->context().openPinnedWindow = [&services] { openPinnedWindow(services.clipboard); };
     overlay->present();
 }
 
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard) {
+PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
     auto* window = new PinnedWindow(clipboard);
     window->show();
     return window;
 }
 
-void DragWindow(QWidget& form) {
+void dragWindow(QWidget& form) {
     if (form.isMaximized()) {
         return;
     }
@@ -42,8 +42,8 @@ void DragWindow(QWidget& form) {
     }
 }
 
-void CloseMenuTarget() {
-    if (QWidget* target = MenuTargetHwnd.data()) {
+void closeMenuTarget() {
+    if (QWidget* target = menuTarget.data()) {
         QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
     }
 }

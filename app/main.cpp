@@ -2,9 +2,8 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
-#include "platform/GlobalHotkey.h"
+#include "platform/SessionPlatform.h"
 #include "platform/Translations.h"
-#include "platform/TrayBackend.h"
 #include "platform/X11Display.h"
 
 #include <QApplication>
@@ -40,9 +39,11 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     platform::installChineseTranslations(application);
 
-    app::AppServices services;
-    app::MainWindow mainWindow(services.services(), platform::createHomeHotkey(),
-                               platform::createTrayBackend());
+    platform::SessionBackends backends =
+        platform::loadSessionBackends(platform::currentSessionKind());
+    app::AppServices services(std::move(backends.screen));
+    app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
+                               std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
     mainWindow.Form_Load();
     mainWindow.show();

@@ -24,7 +24,7 @@ struct OverlayContext {
     // Closes the overlay (its unload runs, then the window goes).
     std::function<void()> unload;
     // Copies a rectangle of the overlay's picture to the clipboard.
-    std::function<void(int, int, int, int)> scrnCap;
+    std::function<void(int, int, int, int)> copyRect;
     // Opens a pinned window with the clipboard's picture. Set by whoever
     // opens the overlay, so the overlay needs nothing of the windows above it.
     std::function<void()> openPinnedWindow;

@@ -2,6 +2,7 @@
 
 #include "capture/ImageFileWriter.h"
 #include "capture/OverlayContext.h"
+#include "platform/LogCategories.h"
 
 namespace capture {
 
@@ -73,6 +74,7 @@ void saveRegionAs(OverlayContext& context) {
     const SaveResult result = writePicture(services.pointer, services.clipboard.image(), *path);
     if (!result.ok()) {
         // The clipboard keeps the region: it is the only copy left.
+        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number << result.description;
         services.messages.show(saveErrorText(result), platform::InformationIcon,
                                QStringLiteral("错误"));
         return;

@@ -2,6 +2,7 @@
 
 #include "net/HttpClient.h"
 #include "net/VersionTitle.h"
+#include "platform/LogCategories.h"
 
 namespace net {
 
@@ -34,6 +35,7 @@ void CheckVersion(platform::MessageBoxes& messages, const QString& url,
         published.reset();
     }
     if (!published) {
+        qCWarning(lcNet) << "no published version could be read from" << url;
         messages.show(QStringLiteral("获取服务器版本号失败..."), platform::StopIcon, title);
     } else if (*published != builtInVersion()) {
         messages.show(QStringLiteral("发现新版本[") + *published +

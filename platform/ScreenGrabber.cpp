@@ -1,7 +1,5 @@
 #include "platform/ScreenGrabber.h"
 
-#include "platform/XcbShmScreenGrabber.h"
-
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -21,13 +19,6 @@ QImage QtScreenGrabber::grabPrimaryScreen() {
     }
     picture.setDevicePixelRatio(screen->devicePixelRatio());
     return picture;
-}
-
-std::unique_ptr<ScreenGrabber> createScreenGrabber() {
-    if (auto shared = XcbShmScreenGrabber::create()) {
-        return shared;
-    }
-    return std::make_unique<QtScreenGrabber>();
 }
 
 } // namespace platform

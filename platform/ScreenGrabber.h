@@ -37,7 +37,4 @@ private:
     QImage m_picture;
 };
 
-// The one place that picks the grabber for the running program.
-std::unique_ptr<ScreenGrabber> createScreenGrabber();
-
 } // namespace platform
