@@ -4,6 +4,7 @@
 #include "net/VersionCheck.h"
 #include "platform/LogCategories.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -15,7 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <cstdlib>
+#include <QTimer>
 
 namespace app {
 
@@ -32,11 +33,19 @@ MainWindow::MainWindow(platform::PlatformServices& services,
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_services(services), m_hotkey(std::move(hotkey)), m_tray(std::move(tray)),
-      // The process stops at once, also from inside a nested loop such as
-      // the start-up check's message box, where QCoreApplication::exit()
-      // would only end that loop and the program would carry on.
-      m_exitHandler([] { std::exit(0); }) {
+      // QCoreApplication::exit() ends every running loop, nested ones (a
+      // message box, the save dialog) included, and a loop started after it
+      // returns at once; main() then returns and the application object is
+      // destroyed, which is when Qt hands the clipboard to a clipboard
+      // manager. std::exit() would skip that and the last copy would be lost.
+      m_exitHandler([] { QCoreApplication::exit(0); }) {
     buildForm();
+    // While the window is hidden to the tray, the tray host may go away (a
+    // panel restarted or closed); the window then comes back by itself.
+    // Qt has no public signal for this, so the host is looked for each second.
+    m_trayHostWatch = new QTimer(this);
+    m_trayHostWatch->setInterval(1000);
+    connect(m_trayHostWatch, &QTimer::timeout, this, &MainWindow::watchTrayHost);
     connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
     connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::Tray_Click);
 }
@@ -138,11 +147,16 @@ void MainWindow::onHotkey() {
 }
 
 void MainWindow::Tray_Click(platform::TrayClick click) {
+    // During the start-up check the window has not shown yet: a click then
+    // would show it early or arm capture before the check is over.
+    if (!m_shownOnce) {
+        return;
+    }
     switch (click) {
     case platform::TrayClick::Left:
         if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
             setWindowState(windowState() | Qt::WindowMinimized);
-            hide();
+            hideToTray();
         } else {
             showNormal();
             raise();
@@ -160,8 +174,36 @@ void MainWindow::Tray_Click(platform::TrayClick click) {
 
 void MainWindow::Form_Resize() {
     if (windowState() & Qt::WindowMinimized) {
-        hide();
+        hideToTray();
     }
+}
+
+void MainWindow::hideToTray() {
+    // With no tray host there is no icon to bring the window back: it stays
+    // minimised in the taskbar instead.
+    if (!m_tray->hostAvailable()) {
+        return;
+    }
+    hide();
+    m_trayHostWatch->start();
+}
+
+void MainWindow::watchTrayHost() {
+    if (isVisible()) {
+        m_trayHostWatch->stop();
+        return;
+    }
+    if (!m_tray->hostAvailable()) {
+        m_trayHostWatch->stop();
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_shownOnce = true;
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -172,6 +214,19 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::endProgram() {
+    if (m_exitRequested) {
+        return;
+    }
+    m_exitRequested = true;
+    // Every window goes at once, as the user expects of an exit, even while
+    // the loops unwind and the clipboard is handed over.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this) {
+            window->hide();
+        }
+    }
+    hide();
+    m_trayHostWatch->stop();
     // The tray icon goes with the program rather than lingering until the
     // tray host notices the dead window.
     m_trayIcon.reset();

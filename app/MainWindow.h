@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QGroupBox;
 class QMenu;
+class QTimer;
 
 namespace app {
 
@@ -30,8 +31,12 @@ public:
     // Runs before the window first shows: tray icon, then the start-up checks.
     void Form_Load();
 
-    // Ends the program at once, with every overlay and pinned window.
+    // Ends the program with every overlay and pinned window: the windows go
+    // at once, then every event loop ends, nested ones included.
     void endProgram();
+    // True once the program is on its way out; the start-up code then skips
+    // the main loop.
+    bool exitRequested() const { return m_exitRequested; }
 
     const CaptureSettings& settings() const { return m_settings; }
     QPushButton* armButton() const { return m_armButton; }
@@ -47,6 +52,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();
@@ -57,6 +63,8 @@ private:
     void Tray_Click(platform::TrayClick click);
     void Form_Resize();
     void onHotkey();
+    void hideToTray();
+    void watchTrayHost();
 
     platform::PlatformServices& m_services;
     std::unique_ptr<platform::GlobalHotkey> m_hotkey;
@@ -70,6 +78,9 @@ private:
     QGroupBox* m_hiddenFrame = nullptr;
     QMenu* m_appMenu = nullptr;
     std::function<void()> m_exitHandler;
+    QTimer* m_trayHostWatch = nullptr;
+    bool m_shownOnce = false;
+    bool m_exitRequested = false;
 };
 
 } // namespace app

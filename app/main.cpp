@@ -46,6 +46,11 @@ int main(int argc, char* argv[]) {
                                std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
     mainWindow.Form_Load();
+    // The main loop would start afresh and undo an exit asked for while the
+    // start-up check ran.
+    if (mainWindow.exitRequested()) {
+        return 0;
+    }
     mainWindow.show();
     return application.exec();
 }

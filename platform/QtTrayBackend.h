@@ -17,6 +17,7 @@ public:
     void hideBalloon() override;
     void removeIcon() override;
     bool isShown() const override { return m_icon.isVisible(); }
+    bool hostAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);

@@ -24,6 +24,9 @@ public:
     virtual void hideBalloon() = 0;
     virtual void removeIcon() = 0;
     virtual bool isShown() const = 0;
+    // Whether a tray host runs now to show the icon: without one, hiding a
+    // window to the tray would leave no way to bring it back.
+    virtual bool hostAvailable() const = 0;
 
 signals:
     void clicked(platform::TrayClick click);

@@ -50,6 +50,8 @@ PACKAGES=(
   wmctrl=1.07-7+b1
   imagemagick
   python3
+  # a clipboard manager for the end-to-end tests, speaking X11 from Python
+  python3-xlib=0.33-2
 )
 
 SUDO=""

@@ -18,6 +18,22 @@ import threading
 import time
 import unittest
 
+# python3-xlib is a Debian package: its modules are on the system
+# interpreter's path, whichever python3 runs the tests.
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+# The toolbar's right edge is flush with the region's, 4 px below it; left
+# edge of each of its buttons (16 px square, 5 px down), by index.
+TOOLBAR_WIDTH = round(3620 / 15)
+TOOLBAR_BUTTON_X = {7: 7, 6: 32, 5: 57, 4: 81, 0: 113, 8: 138, 2: 163, 3: 193, 1: 218}
+SAVE_BUTTON, EXIT_BUTTON, COPY_EXIT_BUTTON = 2, 3, 1
+
+
+def toolbar_button(region_right, region_bottom, index):
+    """Centre of a toolbar button under a region with those right and bottom edges."""
+    return (region_right - TOOLBAR_WIDTH + TOOLBAR_BUTTON_X[index] + 8, region_bottom + 4 + 5 + 8)
+
+
 UPDATE_PAGE = b"<html><head><title>1.0.0---Zelcap</title></head><body></body></html>"
 
 
@@ -73,6 +89,8 @@ class XSession:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+            if proc.stdout:
+                proc.stdout.close()
         if getattr(self, "_log", None):
             self._log.close()
         if self._server:
@@ -266,6 +284,17 @@ class XSession:
                                 env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, timeout=10)
         return result.stdout if result.returncode == 0 else b""
+
+    def start_clipboard_manager(self):
+        """A clipboard manager on this display (tests/e2e/clipboard_manager.py)."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_manager.py")
+        manager = subprocess.Popen([SYSTEM_PYTHON, script], env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT)
+        self._procs.append(manager)
+        line = manager.stdout.readline()
+        if line.strip() != b"ready":
+            raise RuntimeError(f"clipboard manager did not start: {line!r}")
+        return manager
 
     def clipboard_targets(self):
         return self.clipboard("TARGETS").decode(errors="replace").split()

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,8 +44,13 @@ class MessageBoxes final : public platform::MessageBoxes {
 public:
     void show(const QString& text, int style, const QString& title) override {
         shown.push_back({text, style, title});
+        if (onShow) {
+            onShow();
+        }
     }
     std::vector<ShownMessage> shown;
+    // Runs while the box would be open: what the user might do meanwhile.
+    std::function<void()> onShow;
 };
 
 class MousePointer final : public platform::MousePointer {

@@ -23,9 +23,11 @@ public:
         calls << QStringLiteral("remove");
     }
     bool isShown() const override { return m_shown; }
+    bool hostAvailable() const override { return hostRuns; }
     void press(platform::TrayClick click) { emit clicked(click); }
 
     QStringList calls;
+    bool hostRuns = true;
 
 private:
     static QString iconName(platform::BalloonIcon icon) {

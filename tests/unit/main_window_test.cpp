@@ -131,10 +131,49 @@ TEST_F(MainWindowTest, Minimising_HidesTheWindowToTheTray) {
     EXPECT_TRUE(m_tray->isShown());
 }
 
+TEST_F(MainWindowTest, Minimising_WithNoTrayHost_StaysMinimisedInTheTaskbar) {
+    m_tray->hostRuns = false;
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(MainWindowTest, TrayHostGoingAway_BringsTheHiddenWindowBack) {
+    m_tray->press(platform::TrayClick::Left);
+    ASSERT_FALSE(window->isVisible());
+    m_tray->hostRuns = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(MainWindowTest, Closing_EndsTheProgramAndRemovesTheTrayIcon) {
     window->close();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(m_tray->calls.last(), QStringLiteral("remove"));
+}
+
+TEST(MainWindowStartTest, TrayClicks_BeforeTheWindowFirstShows_AreIgnored) {
+    fakes::Services fake{fakes::noisyPicture(200, 120)};
+    auto owned = std::make_unique<fakes::TrayBackend>();
+    fakes::TrayBackend* tray = owned.get();
+    app::MainWindow window(fake.services, std::make_unique<platform::NullHotkey>(),
+                           std::move(owned));
+    int exits = 0;
+    window.setExitHandler([&] { ++exits; });
+    // The start-up check's message box is where a click could arrive: the
+    // window has not shown yet, and must not show or end because of it.
+    fake.messages.onShow = [&] {
+        tray->press(platform::TrayClick::Left);
+        tray->press(platform::TrayClick::Right);
+    };
+    window.Form_Load();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.appMenu()->isVisible());
+    window.show();
+    tray->press(platform::TrayClick::Left);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(exits, 0);
 }
 
 } // namespace

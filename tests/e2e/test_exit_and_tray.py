@@ -1,0 +1,77 @@
+"""Ending the program and living without a tray, seen from outside."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from xsession import (COPY_EXIT_BUTTON, XSession, make_picture, pixels_equal,
+                      toolbar_button)
+
+WIDTH, HEIGHT = 1024, 768
+
+
+class ExitTest(unittest.TestCase):
+    def test_exit_hands_the_copied_region_to_the_clipboard_manager(self):
+        with XSession(WIDTH, HEIGHT) as x:
+            picture = make_picture(os.path.join(x.tmp, "root.png"), WIDTH, HEIGHT)
+            x.set_root_picture(picture)
+            x.start_clipboard_manager()
+            x.start_zelcap()
+            x.arm()
+            x.move(WIDTH - 1, HEIGHT - 1)
+            x.key("Home")
+            x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")
+            time.sleep(0.3)
+            # Small enough to travel in one piece between the two programs.
+            left, top, right, bottom = 300, 200, 380, 260
+            x.drag((left, top), (right, bottom))
+            x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
+            x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
+            x.wait_for(x.clipboard, what="picture on the clipboard")
+
+            x.run("wmctrl", "-c", "Zelcap", "-F")
+            x.wait_for(lambda: x.program.poll() is not None, timeout=15, what="program to end")
+            self.assertEqual(x.program.returncode, 0)
+
+            png = x.clipboard()
+            self.assertTrue(png, "the clipboard is empty once the program has ended")
+            copied = os.path.join(x.tmp, "copied.png")
+            with open(copied, "wb") as f:
+                f.write(png)
+            expected = os.path.join(x.tmp, "expected.png")
+            x.run("convert", picture, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                  "+repage", expected)
+            self.assertTrue(pixels_equal(copied, expected, x.env), "kept picture differs")
+
+
+class NoTrayTest(unittest.TestCase):
+    def test_minimise_without_a_tray_keeps_the_window_in_the_taskbar(self):
+        with XSession(WIDTH, HEIGHT) as x:
+            x.start_zelcap()
+            main = x.main_window()
+            x.run("xdotool", "windowminimize", "--sync", str(main))
+            time.sleep(0.5)
+            # Still a managed window, iconified: the taskbar can bring it back.
+            self.assertIn(main, [w[0] for w in x.windows()])
+            self.assertIn("_NET_WM_STATE_HIDDEN", x.window_state(main))
+            x.run("wmctrl", "-i", "-a", hex(main))
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window restored")
+
+    def test_tray_host_leaving_brings_the_hidden_window_back(self):
+        with XSession(WIDTH, HEIGHT, tray=True) as x:
+            x.start_zelcap()
+            main = x.main_window()
+            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
+            x.run("xdotool", "windowminimize", "--sync", str(main))
+            x.wait_for(lambda: main not in [w[0] for w in x.windows()],
+                       what="main window hidden to the tray")
+            self.assertIsNotNone(icon)
+            trayer = [p for p in x._procs if p.args[0] == "trayer"][0]
+            trayer.terminate()
+            trayer.wait()
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window back")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
