@@ -312,7 +312,11 @@ TEST_P(SnapshotHistoryFull, Record_SnapshotCannotBeStored_KeepsAnnotationAndUndo
     const std::vector<QImage> shows = {withA, frozen, withA, withA};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i);
-        steps[i].first ? history().undo() : history().redo();
+        if (steps[i].first) {
+            history().undo();
+        } else {
+            history().redo();
+        }
         EXPECT_EQ(state().HistoryPos, steps[i].second);
         EXPECT_EQ(state().HistoryTop, 2);
         expectInvariant();
