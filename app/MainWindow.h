@@ -38,6 +38,13 @@ public:
     // the main loop.
     bool exitRequested() const { return m_exitRequested; }
 
+    // A later start of the program asked for the window: shown, restored
+    // from the tray or the minimised state, and raised.
+    void bringForward();
+    // A capture asked for from outside (`zelcap --capture`): an overlay
+    // opens whether or not capture is armed.
+    void captureNow();
+
     const CaptureSettings& settings() const { return m_settings; }
     QPushButton* armButton() const { return m_armButton; }
     QPushButton* pinClipboardButton() const { return m_pinClipboardButton; }

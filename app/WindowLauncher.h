@@ -24,6 +24,10 @@ struct CaptureSettings {
 void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays);
 
+// Opens a new capture overlay whether or not capture is armed: an explicit
+// request such as `zelcap --capture`.
+void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
+
 // Opens a new pinned window showing the clipboard's picture. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
 PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard);

@@ -1,6 +1,8 @@
 #include "platform/SessionPlatform.h"
 
 #include "platform/LogCategories.h"
+#include "platform/PortalGlobalShortcut.h"
+#include "platform/PortalScreenGrabber.h"
 #include "platform/QtTrayBackend.h"
 #include "platform/WindowSystem.h"
 #include "platform/XcbHomeHotkey.h"
@@ -43,7 +45,10 @@ SessionBackends loadSessionBackends(SessionKind kind) {
         loadX11(backends);
         break;
     case SessionKind::Wayland:
-        qCWarning(lcHotkey) << "no global Home key in a Wayland session";
+        // A Wayland client can neither read other windows nor grab keys: the
+        // desktop portals do both, over the session bus.
+        backends.screen = std::make_unique<PortalScreenGrabber>(QDBusConnection::sessionBus());
+        backends.hotkey = std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus());
         break;
     case SessionKind::Offscreen:
         break;

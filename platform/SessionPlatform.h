@@ -12,7 +12,7 @@ namespace platform {
 // platform plugin that is loaded.
 enum class SessionKind {
     X11,       // the xcb plugin with a live connection
-    Wayland,   // a wayland plugin
+    Wayland,   // a wayland plugin: the desktop portals grab and take the key
     Offscreen, // offscreen, minimal or anything else that shows nothing
 };
 

@@ -69,7 +69,7 @@ struct CopyCase {
     QRect rect; // left, top, width, height in overlay pixels
 };
 
-TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
+TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     const CopyCase cases[] = {
         {"inside", QRect(10, 20, 100, 50)},     {"whole screen", QRect(0, 0, 320, 200)},
         {"top-left corner", QRect(0, 0, 1, 1)}, {"bottom-right edge", QRect(300, 190, 20, 10)},
@@ -88,7 +88,7 @@ TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     flushDeletes();
 }
 
-TEST_F(OverlayLifecycle, ScrnCap_ZeroSizeEmptiesTheClipboard) {
+TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     fake.clipboard.setImage(fakes::noisyPicture(4, 4));
     overlay->copyRectToClipboard(30, 40, 30, 90);
@@ -97,7 +97,7 @@ TEST_F(OverlayLifecycle, ScrnCap_ZeroSizeEmptiesTheClipboard) {
     flushDeletes();
 }
 
-TEST_F(OverlayLifecycle, ScrnCap_HidesOutlineLabelsAndHandles) {
+TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
     controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
@@ -108,7 +108,7 @@ TEST_F(OverlayLifecycle, ScrnCap_HidesOutlineLabelsAndHandles) {
     flushDeletes();
 }
 
-TEST(OverlayHighDpi, ScrnCap_CopiesAtFullDeviceResolution) {
+TEST(OverlayHighDpi, CopyRectToClipboard_CopiesAtFullDeviceResolution) {
     QImage device = fakes::noisyPicture(640, 400);
     device.setDevicePixelRatio(2.0);
     fakes::Services fake{device};

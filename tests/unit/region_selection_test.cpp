@@ -72,7 +72,7 @@ TEST(RegionLabels, SizeText_WritesWholeAndFractionalSizes) {
               QStringLiteral("0.3333333x241.3333"));
 }
 
-TEST(RegionColor, SplitColor_TruncatesLikeTheInvalidColourNeeds) {
+TEST(RegionColor, SplitColor_TruncatesAsTheInvalidColourNeeds) {
     struct Case {
         std::int32_t color;
         RegionSelection::ColorParts parts;

@@ -42,7 +42,7 @@ void expectRoundTrip(const QImage& base, const QImage& picture) {
     EXPECT_TRUE(samePicture(bag.read(first), base));
 }
 
-TEST(SnapshotStore, WriteP_FirstPicture_SharesItsPixelsInsteadOfCopying) {
+TEST(SnapshotStore, Write_FirstPicture_SharesItsPixelsInsteadOfCopying) {
     const QImage screen = withRatio(fakes::noisyPicture(320, 200), 2.0);
     SnapshotStore bag;
     QByteArray data;
@@ -163,7 +163,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class SnapshotStoreFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(SnapshotStoreFailure, WriteP_CompressorFails_ReportsItAndKeepsData) {
+TEST_P(SnapshotStoreFailure, Write_CompressorFails_ReportsItAndKeepsData) {
     const QImage screen = fakes::noisyPicture(64, 48);
     SnapshotStore bag;
     QByteArray first;
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const char*, qsizetype, QByteArray&) -> bool { throw std::bad_alloc(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SnapshotStore, ReadP_BytesItDidNotWrite_GiveNullPicture) {
+TEST(SnapshotStore, Read_BytesItDidNotWrite_GiveNullPicture) {
     const QImage screen = fakes::noisyPicture(64, 48);
     SnapshotStore bag;
     SnapshotStore other;

@@ -241,7 +241,7 @@ TEST_F(SnapshotHistoryTest, Redo_BeforeAnyAnnotation_ChangesNothingAndNextIsReco
     EXPECT_TRUE(samePicture(stored(2), drawn(frozen, kA)));
 }
 
-TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatScrnCapCopiesAndThePixelReads) {
+TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelReads) {
     const QImage frozen = surface().picture();
     annotate(kA);
     annotate(kB);

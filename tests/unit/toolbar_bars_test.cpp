@@ -179,7 +179,7 @@ TEST_F(Bars, FontSize_FacesAndListChoice) {
     EXPECT_EQ(propertyBar().textSizeEdit()->text(), QStringLiteral("14"));
 }
 
-TEST_F(Bars, OpenCombo_TogglesTheList) {
+TEST_F(Bars, ToggleDropDown_TogglesTheList) {
     overlay->show();
     click(kText);
     QComboBox* list = propertyBar().textSizeList();
