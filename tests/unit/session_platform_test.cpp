@@ -33,17 +33,16 @@ TEST(SessionPlatform, OffscreenApplication_IsAnOffscreenSession) {
     EXPECT_EQ(platform::currentSessionKind(), SessionKind::Offscreen);
 }
 
-// Every kind yields all three pieces; where the running application cannot
-// serve the kind (no X connection, no global keys) the pieces are the
-// fallbacks, Qt's grab and a Home key that refuses to be grabbed, and the
-// fallback leaves a warning in its area.
-TEST(SessionPlatform, EveryKind_YieldsAllPiecesAndFallsBackWithATrace) {
+// Where the running application cannot serve the kind (no X connection, no
+// global keys) the pieces are the fallbacks, Qt's grab and a Home key that
+// refuses to be grabbed, and a fallback leaves a warning in its area. The
+// Wayland pieces talk to the desktop portals; their own tests cover them.
+TEST(SessionPlatform, KindWithoutItsSession_FallsBackWithATrace) {
     const struct {
         SessionKind kind;
         QStringList warnings;
     } cases[] = {
         {SessionKind::X11, {QStringLiteral("zelcap.grab")}},
-        {SessionKind::Wayland, {QStringLiteral("zelcap.hotkey")}},
         {SessionKind::Offscreen, {}},
     };
     for (const auto& c : cases) {
