@@ -21,15 +21,22 @@ public:
 
     explicit PortalScreenGrabber(QDBusConnection bus, int timeoutMs = kAnswerTimeoutMs);
 
-    QImage grabPrimaryScreen() override;
+    QImage grab(const Monitor& monitor) override;
     GrabFailure lastFailure() const override { return m_failure; }
+    // Arming asks once for a picture, which is thrown away: a desktop that
+    // asks the user's leave before the first screenshot (GNOME) shows its
+    // dialog only for the focused program, and when the user arms, the main
+    // window has the focus. A first request from a global key would be
+    // refused there.
+    void prepare() override;
 
 private:
-    QImage request();
+    QImage request(const Monitor& monitor);
 
     QDBusConnection m_bus;
     int m_timeoutMs;
     bool m_waiting = false;
+    bool m_asked = false;
     GrabFailure m_failure = GrabFailure::None;
 };
 

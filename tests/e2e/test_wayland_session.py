@@ -86,14 +86,24 @@ class WaylandSessionTest(unittest.TestCase):
         self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
                         what="the dialog to take the focus")
         target = os.path.join(self.w.tmp, "saved.png")
-        self.w.key_with("ctrl", "a")
-        self.w.type_text(target)
-        self.w.key("Return")
+        # One keyboard for the whole entry: select the name, type, confirm.
+        self.w.wtype("-M", "ctrl", "a", "-m", "ctrl", "-d", "20", target, "-k", "Return")
         self.w.wait_for(lambda: os.path.exists(target), timeout=15, what="saved file")
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         time.sleep(0.3)
         self.assertTrue(pixels_equal(target, self.crop(before, "expected-save.png")),
                         "saved file differs from the region")
+
+    def test_arming_without_global_keys_says_how_to_bind_the_capture_command(self):
+        # sway's portal has no GlobalShortcuts: arming stays off and says so.
+        self.w.run("swaymsg", '[title="^Zelcap$"] focus')
+        self.w.key_with("alt", "r")
+        self.w.wait_for(lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
+                        timeout=15, what="the notice")
+        self.w.key("Return")
+        self.w.wait_for(lambda: not self.w.windows_titled("系统提示"), what="notice closed")
+        self.assertEqual(self.w.zelcap("--capture"), 0)
+        self.w.wait_for(self.overlays, timeout=15, what="overlay while disarmed")
 
     def test_second_start_hands_over_and_ends(self):
         self.assertEqual(self.w.zelcap(), 0)

@@ -44,6 +44,7 @@ class WaylandSession:
         self.program = None
         self._procs = []
         self._server = None
+        self._pointer = None
         self.as_other_user = os.geteuid() == 0
 
     # ----- lifecycle -------------------------------------------------------
@@ -66,6 +67,8 @@ class WaylandSession:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        if self._pointer:
+            self._pointer.close()
         for log in getattr(self, "_logs", []):
             log.close()
         if self._server:
@@ -100,7 +103,10 @@ class WaylandSession:
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT} bg {self.picture} stretch\n"
                     "xwayland disable\n"
-                    "default_border none\n")
+                    "default_border none\n"
+                    # The portal's screenshots show the cursor; hidden 100 ms
+                    # after the last pointer action, it is never in them.
+                    "seat seat0 hide_cursor 100\n")
         bus_file = os.path.join(self.tmp, "bus")
         # The start-up version check finds the current version published.
         self._server = _Server(("127.0.0.1", 0), _UpdatePage)
@@ -132,6 +138,10 @@ class WaylandSession:
             bus = f.read().strip()
         self.env = dict(base, WAYLAND_DISPLAY="wayland-1", DBUS_SESSION_BUS_ADDRESS=bus)
         self.wait_for(lambda: self.run_ok("swaymsg", "-t", "get_outputs"), what="sway's IPC")
+        # Made before the program starts, so that it binds the seat's
+        # pointer once: a pointer that came and went per action raced the
+        # program's binding, and the first press was now and then lost.
+        self._pointer = VirtualPointer(self.runtime, "wayland-1", WIDTH, HEIGHT)
         self.wait_for(self._background_shown, timeout=20, what="the desktop picture",
                       interval=0.2)
         # xdg-desktop-portal-wlr ends at once without pipewire.
@@ -249,50 +259,33 @@ class WaylandSession:
         return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
-    # The seat has a pointer only while a pointing action runs: sway draws
-    # no cursor for a seat without one, and a cursor would show in every
-    # screenshot the portal takes.
-    def _pointing(self):
-        return VirtualPointer(self.runtime, "wayland-1", WIDTH, HEIGHT)
-
     def click(self, x, y):
-        pointer = self._pointing()
-        try:
-            pointer.move_to(x, y)
-            time.sleep(0.05)
-            pointer.button(True)
-            time.sleep(0.05)
-            pointer.button(False)
-            time.sleep(0.05)
-        finally:
-            pointer.close()
+        self._pointer.move_to(x, y)
+        time.sleep(0.05)
+        self._pointer.button(True)
+        time.sleep(0.05)
+        self._pointer.button(False)
+        time.sleep(0.05)
 
     def drag(self, start, end, steps=8):
-        pointer = self._pointing()
-        try:
-            pointer.move_to(*start)
-            time.sleep(0.05)
-            pointer.button(True)
-            for i in range(1, steps + 1):
-                pointer.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
-                                round(start[1] + (end[1] - start[1]) * i / steps))
-                time.sleep(0.03)
-            pointer.button(False)
-            time.sleep(0.1)
-        finally:
-            pointer.close()
+        self._pointer.move_to(*start)
+        time.sleep(0.05)
+        self._pointer.button(True)
+        for i in range(1, steps + 1):
+            self._pointer.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
+                                  round(start[1] + (end[1] - start[1]) * i / steps))
+            time.sleep(0.03)
+        self._pointer.button(False)
+        time.sleep(0.1)
 
     # Each wtype run brings a new virtual keyboard whose keymap the program
     # must take in before the keys mean anything: keys sent at once were
-    # lost now and then, keys sent 200 ms after it never were.
-    def _wtype(self, *args):
-        self.run("wtype", "-s", "200", *args, "-s", "50")
+    # lost now and then, keys sent 200 to 300 ms after it were not.
+    def wtype(self, *args):
+        self.run("wtype", "-s", "300", *args, "-s", "50")
 
     def key(self, name):
-        self._wtype("-k", name)
+        self.wtype("-k", name)
 
     def key_with(self, modifier, name):
-        self._wtype("-M", modifier, name, "-m", modifier)
-
-    def type_text(self, text):
-        self._wtype("-d", "20", text)
+        self.wtype("-M", modifier, name, "-m", modifier)
