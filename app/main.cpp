@@ -42,6 +42,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelcap"));
     QApplication::setApplicationVersion(QStringLiteral(ZELCAP_VERSION));
+    // The installed desktop entry's id: desktops tie the program's windows
+    // to its menu entry and icon through it.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.zelcap.Zelcap"));
     // The main window may sit hidden in the tray while the last overlay
     // closes; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
