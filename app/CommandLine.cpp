@@ -28,8 +28,14 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments) {
                                         QStringLiteral("Show this help and exit."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Show the version and exit."));
+    const QCommandLineOption captureOption(
+        QStringLiteral("capture"),
+        QStringLiteral("Open a capture overlay now, as Home does while capture is armed, "
+                       "starting Zelcap if it is not running. Bind this to a key in the "
+                       "desktop's keyboard settings where Home cannot be had."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
+    parser.addOption(captureOption);
 
     CommandLineOutcome outcome;
     const auto usageError = [&](const QString& problem) {
@@ -53,6 +59,8 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments) {
         outcome.request = CommandLineRequest::Exit;
         outcome.standardOutput =
             QStringLiteral("%1 %2\n").arg(programName, QStringLiteral(ZELCAP_VERSION));
+    } else if (parser.isSet(captureOption)) {
+        outcome.request = CommandLineRequest::Capture;
     }
     return outcome;
 }

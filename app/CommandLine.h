@@ -9,6 +9,7 @@ namespace app {
 // --help, --version and a mistyped option must answer without a display.
 enum class CommandLineRequest {
     StartProgram, // no option: start as usual
+    Capture,      // --capture: open an overlay now, in the running instance or a new one
     Exit,         // answered (usage, version or an error): print and stop
 };
 

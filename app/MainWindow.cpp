@@ -127,8 +127,13 @@ void MainWindow::ArmButton_Click() {
                 platform::InformationIcon, kNoticeTitle);
             break;
         case platform::GlobalHotkey::GrabResult::Unavailable:
-            m_services.messages.show(QStringLiteral("当前桌面不支持全局热键，无法启用截图。"),
-                                     platform::InformationIcon, kNoticeTitle);
+            // Desktops without a global key for clients still run commands
+            // from their own keyboard settings.
+            m_services.messages.show(
+                QStringLiteral("当前桌面不提供全局热键，无法启用截图。\n"
+                               "请在桌面的键盘快捷键设置中添加一个自定义快捷键，"
+                               "命令为：zelcap --capture"),
+                platform::InformationIcon, kNoticeTitle);
             break;
         }
     } else {
@@ -147,6 +152,16 @@ void MainWindow::onHotkey() {
     if (m_settings.CaptureEnabled) {
         ShowCaptureOverlay(m_settings, m_services, m_overlays);
     }
+}
+
+void MainWindow::bringForward() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::captureNow() {
+    OpenCaptureOverlay(m_services, m_overlays);
 }
 
 int MainWindow::decodeTrayMessage(float xTwips, float twipsPerPixel) {

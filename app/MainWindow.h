@@ -38,6 +38,13 @@ public:
     // the main loop.
     bool exitRequested() const { return m_exitRequested; }
 
+    // A later start of the program asked for the window: shown, restored
+    // from the tray or the minimised state, and raised.
+    void bringForward();
+    // A capture asked for from outside (`zelcap --capture`): an overlay
+    // opens whether or not capture is armed.
+    void captureNow();
+
     // The tray callback: lParam carries the mouse message at the icon.
     void trayCallback(int lParam);
     // Decodes the message number from a mouse move's X in twips.

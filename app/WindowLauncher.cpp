@@ -5,23 +5,62 @@
 #include "app/PinnedWindowMenu.h"
 #include "capture/CaptureOverlay.h"
 
+#include "platform/PlatformServices.h"
+
 #include <QCoreApplication>
 #include <QWindow>
+#include <memory>
 
 namespace app {
 
 QPointer<QWidget> MenuTargetHwnd;
 
+namespace {
+
+void reportGrabFailure(platform::GrabFailure failure, platform::MessageBoxes& messages) {
+    QString text;
+    switch (failure) {
+    case platform::GrabFailure::None:
+    case platform::GrabFailure::Busy:
+        // The grab under way opens its own overlay.
+        return;
+    case platform::GrabFailure::Refused:
+        text = QStringLiteral("桌面拒绝了截屏请求，无法截图。"
+                              "如桌面询问是否允许 Zelcap 截屏，请选择允许；"
+                              "也可在桌面的隐私设置中允许后再试。");
+        break;
+    case platform::GrabFailure::NoAnswer:
+        text = QStringLiteral("桌面的截屏服务在 10 秒内没有响应，无法截图。请稍后再试。");
+        break;
+    case platform::GrabFailure::Failed:
+        text = QStringLiteral("无法通过桌面的截屏服务截图：该服务不可用或出错。");
+        break;
+    }
+    messages.show(text, platform::InformationIcon, QStringLiteral("系统提示"));
+}
+
+} // namespace
+
 void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays) {
-    if (!settings.CaptureEnabled) {
+    if (settings.CaptureEnabled) {
+        OpenCaptureOverlay(services, overlays);
+    }
+}
+
+void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays) {
+    // Nobody keeps the overlay: it deletes itself when it closes.
+    auto overlay = std::make_unique<capture::CaptureOverlay>(services);
+    const platform::GrabFailure failure = services.screen.lastFailure();
+    if (failure != platform::GrabFailure::None) {
+        // The overlay loaded without a picture: it never shows.
+        overlay.reset();
+        reportGrabFailure(failure, services.messages);
         return;
     }
-    // Nobody keeps the overlay: it deletes itself when it closes.
-    auto* overlay = new capture::CaptureOverlay(services);
-    overlays.add(overlay);
+    overlays.add(overlay.get());
     overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
-    overlay->present();
+    overlay.release()->present();
 }
 
 PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard) {

@@ -25,6 +25,10 @@ struct CaptureSettings {
 void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays);
 
+// Opens a new capture overlay whether or not capture is armed: an explicit
+// request such as `zelcap --capture`.
+void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
+
 // Opens a new pinned window showing the clipboard's picture. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
 PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard);

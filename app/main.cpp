@@ -4,12 +4,14 @@
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Translations.h"
 #include "platform/TrayBackend.h"
 #include "platform/X11Display.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -23,15 +25,32 @@ int main(int argc, char* argv[]) {
         return commandLine.exitStatus;
     }
 
-    // X11 first: unless told otherwise, run on X11 and say so plainly when
-    // there is none, rather than letting the platform plugin abort.
+    const bool captureAtStart = commandLine.request == app::CommandLineRequest::Capture;
+    const platform::InstanceRequest request =
+        captureAtStart ? platform::InstanceRequest::Capture : platform::InstanceRequest::Raise;
+    // A running instance takes the request before anything here talks to
+    // the display: handing it over costs a connect and a write.
+    platform::InstanceChannel instance(platform::privateRuntimeFolder());
+    if (instance.deliver(request)) {
+        return 0;
+    }
+
+    // The session picks the platform plugin. In a Wayland session an X11
+    // client sees only XWayland's own windows and can grab no key, so the
+    // native plugin runs there; elsewhere X11, said plainly when there is
+    // none rather than letting the plugin abort.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString problem = platform::x11DisplayProblem();
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "zelcap: needs an X11 display (%s)\n", qPrintable(problem));
-            return 1;
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "wayland");
+        } else {
+            const QString problem = platform::x11DisplayProblem();
+            if (!problem.isEmpty()) {
+                std::fprintf(stderr, "zelcap: needs an X11 display or a Wayland session (%s)\n",
+                             qPrintable(problem));
+                return 1;
+            }
+            qputenv("QT_QPA_PLATFORM", "xcb");
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
     }
     // Nothing here draws with OpenGL; without this Qt loads the GLX
     // integration and its libraries (about 1 MB resident) at start.
@@ -42,9 +61,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelcap"));
     QApplication::setApplicationVersion(QStringLiteral(ZELCAP_VERSION));
-    // The installed desktop entry's id: desktops tie the program's windows
-    // to its menu entry and icon through it.
-    QApplication::setDesktopFileName(QStringLiteral("io.github.zelcap.Zelcap"));
+    // The desktop entry's id: the Wayland app id, and the name under which
+    // desktop portals store the permissions the user grants.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zelcap.Zelcap"));
     // The main window may sit hidden in the tray while the last overlay
     // closes; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -53,6 +72,12 @@ int main(int argc, char* argv[]) {
     // A second CJK face for the buttons would cost 1.6 MB of resident font.
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     platform::installChineseTranslations(application);
+
+    // Claimed again now that the socket can be served: another start may
+    // have become the running instance meanwhile.
+    if (instance.claim(request) == platform::InstanceChannel::Role::Delivered) {
+        return 0;
+    }
 
     app::AppServices services;
     app::MainWindow mainWindow(services.services(), platform::createHomeHotkey(),
@@ -65,5 +90,17 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     mainWindow.show();
+    QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
+                     [&mainWindow](platform::InstanceRequest asked) {
+                         if (asked == platform::InstanceRequest::Capture) {
+                             mainWindow.captureNow();
+                         } else {
+                             mainWindow.bringForward();
+                         }
+                     });
+    if (captureAtStart) {
+        // Once the main window is up, as a later --capture would find it.
+        QTimer::singleShot(0, &mainWindow, &app::MainWindow::captureNow);
+    }
     return application.exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/ScreenGrabber.h"
 
+#include "platform/PortalScreenGrabber.h"
 #include "platform/XcbShmScreenGrabber.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,9 @@ QImage QtScreenGrabber::grabPrimaryScreen() {
 }
 
 std::unique_ptr<ScreenGrabber> createScreenGrabber() {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return std::make_unique<PortalScreenGrabber>(QDBusConnection::sessionBus());
+    }
     if (auto shared = XcbShmScreenGrabber::create()) {
         return shared;
     }

@@ -5,14 +5,25 @@
 
 namespace platform {
 
+// Why a grab returned no picture.
+enum class GrabFailure {
+    None,
+    Busy,     // an earlier grab is still waiting for its picture
+    Refused,  // the desktop or the user did not allow it
+    NoAnswer, // the desktop's screenshot service did not answer in time
+    Failed,   // the service is missing or reported an error
+};
+
 // Source of the frozen screen. The picture comes back at full device
 // resolution with its devicePixelRatio set, so callers can work in logical
 // pixels while every copy keeps the exact device pixels.
 class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
-    // The whole primary screen as it is now.
+    // The whole primary screen as it is now; a null picture when it cannot
+    // be had, and lastFailure() says why.
     virtual QImage grabPrimaryScreen() = 0;
+    virtual GrabFailure lastFailure() const { return GrabFailure::None; }
     // Capture is armed: grabs may come soon, get ready for them.
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.

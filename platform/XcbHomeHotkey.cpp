@@ -1,5 +1,7 @@
 #include "platform/XcbHomeHotkey.h"
 
+#include "platform/PortalGlobalShortcut.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -135,6 +137,9 @@ std::unique_ptr<GlobalHotkey> createHomeHotkey() {
                 }
             }
         }
+    }
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus());
     }
     return std::make_unique<NullHotkey>(false);
 }

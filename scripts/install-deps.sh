@@ -23,6 +23,7 @@ PACKAGES=(
   qt6-image-formats-plugins=6.4.2-1
   qt6-translations-l10n=6.4.2-1
   qt6-qpa-plugins=6.4.2+dfsg-10
+  qt6-wayland=6.4.2-1
   libxcb1-dev=1.15-1
   libxcb-shm0-dev=1.15-1
   libxkbcommon-dev=1.5.0-1
@@ -60,6 +61,18 @@ PACKAGES=(
   appstream=0.16.1-2+b1
   dpkg-dev=1.21.23
   lintian=2.116.3+deb12u1
+  # the Wayland rig: a headless compositor, the desktop portals, a private
+  # session bus, and tools that type, read the screen and the clipboard
+  dbus-daemon=1.14.10-1~deb12u2
+  sway=1.7-6
+  swaybg=1.2.0-1
+  pipewire=0.3.65-3+deb12u1
+  xdg-desktop-portal=1.16.0-2
+  xdg-desktop-portal-wlr=0.7.0-1
+  xdg-desktop-portal-gtk=1.14.1-1
+  wtype=0.4-3
+  grim=1.4.0+ds-2
+  wl-clipboard=2.1.0-0.1+b1
 )
 
 SUDO=""

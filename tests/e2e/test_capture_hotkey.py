@@ -113,7 +113,12 @@ class CaptureHotkeyTest(ProgramTestCase):
     def test_arming_while_another_program_holds_home_stays_disarmed_and_says_so(self):
         self.x.arm()
         first = self.x.main_window()
-        other = subprocess.Popen([os.environ["ZELCAP_BIN"]], env=self.x.env,
+        # A copy with a runtime folder of its own is not the same instance:
+        # it starts beside the first, as another program would.
+        other_runtime = os.path.join(self.x.tmp, "other-runtime")
+        os.makedirs(other_runtime, mode=0o700)
+        other = subprocess.Popen([os.environ["ZELCAP_BIN"]],
+                                 env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             second = self.x.wait_for(

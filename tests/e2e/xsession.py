@@ -245,7 +245,16 @@ class XSession:
 
     def windows(self):
         """(id, title, x, y, w, h) of every managed window."""
-        out = self.run("wmctrl", "-lG").decode(errors="replace")
+        # wmctrl fails with BadWindow when a window closes while it reads the
+        # list; the next read no longer sees that window.
+        for _ in range(5):
+            result = subprocess.run(["wmctrl", "-lG"], env=self.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=30)
+            if result.returncode == 0:
+                break
+        else:
+            raise RuntimeError(f"wmctrl -lG failed: {result.stderr.decode(errors='replace')}")
+        out = result.stdout.decode(errors="replace")
         rows = []
         for line in out.splitlines():
             parts = line.split(None, 7)

@@ -40,9 +40,17 @@ def files_under(root):
     return sorted(found)
 
 
-def desktop_entry(path):
+def desktop_groups(path):
+    """{group: {key: value}} of a desktop entry file."""
+    groups, current = {}, None
     with open(path, encoding="utf-8") as entry:
-        return dict(line.rstrip("\n").split("=", 1) for line in entry if "=" in line)
+        for line in entry.read().splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                current = groups.setdefault(line[1:-1], {})
+            elif "=" in line and current is not None:
+                key, value = line.split("=", 1)
+                current[key] = value
+    return groups
 
 
 class InstallTest(unittest.TestCase):
@@ -65,8 +73,13 @@ class InstallTest(unittest.TestCase):
         checked = run("desktop-file-validate", path)
         # Silence is success: the validator prints errors, warnings and hints.
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
-        entry = desktop_entry(path)
-        self.assertTrue(os.path.exists(os.path.join(self.prefix, "bin", entry["Exec"])))
+        groups = desktop_groups(path)
+        entry = groups["Desktop Entry"]
+        # Every command the menu offers runs the installed program.
+        commands = [entry["Exec"]] + [groups[f"Desktop Action {action}"]["Exec"]
+                                      for action in entry["Actions"].rstrip(";").split(";")]
+        self.assertEqual(commands, ["zelcap", "zelcap --capture"])
+        self.assertTrue(os.path.exists(os.path.join(self.prefix, "bin", "zelcap")))
         self.assertTrue(os.path.exists(os.path.join(
             self.prefix, "share/icons/hicolor/scalable/apps", entry["Icon"] + ".svg")))
 
@@ -92,7 +105,7 @@ class InstallTest(unittest.TestCase):
         rendered = run("man", "--warnings", "-l", path,
                        env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_STDERR": "1"})
         self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
-        for section in ("OPTIONS", "--version", "Home", "FILES"):
+        for section in ("OPTIONS", "--capture", "--version", "Home", "FILES"):
             self.assertIn(section, rendered.stdout)
 
 
@@ -131,7 +144,9 @@ class PackageTest(unittest.TestCase):
         # From dpkg-shlibdeps: what the program links, with versions.
         for library in ("libc6 (>=", "libqt6widgets6 (>=", "libqt6network6 (>=", "libzstd1 (>="):
             self.assertIn(library, depends)
-        self.assertIn("qt6-image-formats-plugins", depends)
+        # Plugins Qt loads at run time, which dpkg-shlibdeps cannot see.
+        for plugins in ("qt6-image-formats-plugins", "qt6-wayland"):
+            self.assertIn(plugins, depends)
         recommends = self.field("Recommends")
         self.assertIn("fonts-noto-cjk", recommends)
         self.assertIn("trayer", recommends)

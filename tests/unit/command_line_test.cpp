@@ -19,6 +19,9 @@ TEST(CommandLine, Answers_EachFormOfEachOption) {
         {{"-v"}, CommandLineRequest::Exit, 0, "zelcap 1.0.0\n", {}},
         {{"--help"}, CommandLineRequest::Exit, 0, "Usage: zelcap [options]\n", {}},
         {{"-h"}, CommandLineRequest::Exit, 0, "Usage: zelcap [options]\n", {}},
+        {{"--capture"}, CommandLineRequest::Capture, 0, {}, {}},
+        {{"--capture", "--bogus"}, CommandLineRequest::Exit, 2, {}, "'bogus'"},
+        {{"--capture=now"}, CommandLineRequest::Exit, 2, {}, "Unexpected value after '--capture'"},
         {{"--bogus"}, CommandLineRequest::Exit, 2, {}, "zelcap: Unknown option 'bogus'."},
         {{"-x"}, CommandLineRequest::Exit, 2, {}, "Unknown option 'x'."},
         {{"--version=3"}, CommandLineRequest::Exit, 2, {}, "Unexpected value after '--version'"},
@@ -52,7 +55,7 @@ TEST(CommandLine, Help_ListsEveryOption) {
     const QString help =
         app::interpretCommandLine({QStringLiteral("zelcap"), QStringLiteral("--help")})
             .standardOutput;
-    for (const char* option : {"-h, --help", "-v, --version"}) {
+    for (const char* option : {"-h, --help", "-v, --version", "--capture"}) {
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     }
 }

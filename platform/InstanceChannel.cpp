@@ -1,0 +1,180 @@
+#include "platform/InstanceChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcInstance, "zelcap.instance")
+
+namespace platform {
+
+namespace {
+
+// A peer that connects and says nothing is dropped after this long, so a
+// stuck or hostile client cannot hold connections open.
+constexpr int kIdlePeerMs = 2000;
+// A running instance accepts within microseconds (the kernel queues the
+// connection even while the program is busy); this only bounds a hung one.
+constexpr int kDeliverTimeoutMs = 1000;
+// Two starts at the same moment wait for each other this long at most.
+constexpr int kLockWaitMs = 5000;
+
+bool isPrivateFolderOfOurs(const QByteArray& path) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0) {
+        return false;
+    }
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+bool peerIsThisUser(const QLocalSocket& socket) {
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                     &credentials, &length) != 0) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+}
+
+} // namespace
+
+QString privateRuntimeFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        if (isPrivateFolderOfOurs(runtime)) {
+            return QFile::decodeName(runtime);
+        }
+        qCWarning(lcInstance) << "XDG_RUNTIME_DIR" << runtime
+                              << "is not a private folder of this user; not using it";
+    }
+    const QByteArray fallback =
+        QFile::encodeName(QDir::tempPath()) + "/zelcap-" + QByteArray::number(::geteuid());
+    if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST) {
+        qCWarning(lcInstance) << "cannot make" << fallback << ":" << qt_error_string(errno);
+        return {};
+    }
+    if (!isPrivateFolderOfOurs(fallback)) {
+        // Someone else made a folder of that name: a socket there could be
+        // theirs, so this start runs without one.
+        qCWarning(lcInstance) << fallback << "belongs to someone else or is open to others";
+        return {};
+    }
+    return QFile::decodeName(fallback);
+}
+
+InstanceChannel::InstanceChannel(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)) {}
+
+InstanceChannel::~InstanceChannel() = default;
+
+QString InstanceChannel::socketPath() const {
+    return m_folder + QStringLiteral("/zelcap.socket");
+}
+
+QByteArray InstanceChannel::encode(InstanceRequest request) {
+    switch (request) {
+    case InstanceRequest::Raise:
+        return QByteArrayLiteral("zelcap raise\n");
+    case InstanceRequest::Capture:
+        return QByteArrayLiteral("zelcap capture\n");
+    }
+    return {};
+}
+
+InstanceChannel::Role InstanceChannel::claim(InstanceRequest request) {
+    if (m_folder.isEmpty()) {
+        return Role::Alone;
+    }
+    QLockFile lock(m_folder + QStringLiteral("/zelcap.lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        qCWarning(lcInstance) << "another start holds the instance lock; running alone";
+        return deliver(request) ? Role::Delivered : Role::Alone;
+    }
+    if (deliver(request)) {
+        return Role::Delivered;
+    }
+    return listen() ? Role::Primary : Role::Alone;
+}
+
+bool InstanceChannel::deliver(InstanceRequest request) const {
+    if (m_folder.isEmpty()) {
+        return false;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(kDeliverTimeoutMs)) {
+        return false;
+    }
+    socket.write(encode(request));
+    const bool sent = socket.waitForBytesWritten(kDeliverTimeoutMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+bool InstanceChannel::listen() {
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    if (m_server->listen(socketPath())) {
+        return true;
+    }
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        // Nobody answered on it (claim() tried under the lock): a crashed
+        // instance left it behind.
+        qCInfo(lcInstance) << "taking over the stale socket" << socketPath();
+        QLocalServer::removeServer(socketPath());
+        if (m_server->listen(socketPath())) {
+            return true;
+        }
+    }
+    qCWarning(lcInstance) << "cannot listen on" << socketPath() << ":" << m_server->errorString();
+    m_server.reset();
+    return false;
+}
+
+void InstanceChannel::accept() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(*socket)) {
+            qCWarning(lcInstance) << "refused a connection from another user";
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QTimer::singleShot(kIdlePeerMs, socket, [socket] { socket->abort(); });
+        if (socket->bytesAvailable() > 0) {
+            readFrom(socket);
+        }
+    }
+}
+
+void InstanceChannel::readFrom(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= kMaxMessageBytes) {
+            qCWarning(lcInstance) << "dropped an oversized message";
+            socket->abort();
+        }
+        return;
+    }
+    const QByteArray line = socket->readLine(kMaxMessageBytes + 1);
+    // One message per connection: whatever follows is not read.
+    socket->abort();
+    for (const InstanceRequest request : {InstanceRequest::Raise, InstanceRequest::Capture}) {
+        if (line == encode(request)) {
+            emit requested(request);
+            return;
+        }
+    }
+    qCWarning(lcInstance) << "ignored an unknown message of" << line.size() << "bytes";
+}
+
+} // namespace platform

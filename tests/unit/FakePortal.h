@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <optional>
+
+namespace fakes {
+
+// A session bus of the test's own, so nothing reaches the user's desktop. It
+// starts no services on demand: a name nobody owns is simply missing, as on
+// a desktop without that portal, and no real portal is ever started.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    bool isUp() const { return !m_address.isEmpty(); }
+    // A new connection of its own name, as another process would have.
+    QDBusConnection connect(const QString& name) const;
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_names;
+};
+
+// A small stand-in for the desktop portal: the Screenshot and
+// GlobalShortcuts interfaces, answering each request through its Response
+// signal as the real one does, with the answers the test sets.
+class FakePortal final : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    // Response codes: 0 success, 1 refused, 2 other error; nothing: never answer.
+    using Answer = std::optional<uint>;
+
+    explicit FakePortal(QDBusConnection bus, bool offersShortcuts = true);
+    ~FakePortal() override;
+
+    Answer screenshotAnswer = 0u;
+    QImage screenshot;
+    Answer bindAnswer = 0u;
+
+    // What was asked.
+    std::vector<QVariantMap> screenshotOptions;
+    std::vector<QVariantMap> boundShortcuts; // each entry's properties, with "id" added
+    QStringList closedSessions;
+    QString screenshotFile; // where the last picture was written
+
+    // The desktop reports that the user pressed the shortcut.
+    void activate(const QString& session, const QString& shortcut);
+    QString lastSession() const { return m_lastSession; }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QString requestPath(const QDBusMessage& message, const QVariantMap& options) const;
+    void respond(const QString& request, Answer answer, const QVariantMap& results);
+
+    QDBusConnection m_bus;
+    bool m_offersShortcuts;
+    QTemporaryDir m_files;
+    QString m_lastSession;
+    int m_shots = 0;
+};
+
+} // namespace fakes
