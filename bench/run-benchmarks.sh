@@ -11,3 +11,4 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 QT_QPA_PLATFORM=offscreen "$build/bench/zelcap_bench" --benchmark_min_time=0.2
 python3 "$here/overlay_latency.py" "$build" 10
+python3 "$here/capture_command_latency.py" "$build" 10

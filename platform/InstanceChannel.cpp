@@ -1,5 +1,7 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/InstanceProtocol.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -27,14 +29,6 @@ constexpr int kDeliverTimeoutMs = 1000;
 // Two starts at the same moment wait for each other this long at most.
 constexpr int kLockWaitMs = 5000;
 
-bool isPrivateFolderOfOurs(const QByteArray& path) {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0) {
-        return false;
-    }
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
 bool peerIsThisUser(const QLocalSocket& socket) {
     struct ucred credentials {};
     socklen_t length = sizeof credentials;
@@ -48,27 +42,24 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 } // namespace
 
 QString privateRuntimeFolder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        if (isPrivateFolderOfOurs(runtime)) {
-            return QFile::decodeName(runtime);
-        }
-        qCWarning(lcInstance) << "XDG_RUNTIME_DIR" << runtime
+    const instance::FolderChoice choice = instance::choosePrivateFolder();
+    const QString refused = QFile::decodeName(QByteArray::fromStdString(choice.refused));
+    switch (choice.problem) {
+    case instance::FolderProblem::None:
+        break;
+    case instance::FolderProblem::RuntimeNotPrivate:
+        qCWarning(lcInstance) << "XDG_RUNTIME_DIR" << refused
                               << "is not a private folder of this user; not using it";
+        break;
+    case instance::FolderProblem::CannotMake:
+        qCWarning(lcInstance) << "cannot make" << refused;
+        break;
+    case instance::FolderProblem::FallbackNotOurs:
+        // A socket there could be someone else's: this start runs without one.
+        qCWarning(lcInstance) << refused << "belongs to someone else or is open to others";
+        break;
     }
-    const QByteArray fallback =
-        QFile::encodeName(QDir::tempPath()) + "/zelcap-" + QByteArray::number(::geteuid());
-    if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST) {
-        qCWarning(lcInstance) << "cannot make" << fallback << ":" << qt_error_string(errno);
-        return {};
-    }
-    if (!isPrivateFolderOfOurs(fallback)) {
-        // Someone else made a folder of that name: a socket there could be
-        // theirs, so this start runs without one.
-        qCWarning(lcInstance) << fallback << "belongs to someone else or is open to others";
-        return {};
-    }
-    return QFile::decodeName(fallback);
+    return QFile::decodeName(QByteArray::fromStdString(choice.path));
 }
 
 InstanceChannel::InstanceChannel(QString folder, QObject* parent)
@@ -77,15 +68,15 @@ InstanceChannel::InstanceChannel(QString folder, QObject* parent)
 InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::socketPath() const {
-    return m_folder + QStringLiteral("/zelcap.socket");
+    return m_folder + QLatin1Char('/') + QLatin1String(instance::kSocketName);
 }
 
 QByteArray InstanceChannel::encode(InstanceRequest request) {
     switch (request) {
     case InstanceRequest::Raise:
-        return QByteArrayLiteral("zelcap raise\n");
+        return QByteArray(instance::kRaiseMessage);
     case InstanceRequest::Capture:
-        return QByteArrayLiteral("zelcap capture\n");
+        return QByteArray(instance::kCaptureMessage);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/MessageBoxes.h"
 
+#include "platform/DialogParent.h"
+
 #include <QMessageBox>
 
 namespace platform {
@@ -24,6 +26,7 @@ void QtMessageBoxes::show(const QString& text, int style, const QString& title) 
     }
     QMessageBox box(icon, title, text, QMessageBox::NoButton);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    parentDialogToFocusWindow(box);
     box.exec();
 }
 

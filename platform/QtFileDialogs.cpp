@@ -1,5 +1,7 @@
 #include "platform/QtFileDialogs.h"
 
+#include "platform/DialogParent.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +48,7 @@ std::optional<QString> QtFileDialogs::getSaveFileName(const SaveDialogRequest& r
         dialog.selectNameFilter(request.filters.at(request.selectedFilter));
     }
     dialog.setDefaultSuffix(request.defaultSuffix);
+    parentDialogToFocusWindow(dialog);
     // Qt's dialog lists files through its own file system model; its name
     // filters are corrected each time a filter is chosen, after Qt set them.
     if (auto* model = dialog.findChild<QFileSystemModel*>()) {

@@ -64,6 +64,8 @@ PACKAGES=(
   # the Wayland rig: a headless compositor, the desktop portals, a private
   # session bus, and tools that type, read the screen and the clipboard
   dbus-daemon=1.14.10-1~deb12u2
+  dbus-bin=1.14.10-1~deb12u2
+  libglib2.0-bin=2.74.6-2+deb12u8
   sway=1.7-6
   swaybg=1.2.0-1
   pipewire=0.3.65-3+deb12u1

@@ -19,6 +19,7 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 # Every file the install rules put under the prefix, and nothing else.
 INSTALLED_FILES = sorted([
     "bin/zelcap",
+    "libexec/zelcap/zelcap-app",
     f"share/applications/{APP_ID}.desktop",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
@@ -137,7 +138,8 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(sorted(files), INSTALLED_FILES)
         for path, (mode, owner) in files.items():
             self.assertEqual(owner, "root/root", path)
-            self.assertEqual(mode, "-rwxr-xr-x" if path == "bin/zelcap" else "-rw-r--r--", path)
+            executable = path in ("bin/zelcap", "libexec/zelcap/zelcap-app")
+            self.assertEqual(mode, "-rwxr-xr-x" if executable else "-rw-r--r--", path)
 
     def test_control_fields(self):
         depends = self.field("Depends")
@@ -158,6 +160,8 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(unpacked.returncode, 0, unpacked.stderr)
         program = os.path.join(root, "usr/bin/zelcap")
         self.assertTrue(os.stat(program).st_mode & stat.S_IXUSR)
+        # The launcher hands --version to the program proper it finds in the
+        # unpacked tree, not to the one in the build folder.
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         result = run(program, "--version", env=env, cwd=root)
         self.assertEqual((result.returncode, result.stdout), (0, "zelcap 1.0.0\n"), result.stderr)

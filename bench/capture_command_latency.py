@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""What the capture command costs, and the Wayland screenshot path.
+
+On X11 (Xvfb, 1920x1080): the time from just before the key press or the
+command to the overlay's first paint reaching the screen (the program's
+ZELCAP_TRACE line, same monotonic clock), for Home while armed and for
+`zelcap --capture` started as a new process that hands the request over.
+
+On Wayland (sway headless with the desktop portals, when installed): the
+time from starting `zelcap --capture` to the painted overlay, beside one run
+of `grim` (a direct screen copy over wlr-screencopy) from start to end.
+
+Usage: capture_command_latency.py BUILD_DIR [RUNS]
+"""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import wlsession  # noqa: E402
+from xsession import XSession  # noqa: E402
+
+PICTURE = os.path.join(HERE, "..", "..", "shared", "bench", "desktop-1920x1080.png")
+
+
+def painted_after(log_path, before, wait_for):
+    def painted():
+        with open(log_path) as f:
+            stamps = re.findall(r"zelcap-trace overlay-painted (\d+)", f.read())
+        return stamps[before] if len(stamps) > before else None
+
+    return int(wait_for(painted, timeout=20, what="overlay paint", interval=0.005))
+
+
+def count_paints(log_path):
+    with open(log_path) as f:
+        return f.read().count("overlay-painted")
+
+
+def x11_figures(runs):
+    home, command = [], []
+    with XSession(1920, 1080, root_picture=PICTURE if os.path.exists(PICTURE) else None) as x:
+        x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+        x.arm()
+        for trigger, out in (("home", home), ("command", command)) * runs:
+            before = count_paints(x.log_path)
+            t0 = time.monotonic_ns()
+            if trigger == "home":
+                x.key("Home")
+            else:
+                subprocess.run([os.environ["ZELCAP_BIN"], "--capture"], env=x.env, check=True)
+            out.append((painted_after(x.log_path, before, x.wait_for) - t0) / 1e6)
+            overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+            x.activate(overlay)
+            x.key("Escape")
+            x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
+            time.sleep(0.2)
+    return statistics.median(home), statistics.median(command)
+
+
+def wayland_figures(runs):
+    overlay, grim = [], []
+    with wlsession.WaylandSession() as w:
+        w.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+        w.wait_for(lambda: w.windows_titled("Zelcap"), timeout=20, what="main window")
+        log = os.path.join(w.tmp, "zelcap.log")
+        for _ in range(runs):
+            t0 = time.monotonic_ns()
+            w.run("grim", os.path.join(w.tmp, "grim.png"))
+            grim.append((time.monotonic_ns() - t0) / 1e6)
+            before = count_paints(log)
+            t0 = time.monotonic_ns()
+            w.zelcap("--capture")
+            overlay.append((painted_after(log, before, w.wait_for) - t0) / 1e6)
+            w.wait_for(lambda: w.windows_titled("Form1"), what="overlay")
+            w.key("Escape")
+            w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
+            time.sleep(0.2)
+    return statistics.median(overlay), statistics.median(grim)
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    os.environ["ZELCAP_BIN"] = os.path.abspath(os.path.join(build, "zelcap"))
+    home, command = x11_figures(runs)
+    print(f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
+          f"zelcap --capture -> painted overlay {command:.1f} ms "
+          f"(the command adds {command - home:+.1f} ms)")
+    missing = wlsession.missing_tools()
+    if missing:
+        print(f"Wayland: skipped, missing {', '.join(missing)}")
+        return
+    overlay, grim = wayland_figures(runs)
+    print(f"Wayland (sway headless 1920x1080, portal), median of {runs}: "
+          f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim alone {grim:.1f} ms")
+
+
+if __name__ == "__main__":
+    main()

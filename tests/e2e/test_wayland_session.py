@@ -1,0 +1,115 @@
+"""The program in a Wayland session: the screen through the desktop portal,
+the overlay, the clipboard and saving, and one instance per user."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import wlsession
+from xsession import pixels_equal
+
+# The region dragged in each case, and where its toolbar's buttons are: the
+# toolbar's right edge is flush with the region's, 4 px below it.
+LEFT, TOP, RIGHT, BOTTOM = 300, 200, 700, 460
+BAR_LEFT, BAR_TOP = round(RIGHT - 3620 / 15), BOTTOM + 4
+SAVE_X, COPY_EXIT_X = 163, 218
+
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandSessionTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = wlsession.WaylandSession()
+        cls.w = cls.session.__enter__()
+        cls.w.start_zelcap()
+        cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
+                       alive=cls.w.program)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def tearDown(self):
+        if self.overlays():
+            self.w.key("Escape")
+            self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+
+    def overlays(self):
+        return self.w.windows_titled("Form1")
+
+    def open_overlay(self):
+        """zelcap --capture; returns the screen as grim saw it just before."""
+        before = self.w.screenshot(f"before-{time.monotonic_ns()}.png")
+        self.assertEqual(self.w.zelcap("--capture"), 0)
+        overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
+                                  timeout=15, what="focused full-screen overlay")[0]
+        self.assertEqual(overlay[4], (0, 0, wlsession.WIDTH, wlsession.HEIGHT))
+        return before
+
+    def crop(self, picture, name):
+        path = os.path.join(self.w.tmp, name)
+        subprocess.run(["convert", picture, "-crop",
+                        f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", path],
+                       check=True)
+        return path
+
+    def test_capture_option_shows_the_screen_as_it_was_and_escape_closes_it(self):
+        before = self.open_overlay()
+        shown = self.w.screenshot("overlay.png")
+        self.assertTrue(pixels_equal(shown, before), "overlay differs from the screen")
+        self.w.key("Escape")
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+
+    def test_copy_exit_gives_exactly_the_region_on_the_clipboard(self):
+        before = self.open_overlay()
+        self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
+        self.w.click(BAR_LEFT + COPY_EXIT_X + 8, BAR_TOP + 13)
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+        png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
+        copied = os.path.join(self.w.tmp, "copied.png")
+        with open(copied, "wb") as f:
+            f.write(png)
+        self.assertTrue(pixels_equal(copied, self.crop(before, "expected-copy.png")),
+                        "clipboard differs from the region")
+
+    def test_save_writes_the_region_to_a_png(self):
+        before = self.open_overlay()
+        self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
+        self.w.click(BAR_LEFT + SAVE_X + 8, BAR_TOP + 13)
+        # The Save As dialog shows above the full-screen overlay, as its child
+        # window. sway leaves the keyboard with the overlay, so the dialog is
+        # given the focus as a person would click it; its name field has it.
+        self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[4][2] > 0],
+                        timeout=15, what="the Save As dialog")
+        self.w.run("swaymsg", '[title="^保存为$"] focus')
+        self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
+                        what="the dialog to take the focus")
+        target = os.path.join(self.w.tmp, "saved.png")
+        # One keyboard for the whole entry: select the name, type, confirm.
+        self.w.wtype("-M", "ctrl", "a", "-m", "ctrl", "-d", "20", target, "-k", "Return")
+        self.w.wait_for(lambda: os.path.exists(target), timeout=15, what="saved file")
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+        time.sleep(0.3)
+        self.assertTrue(pixels_equal(target, self.crop(before, "expected-save.png")),
+                        "saved file differs from the region")
+
+    def test_arming_without_global_keys_says_how_to_bind_the_capture_command(self):
+        # sway's portal has no GlobalShortcuts: arming stays off and says so.
+        self.w.run("swaymsg", '[title="^Zelcap$"] focus')
+        self.w.key_with("alt", "r")
+        self.w.wait_for(lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
+                        timeout=15, what="the notice")
+        self.w.key("Return")
+        self.w.wait_for(lambda: not self.w.windows_titled("系统提示"), what="notice closed")
+        self.assertEqual(self.w.zelcap("--capture"), 0)
+        self.w.wait_for(self.overlays, timeout=15, what="overlay while disarmed")
+
+    def test_second_start_hands_over_and_ends(self):
+        self.assertEqual(self.w.zelcap(), 0)
+        self.assertEqual(len(self.w.windows_titled("Zelcap")), 1)
+        self.assertIsNone(self.w.program.poll())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,291 @@
+"""A private Wayland session for end-to-end tests of the real program.
+
+sway runs headless (no GPU, no input devices) on a session bus of its own,
+with pipewire and the desktop portals that a Wayland desktop offers: the
+screenshot comes from xdg-desktop-portal-wlr, whose Screenshot needs the
+Access interface of xdg-desktop-portal-gtk. The program is driven as a
+person would: the pointer through a virtual pointer device (wlpointer.py),
+keys through wtype.
+The screen is read with grim and the clipboard with wl-paste.
+
+sway refuses to run as root and CI runs as root: there, everything in the
+session runs as the unprivileged account `nobody`, in a temporary folder it
+owns, with its own 0700 runtime folder. The program is copied there, since
+nobody may not be able to reach the build folder.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+from wlpointer import VirtualPointer
+from xsession import _Server, _UpdatePage, make_picture
+
+TOOLS = ("sway", "swaymsg", "pipewire", "wtype", "grim", "wl-paste", "dbus-run-session",
+         "dbus-update-activation-environment", "gdbus", "/usr/libexec/xdg-desktop-portal",
+         "/usr/libexec/xdg-desktop-portal-wlr", "/usr/libexec/xdg-desktop-portal-gtk")
+WIDTH, HEIGHT = 1920, 1080
+NOBODY = 65534
+
+
+def missing_tools():
+    return [t for t in TOOLS if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))]
+
+
+class WaylandSession:
+    def __init__(self):
+        self.tmp = None
+        self.env = None
+        self.program = None
+        self._procs = []
+        self._server = None
+        self._pointer = None
+        self.as_other_user = os.geteuid() == 0
+
+    # ----- lifecycle -------------------------------------------------------
+    def __enter__(self):
+        self.tmp = tempfile.mkdtemp(prefix="zelcap-wl-")
+        try:
+            self._start()
+        except Exception:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        procs = ([self.program] if self.program else []) + list(reversed(self._procs))
+        for proc in procs:
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        if self._pointer:
+            self._pointer.close()
+        for log in getattr(self, "_logs", []):
+            log.close()
+        if self._server:
+            self._server.shutdown()
+            self._server.server_close()
+        if self.tmp:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def _own(self, path):
+        if self.as_other_user:
+            os.chown(path, NOBODY, NOBODY)
+
+    def _start(self):
+        self._logs = []
+        os.chmod(self.tmp, 0o755)
+        self._own(self.tmp)
+        home = os.path.join(self.tmp, "home")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        for folder in (home, self.runtime):
+            os.makedirs(folder, mode=0o700)
+            self._own(folder)
+        self.bin = os.path.join(self.tmp, "zelcap")
+        built = os.path.dirname(os.environ["ZELCAP_BIN"])
+        for name in ("zelcap", "zelcap-app"):  # the launcher and the program
+            shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
+            os.chmod(os.path.join(self.tmp, name), 0o755)
+        # A noisy desktop: any misplaced pixel shows in a comparison.
+        self.picture = make_picture(os.path.join(self.tmp, "desktop.png"), WIDTH, HEIGHT)
+        os.chmod(self.picture, 0o644)
+        config = os.path.join(self.tmp, "sway.conf")
+        with open(config, "w") as f:
+            f.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT} bg {self.picture} stretch\n"
+                    "xwayland disable\n"
+                    "default_border none\n"
+                    # The portal's screenshots show the cursor; hidden 100 ms
+                    # after the last pointer action, it is never in them.
+                    "seat seat0 hide_cursor 100\n")
+        bus_file = os.path.join(self.tmp, "bus")
+        # The start-up version check finds the current version published.
+        self._server = _Server(("127.0.0.1", 0), _UpdatePage)
+        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+        port = self._server.server_address[1]
+        base = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_CURRENT_DESKTOP": "sway",
+            "SWAYSOCK": os.path.join(self.runtime, "sway.sock"),
+            "LANG": "C.UTF-8",
+            # Test-only: where the program reads the published version.
+            "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
+        }
+        compositor_env = dict(base, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                              WLR_LIBINPUT_NO_DEVICES="1")
+        sway = self._spawn(
+            ["dbus-run-session", "--", "sh", "-c",
+             f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec sway -c {config}'],
+            compositor_env, "sway.log")
+        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")) and
+                      os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
+                      timeout=20, what="sway", alive=sway)
+        with open(bus_file) as f:
+            bus = f.read().strip()
+        self.env = dict(base, WAYLAND_DISPLAY="wayland-1", DBUS_SESSION_BUS_ADDRESS=bus)
+        self.wait_for(lambda: self.run_ok("swaymsg", "-t", "get_outputs"), what="sway's IPC")
+        # Made before the program starts, so that it binds the seat's
+        # pointer once: a pointer that came and went per action raced the
+        # program's binding, and the first press was now and then lost.
+        self._pointer = VirtualPointer(self.runtime, "wayland-1", WIDTH, HEIGHT)
+        self.wait_for(self._background_shown, timeout=20, what="the desktop picture",
+                      interval=0.2)
+        # xdg-desktop-portal-wlr ends at once without pipewire.
+        self._spawn(["pipewire"], self.env, "pipewire.log")
+        self.wait_for(lambda: any(n.startswith("pipewire-0") for n in os.listdir(self.runtime)),
+                      what="pipewire")
+        # The portals start on demand from the bus, with this environment.
+        self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
+                 "XDG_RUNTIME_DIR", "SWAYSOCK")
+        self.wait_for(self._screenshot_portal_ready, timeout=30, what="the screenshot portal",
+                      interval=0.2)
+
+    def _background_shown(self):
+        # sway's plain background is one colour; the noisy picture is not.
+        shot = self.screenshot("background.png")
+        spread = subprocess.run(["convert", shot, "-format", "%[fx:standard_deviation]", "info:"],
+                                stdout=subprocess.PIPE, check=True).stdout
+        return float(spread) > 0.05
+
+    def _screenshot_portal_ready(self):
+        return self.run_ok("gdbus", "call", "--session", "--dest",
+                           "org.freedesktop.portal.Desktop", "--object-path",
+                           "/org/freedesktop/portal/desktop", "--method",
+                           "org.freedesktop.DBus.Properties.Get",
+                           "org.freedesktop.portal.Screenshot", "version")
+
+    def _command(self, args):
+        if self.as_other_user:
+            return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                    "--"] + list(args)
+        return list(args)
+
+    def _spawn(self, args, env, log_name):
+        log = open(os.path.join(self.tmp, log_name), "wb")
+        self._logs.append(log)
+        proc = subprocess.Popen(self._command(args), env=env, stdout=log,
+                                stderr=subprocess.STDOUT, cwd=self.tmp)
+        self._procs.append(proc)
+        return proc
+
+    # ----- running things --------------------------------------------------
+    def run(self, *args, check=True, timeout=30, input=None):
+        result = subprocess.run(self._command(args), env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=timeout, input=input,
+                                cwd=self.tmp)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout
+
+    def run_ok(self, *args):
+        return subprocess.run(self._command(args), env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, cwd=self.tmp).returncode == 0
+
+    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if alive is not None and alive.poll() is not None:
+                raise AssertionError(f"{what} ended early")
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}")
+            time.sleep(interval)
+
+    # ----- the program -----------------------------------------------------
+    def start_zelcap(self, *options, extra_env=None):
+        env = dict(self.env, **(extra_env or {}))
+        log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
+        self._logs.append(log)
+        self.program = subprocess.Popen(self._command([self.bin, *options]), env=env,
+                                        stdout=log, stderr=subprocess.STDOUT, cwd=self.tmp)
+        return self.program
+
+    def zelcap(self, *options):
+        """Runs a later start to its end; returns its exit status."""
+        return subprocess.run(self._command([self.bin, *options]), env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=30, cwd=self.tmp).returncode
+
+    def log(self):
+        with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
+            return f.read().decode(errors="replace")
+
+    # ----- looking from outside -------------------------------------------
+    def windows(self):
+        """(title, app_id, focused, fullscreen, (x, y, w, h)) of every window."""
+        tree = json.loads(self.run("swaymsg", "-t", "get_tree", "-r"))
+        found = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                r = node["rect"]
+                found.append((node.get("name") or "", node.get("app_id") or "",
+                              bool(node.get("focused")), node.get("fullscreen_mode", 0) != 0,
+                              (r["x"], r["y"], r["width"], r["height"])))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(tree)
+        return found
+
+    def windows_titled(self, title):
+        return [w for w in self.windows() if w[0] == title]
+
+    def screenshot(self, name):
+        path = os.path.join(self.tmp, name)
+        self.run("grim", path)
+        return path
+
+    def clipboard(self, mime="image/png"):
+        result = subprocess.run(self._command(["wl-paste", "-n", "-t", mime]), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10,
+                                cwd=self.tmp)
+        return result.stdout if result.returncode == 0 else b""
+
+    # ----- acting as a person ---------------------------------------------
+    def click(self, x, y):
+        self._pointer.move_to(x, y)
+        time.sleep(0.05)
+        self._pointer.button(True)
+        time.sleep(0.05)
+        self._pointer.button(False)
+        time.sleep(0.05)
+
+    def drag(self, start, end, steps=8):
+        self._pointer.move_to(*start)
+        time.sleep(0.05)
+        self._pointer.button(True)
+        for i in range(1, steps + 1):
+            self._pointer.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
+                                  round(start[1] + (end[1] - start[1]) * i / steps))
+            time.sleep(0.03)
+        self._pointer.button(False)
+        time.sleep(0.1)
+
+    # Each wtype run brings a new virtual keyboard whose keymap the program
+    # must take in before the keys mean anything: keys sent at once were
+    # lost now and then, keys sent 200 to 300 ms after it were not.
+    def wtype(self, *args):
+        self.run("wtype", "-s", "300", *args, "-s", "50")
+
+    def key(self, name):
+        self.wtype("-k", name)
+
+    def key_with(self, modifier, name):
+        self.wtype("-M", modifier, name, "-m", modifier)
