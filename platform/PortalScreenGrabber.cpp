@@ -27,6 +27,14 @@ QImage PortalScreenGrabber::grabPrimaryScreen() {
     return picture;
 }
 
+void PortalScreenGrabber::prepare() {
+    if (m_asked) {
+        return;
+    }
+    m_asked = true;
+    grabPrimaryScreen();
+}
+
 QImage PortalScreenGrabber::request() {
     PortalRequest portal(m_bus);
     const QVariantMap options{{QStringLiteral("interactive"), false}};
@@ -78,6 +86,7 @@ QImage PortalScreenGrabber::request() {
     }
     picture.setDevicePixelRatio(ratio);
     m_failure = GrabFailure::None;
+    m_asked = true;
     return picture;
 }
 

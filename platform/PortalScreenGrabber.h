@@ -23,6 +23,12 @@ public:
 
     QImage grabPrimaryScreen() override;
     GrabFailure lastFailure() const override { return m_failure; }
+    // Arming asks once for a picture, which is thrown away: a desktop that
+    // asks the user's leave before the first screenshot (GNOME) shows its
+    // dialog only for the focused program, and when the user arms, the main
+    // window has the focus. A first request from a global key would be
+    // refused there.
+    void prepare() override;
 
 private:
     QImage request();
@@ -30,6 +36,7 @@ private:
     QDBusConnection m_bus;
     int m_timeoutMs;
     bool m_waiting = false;
+    bool m_asked = false;
     GrabFailure m_failure = GrabFailure::None;
 };
 

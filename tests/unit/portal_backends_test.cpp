@@ -38,6 +38,18 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
     EXPECT_FALSE(QFile::exists(portal.screenshotFile));
 }
 
+TEST_F(PortalTest, Arming_AsksForOnePictureWhileTheWindowHasTheFocus) {
+    fakes::FakePortal portal(desktop);
+    portal.screenshot = fakes::noisyPicture(8, 8);
+    platform::PortalScreenGrabber grabber(program);
+    grabber.prepare();
+    ASSERT_EQ(portal.screenshotOptions.size(), 1u);
+    EXPECT_FALSE(QFile::exists(portal.screenshotFile));
+    // Asked once: arming again, or after a picture came, asks nothing more.
+    grabber.prepare();
+    EXPECT_EQ(portal.screenshotOptions.size(), 1u);
+}
+
 TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhy) {
     const struct {
         const char* name;
