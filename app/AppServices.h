@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/MessageBoxes.h"
+#include "platform/MonitorLayout.h"
 #include "platform/MousePointer.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtFileDialogs.h"
@@ -18,7 +19,8 @@ public:
     AppServices()
         : m_screen(platform::createScreenGrabber()), m_services{*m_screen,     m_clipboard,
                                                                 m_messages,    m_pointer,
-                                                                m_fileDialogs, m_cursor} {}
+                                                                m_fileDialogs, m_cursor,
+                                                                m_monitors} {}
 
     platform::PlatformServices& services() { return m_services; }
 
@@ -29,6 +31,7 @@ private:
     platform::QtMousePointer m_pointer;
     platform::QtFileDialogs m_fileDialogs;
     platform::QtScreenCursor m_cursor;
+    platform::QtMonitorLayout m_monitors;
     platform::PlatformServices m_services;
 };
 

@@ -58,14 +58,26 @@ void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
         reportGrabFailure(failure, services.messages);
         return;
     }
-    overlays.add(overlay.get());
-    overlay->context().openPinnedWindow = [&services] { OpenPinnedWindow(services.clipboard); };
-    overlay.release()->present();
+    capture::CaptureOverlay* shown = overlay.release();
+    overlays.add(shown);
+    shown->context().openPinnedWindow = [&services, shown] {
+        // With one monitor the window manager places the window as always;
+        // with several it would pick one by its own rules, often not the
+        // one the region came from.
+        const bool several = services.monitors.monitors().size() > 1;
+        OpenPinnedWindow(services.clipboard, several ? shown->monitor().geometry : QRect());
+    };
+    shown->present();
 }
 
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard) {
+PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
     auto* window = new PinnedWindow(clipboard);
+    if (!onMonitor.isEmpty()) {
+        QRect area(QPoint(0, 0), window->size());
+        area.moveCenter(onMonitor.center());
+        window->move(area.topLeft());
+    }
     window->show();
     return window;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 
 class QWidget;
 
@@ -31,7 +32,9 @@ void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
 
 // Opens a new pinned window showing the clipboard's picture. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard);
+// Given a monitor's rectangle, the window opens centred on it; otherwise the
+// window manager places it.
+PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor = {});
 
 // Lets the window manager move the window with the mouse until the button
 // that is down goes up. Nothing happens for a maximised window.

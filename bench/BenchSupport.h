@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/MonitorLayout.h"
 #include "platform/MousePointer.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtFileDialogs.h"
@@ -15,12 +16,15 @@
 // the pointer position is set by the benchmark; the rest are the real ones,
 // which a benchmark never calls into.
 struct BenchServices {
-    explicit BenchServices(const QImage& screenPicture) : screen(screenPicture) {}
+    explicit BenchServices(const QImage& screenPicture)
+        : screen(screenPicture), monitors(screenPicture) {}
     platform::FixedScreenGrabber screen;
+    platform::FixedMonitorLayout monitors;
     platform::QtClipboard clipboard;
     platform::QtMessageBoxes messages;
     platform::QtMousePointer pointer;
     platform::QtFileDialogs fileDialogs;
     platform::FakeScreenCursor cursor;
-    platform::PlatformServices services{screen, clipboard, messages, pointer, fileDialogs, cursor};
+    platform::PlatformServices services{screen,      clipboard, messages, pointer,
+                                        fileDialogs, cursor,    monitors};
 };

@@ -61,7 +61,8 @@ public:
 struct Overlay {
     Overlay()
         : screen(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))
-                     .convertToFormat(QImage::Format_RGB32)) {
+                     .convertToFormat(QImage::Format_RGB32)),
+          monitors(screen.picture()) {
         window = std::make_unique<capture::CaptureOverlay>(services);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         auto& shape = window->controls().regionOutline;
@@ -82,18 +83,20 @@ struct Overlay {
     void pick(int tool) { window->controls().toolbar->Button_Click(tool); }
 
     platform::FixedScreenGrabber screen;
+    platform::FixedMonitorLayout monitors;
     NoClipboard clipboard;
     NoMessages messages;
     NoPointer pointer;
     NoDialogs dialogs;
     platform::FakeScreenCursor cursor;
-    platform::PlatformServices services{screen, clipboard, messages, pointer, dialogs, cursor};
+    platform::PlatformServices services{screen,  clipboard, messages, pointer,
+                                        dialogs, cursor,    monitors};
     std::unique_ptr<capture::CaptureOverlay> window;
 };
 
 void previewStep(benchmark::State& state, int tool) {
     Overlay overlay;
-    if (overlay.screen.grabPrimaryScreen().isNull()) {
+    if (overlay.screen.picture().isNull()) {
         state.SkipWithError("reference picture missing");
         return;
     }

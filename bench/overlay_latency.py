@@ -8,6 +8,10 @@ screen (the program's ZELCAP_TRACE line, same monotonic clock) is the
 latency; a bare QScreen::grabWindow(0) is timed on the same display beside
 it. Also prints the program's resident memory 5 s after start.
 
+Then the same latency with two 1920 x 1080 monitors side by side (Xorg's
+dummy driver), Home pressed with the pointer on each in turn: the second
+monitor must be no slower than the first.
+
 Usage: overlay_latency.py BUILD_DIR [RUNS]
 """
 
@@ -41,31 +45,52 @@ def measure(build, width, height, runs):
         time.sleep(5)
         idle_rss = rss_kb(program.pid)
         x.arm()
-        latencies = []
-        for _ in range(runs):
-            with open(x.log_path) as f:
-                before = f.read().count("overlay-painted")
-            t0 = time.monotonic_ns()
-            x.key("Home")
-
-            def painted():
-                with open(x.log_path) as f:
-                    stamps = re.findall(r"zelcap-trace overlay-painted (\d+)", f.read())
-                return stamps[before] if len(stamps) > before else None
-
-            stamp = x.wait_for(painted, timeout=10, what="overlay paint", interval=0.01)
-            latencies.append((int(stamp) - t0) / 1e6)
-            time.sleep(0.2)
-            overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
-            x.activate(overlay)
-            x.key("Escape")
-            x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
-            time.sleep(0.2)
+        latencies = [press_home_until_painted(x) for _ in range(runs)]
         grabs = []
         out = x.run(os.path.join(build, "bench", "zelcap_grab_probe"), str(runs + 1)).decode()
         for line in out.splitlines()[1:]:  # the first grab warms up shared memory
             grabs.append(float(line.split()[1]))
     return statistics.median(latencies), statistics.median(grabs), idle_rss
+
+
+def press_home_until_painted(x):
+    """Presses Home, waits for the first paint, closes the overlay; returns
+    the latency in milliseconds."""
+    with open(x.log_path) as f:
+        before = f.read().count("overlay-painted")
+    t0 = time.monotonic_ns()
+    x.key("Home")
+
+    def painted():
+        with open(x.log_path) as f:
+            stamps = re.findall(r"zelcap-trace overlay-painted (\d+)", f.read())
+        return stamps[before] if len(stamps) > before else None
+
+    stamp = x.wait_for(painted, timeout=10, what="overlay paint", interval=0.01)
+    time.sleep(0.2)
+    overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+    x.activate(overlay)
+    x.key("Escape")
+    x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
+    time.sleep(0.2)
+    return (int(stamp) - t0) / 1e6
+
+
+def measure_two_monitors(build, runs):
+    os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
+    with XSession(monitors=[(1920, 1080), (1920, 1080)]) as x:
+        one = os.path.join(PICTURES, "desktop-1920x1080.png")
+        both = os.path.join(x.tmp, "desktop-two.png")
+        x.run("convert", one, "-flop", one, "+append", both)
+        x.set_root_picture(both)
+        x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+        x.arm()
+        latencies = {0: [], 1920: []}
+        for _ in range(runs):
+            for left in latencies:
+                x.move(left + 960, 540)
+                latencies[left].append(press_home_until_painted(x))
+    return statistics.median(latencies[0]), statistics.median(latencies[1920])
 
 
 def main():
@@ -76,6 +101,9 @@ def main():
         latency, grab, rss = measure(build, width, height, runs)
         target = 2 * grab + 15
         print(f"{width}x{height:<6} {latency:11.1f} {grab:8.1f} {target:10.1f} {rss / 1024:12.1f}")
+    first, second = measure_two_monitors(build, runs)
+    print(f"two 1920x1080 monitors: overlay ms on the first {first:.1f}, on the second "
+          f"{second:.1f} (target: second at most first + 5)")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,6 +32,10 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     m_context.unload = [this] { unload(); };
     m_context.scrnCap = [this](int l, int t, int r, int b) { ScrnCap(l, t, r, b); };
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
+    // Queued: the window system is still taking the monitor's screen apart
+    // when it says so.
+    connect(&m_services.monitors, &platform::MonitorLayout::monitorRemoved, this,
+            &CaptureOverlay::onMonitorRemoved, Qt::QueuedConnection);
     platform::trace("overlay-create");
     createControls();
     platform::trace("overlay-controls");
@@ -99,15 +102,19 @@ void CaptureOverlay::Form_Load() {
     m_services.pointer.set(platform::Crosshair);
     // 4-6. The frozen screen becomes the backing image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
-    m_surface.setPicture(m_services.screen.grabPrimaryScreen());
+    // The screen is the monitor the user is looking at: the one under the
+    // pointer.
+    m_monitor = m_services.monitors.monitorAt(m_services.cursor.position());
+    m_surface.setPicture(m_services.screen.grab(m_monitor));
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
-    QPoint origin;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        origin = screen->geometry().topLeft();
+    // The window takes the monitor's ratio before it is first laid out, so
+    // its backing store matches the picture's device pixels.
+    if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
+        setScreen(screen);
     }
-    setGeometry(QRect(origin, logical));
+    setGeometry(QRect(m_monitor.geometry.topLeft(), logical));
     // 7. The frozen screen is snapshot 1.
     m_history.storeFirst();
     // 8.
@@ -160,6 +167,14 @@ void CaptureOverlay::saveRegionAs() {
 
 void CaptureOverlay::unload() {
     close();
+}
+
+void CaptureOverlay::onMonitorRemoved(const QString& name) {
+    // Nothing is left to show the frozen picture on. A region copied
+    // before stays on the clipboard.
+    if (name == m_monitor.name) {
+        unload();
+    }
 }
 
 void CaptureOverlay::Form_KeyPress(int KeyAscii) {

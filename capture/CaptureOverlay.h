@@ -16,8 +16,11 @@
 namespace capture {
 
 // The capture overlay: a borderless full-screen window over a frozen copy of
-// the primary screen. It owns the state record, the controls and the
-// surface, and hands each event to the piece of behaviour that owns it.
+// the monitor under the pointer. It owns the state record, the controls and
+// the surface, and hands each event to the piece of behaviour that owns it.
+// Its coordinates start at that monitor's top-left corner and its screen
+// size is that monitor's, so every rule that keeps the region and the bars
+// on the screen keeps them on that monitor.
 class CaptureOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +28,11 @@ public:
     explicit CaptureOverlay(platform::PlatformServices& services, QWidget* parent = nullptr);
     ~CaptureOverlay() override;
 
-    // Shows the loaded overlay over the whole primary screen.
+    // Shows the loaded overlay over the whole of its monitor.
     void present();
+
+    // The monitor the overlay covers, chosen when it loads.
+    const platform::Monitor& monitor() const { return m_monitor; }
 
     // Copies a rectangle of the overlay's picture (frozen screen and
     // committed annotations) to the clipboard; Right and Bottom exclusive.
@@ -71,8 +77,10 @@ private:
     // every event goes where the first press went, as with a real capture.
     enum class Receiver { None, Form, Handle };
     void capturePress(const MouseArgs& args);
+    void onMonitorRemoved(const QString& name);
 
     platform::PlatformServices& m_services;
+    platform::Monitor m_monitor;
     OverlayState m_state;
     OverlayControls m_controls;
     platform::FormSurface m_surface;

@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/MonitorLayout.h"
 #include "platform/MousePointer.h"
 #include "platform/ScreenCursor.h"
 #include "platform/ScreenGrabber.h"
@@ -18,6 +19,7 @@ struct PlatformServices {
     MousePointer& pointer;
     FileDialogs& fileDialogs;
     ScreenCursor& cursor;
+    MonitorLayout& monitors;
 };
 
 } // namespace platform

@@ -16,13 +16,13 @@ namespace platform {
 PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, int timeoutMs)
     : m_bus(std::move(bus)), m_timeoutMs(timeoutMs) {}
 
-QImage PortalScreenGrabber::grabPrimaryScreen() {
+QImage PortalScreenGrabber::grab(const Monitor& monitor) {
     if (m_waiting) {
         m_failure = GrabFailure::Busy;
         return {};
     }
     m_waiting = true;
-    QImage picture = request();
+    QImage picture = request(monitor);
     m_waiting = false;
     return picture;
 }
@@ -32,10 +32,11 @@ void PortalScreenGrabber::prepare() {
         return;
     }
     m_asked = true;
-    grabPrimaryScreen();
+    // Only the asking matters: the picture is thrown away.
+    grab(Monitor{});
 }
 
-QImage PortalScreenGrabber::request() {
+QImage PortalScreenGrabber::request(const Monitor& monitor) {
     PortalRequest portal(m_bus);
     const QVariantMap options{{QStringLiteral("interactive"), false}};
     const PortalReply reply =
@@ -69,16 +70,14 @@ QImage PortalScreenGrabber::request() {
         m_failure = GrabFailure::Failed;
         return {};
     }
-    // The portal shoots every output together; the overlay shows the
-    // primary one.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    if (screen && QGuiApplication::screens().size() > 1) {
+    // The portal shoots every output together; the overlay shows one.
+    const qreal ratio = monitor.devicePixelRatio;
+    if (QGuiApplication::screens().size() > 1) {
         QRect virtualArea;
         for (QScreen* each : QGuiApplication::screens()) {
             virtualArea |= each->geometry();
         }
-        const QRect logical = screen->geometry().translated(-virtualArea.topLeft());
+        const QRect logical = monitor.geometry.translated(-virtualArea.topLeft());
         picture = picture.copy(QRect(logical.topLeft() * ratio, logical.size() * ratio));
     }
     if (picture.format() != QImage::Format_RGB32) {

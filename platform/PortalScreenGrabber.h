@@ -21,7 +21,7 @@ public:
 
     explicit PortalScreenGrabber(QDBusConnection bus, int timeoutMs = kAnswerTimeoutMs);
 
-    QImage grabPrimaryScreen() override;
+    QImage grab(const Monitor& monitor) override;
     GrabFailure lastFailure() const override { return m_failure; }
     // Arming asks once for a picture, which is thrown away: a desktop that
     // asks the user's leave before the first screenshot (GNOME) shows its
@@ -31,7 +31,7 @@ public:
     void prepare() override;
 
 private:
-    QImage request();
+    QImage request(const Monitor& monitor);
 
     QDBusConnection m_bus;
     int m_timeoutMs;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Monitor.h"
+
 #include <QImage>
+#include <QString>
+#include <map>
 #include <memory>
 
 namespace platform {
@@ -20,9 +24,9 @@ enum class GrabFailure {
 class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
-    // The whole primary screen as it is now; a null picture when it cannot
-    // be had, and lastFailure() says why.
-    virtual QImage grabPrimaryScreen() = 0;
+    // The whole of one monitor as it is now, at its own device pixel ratio;
+    // a null picture when it cannot be had, and lastFailure() says why.
+    virtual QImage grab(const Monitor& monitor) = 0;
     virtual GrabFailure lastFailure() const { return GrabFailure::None; }
     // Capture is armed: grabs may come soon, get ready for them.
     virtual void prepare() {}
@@ -30,22 +34,31 @@ public:
     virtual void relax() {}
 };
 
-// Reads the primary screen through the running Qt platform plugin.
+// Reads a monitor through the running Qt platform plugin.
 class QtScreenGrabber final : public ScreenGrabber {
 public:
-    QImage grabPrimaryScreen() override;
+    QImage grab(const Monitor& monitor) override;
 };
 
-// Hands out a fixed picture: tests and benchmarks inject the screen with it,
-// because the offscreen platform returns an unrelated blank picture.
+// Hands out fixed pictures: tests and benchmarks inject the screen with it,
+// because the offscreen platform returns an unrelated blank picture. A
+// monitor with no picture of its own gets the common one.
 class FixedScreenGrabber final : public ScreenGrabber {
 public:
     explicit FixedScreenGrabber(QImage picture) : m_picture(std::move(picture)) {}
-    QImage grabPrimaryScreen() override { return m_picture; }
+    QImage grab(const Monitor& monitor) override {
+        auto own = m_monitorPictures.find(monitor.name);
+        return own != m_monitorPictures.end() ? own->second : m_picture;
+    }
+    const QImage& picture() const { return m_picture; }
     void setPicture(QImage picture) { m_picture = std::move(picture); }
+    void setMonitorPicture(const QString& name, QImage picture) {
+        m_monitorPictures[name] = std::move(picture);
+    }
 
 private:
     QImage m_picture;
+    std::map<QString, QImage> m_monitorPictures;
 };
 
 // The one place that picks the grabber for the running program.

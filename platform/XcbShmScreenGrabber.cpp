@@ -50,8 +50,9 @@ public:
 
     explicit ShmSegmentPool(xcb_connection_t* connection) : m_connection(connection) {}
 
+    // A spare larger than asked serves as well: the picture uses its start.
     std::unique_ptr<Segment> take(std::size_t size) {
-        if (m_spare && m_spare->size == size) {
+        if (m_spare && m_spare->size >= size) {
             return std::move(m_spare);
         }
         release(std::move(m_spare));
@@ -131,6 +132,19 @@ private:
 
 namespace {
 
+// The largest monitor's pixels on the root window.
+QRect largestDeviceRect() {
+    QRect largest;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const Monitor monitor{screen->name(), screen->geometry(), screen->devicePixelRatio()};
+        const QRect rect = monitor.deviceGeometry();
+        if (qint64(rect.width()) * rect.height() > qint64(largest.width()) * largest.height()) {
+            largest = rect;
+        }
+    }
+    return largest;
+}
+
 // What a picture holds on to: its segment, and the pool to return it to.
 struct Lease {
     std::shared_ptr<ShmSegmentPool> pool;
@@ -196,23 +210,12 @@ XcbShmScreenGrabber::~XcbShmScreenGrabber() {
     m_pool->disconnect();
 }
 
-QRect XcbShmScreenGrabber::primaryDeviceRect() const {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        return {};
-    }
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect logical = screen->geometry();
-    return QRect(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
-                 QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
-}
-
 void XcbShmScreenGrabber::prepare() {
     m_pool->setKeeping(true);
     if (m_pool->hasSpare()) {
         return;
     }
-    const QRect rect = primaryDeviceRect();
+    const QRect rect = largestDeviceRect();
     if (rect.isEmpty()) {
         return;
     }
@@ -229,8 +232,8 @@ void XcbShmScreenGrabber::relax() {
     m_pool->setKeeping(false);
 }
 
-QImage XcbShmScreenGrabber::grabPrimaryScreen() {
-    const QRect rect = primaryDeviceRect();
+QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
+    const QRect rect = monitor.deviceGeometry();
     if (rect.isEmpty()) {
         return {};
     }
@@ -244,7 +247,7 @@ QImage XcbShmScreenGrabber::grabPrimaryScreen() {
         }
         // A display that refuses shared memory for this request still
         // answers a plain grab.
-        return m_fallback.grabPrimaryScreen();
+        return m_fallback.grab(monitor);
     }
     auto* pixels = static_cast<uchar*>(lease->segment->address);
     // The picture owns its segment: when its last copy goes, the segment
@@ -252,7 +255,7 @@ QImage XcbShmScreenGrabber::grabPrimaryScreen() {
     QImage picture(pixels, rect.width(), rect.height(), static_cast<qsizetype>(bytesPerLine),
                    QImage::Format_RGB32, returnLease, lease.release());
     makeOpaque(picture);
-    picture.setDevicePixelRatio(QGuiApplication::primaryScreen()->devicePixelRatio());
+    picture.setDevicePixelRatio(monitor.devicePixelRatio);
     return picture;
 }
 

@@ -12,16 +12,17 @@ namespace platform {
 
 class ShmSegmentPool;
 
-// Reads the primary screen straight into shared memory with MIT-SHM: the
-// server writes the pixels once into a segment that becomes the frozen
-// picture itself, with no copy through the X socket.
+// Reads a monitor straight into shared memory with MIT-SHM: the server
+// writes the pixels once into a segment that becomes the frozen picture
+// itself, with no copy through the X socket.
 //
 // What a grab costs here is mostly mapping fresh memory: 2,000 page faults
 // on both sides for a 1920 x 1080 picture, 8,000 at 3840 x 2160 (measured:
 // 40 ms and 150 ms, against 4 ms and 23 ms for the same grab into memory
 // already mapped). So while capture is armed one segment is kept ready,
 // mapped on both sides; a picture hands its segment back when it goes, and
-// the next grab reuses it. Disarmed, nothing is kept.
+// the next grab reuses it. The spare is sized for the largest monitor, so a
+// grab of any of them finds it ready. Disarmed, nothing is kept.
 class XcbShmScreenGrabber final : public ScreenGrabber {
 public:
     // Nothing when the display cannot do it (no MIT-SHM, a remote display,
@@ -29,14 +30,12 @@ public:
     static std::unique_ptr<XcbShmScreenGrabber> create();
     ~XcbShmScreenGrabber() override;
 
-    QImage grabPrimaryScreen() override;
+    QImage grab(const Monitor& monitor) override;
     void prepare() override;
     void relax() override;
 
 private:
     XcbShmScreenGrabber(xcb_connection_t* connection, std::uint32_t root);
-
-    QRect primaryDeviceRect() const;
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;

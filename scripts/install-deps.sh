@@ -41,6 +41,10 @@ PACKAGES=(
   libgmock-dev=1.12.1-0.2
   libbenchmark-dev=1.7.1-1
   xvfb
+  # two monitors for the end-to-end tests: Xorg's dummy driver has RandR
+  # outputs, which Qt reports as separate screens (Xvfb has one)
+  xserver-xorg-core=2:21.1.7-3+deb12u13
+  xserver-xorg-video-dummy=1:0.4.0-1
   xauth=1:1.1.2-1
   openbox=3.6.1-10
   trayer=1.1.8-4

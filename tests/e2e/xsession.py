@@ -1,6 +1,7 @@
 """A private X session for end-to-end tests of the real program.
 
-Starts Xvfb on a display number of its own, openbox as window manager and,
+Starts Xvfb on a display number of its own (or, for several monitors, Xorg
+with its dummy driver), openbox as window manager and,
 when asked, trayer as tray host; serves the update page on a loopback port;
 and drives the program as a person would, with xdotool. Everything the session
 creates lives in a temporary folder that is removed at the end.
@@ -55,9 +56,66 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
 
 
+# Xvfb shows one RandR monitor whatever it is told; Xorg's dummy driver has
+# sixteen RandR outputs, DUMMY0 to DUMMY15, which Qt reports as one screen
+# each. Input devices stay off: the server must not take a real keyboard or
+# mouse; xdotool drives it through XTEST all the same.
+XORG_DUMMY_CONFIG = """
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2160
+  EndSubSection
+EndSection
+"""
+XORG = "/usr/lib/xorg/Xorg"
+
+
+def _read_display_number(read_end, what):
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise RuntimeError(f"{what} did not start")
+            number += chunk
+    return ":" + number.decode().strip()
+
+
 class XSession:
     def __init__(self, width=1280, height=800, root_picture=None, tray=False,
-                 update_page=UPDATE_PAGE):
+                 update_page=UPDATE_PAGE, monitors=None):
+        """monitors: sizes (width, height) of monitors side by side, top
+        edges aligned, the first one primary; the screen is their bounding
+        box. Each size must be a standard mode (1024x768, 800x600, ...)."""
+        self.monitors = None
+        if monitors:
+            width = sum(w for w, _ in monitors)
+            height = max(h for _, h in monitors)
+            left = 0
+            self.monitors = []
+            for w, h in monitors:
+                self.monitors.append((left, 0, w, h))
+                left += w
         self.width = width
         self.height = height
         self.root_picture = root_picture
@@ -105,22 +163,29 @@ class XSession:
         runtime = os.path.join(self.tmp, "runtime")
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700)
-        # Xvfb picks a free display number and writes it to the pipe.
+        # The server picks a free display number and writes it to the pipe.
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.monitors:
+            config = os.path.join(self.tmp, "xorg.conf")
+            with open(config, "w") as f:
+                f.write(XORG_DUMMY_CONFIG)
+            config_dir = os.path.join(self.tmp, "xorg.conf.d")
+            os.makedirs(config_dir)
+            # -sharevts and -novtswitch: a server on no console leaves the
+            # machine's virtual terminals alone.
+            command = [XORG, "-displayfd", str(write_end), "-config", config,
+                       "-configdir", config_dir, "-logfile", os.path.join(self.tmp, "xorg.log"),
+                       "-nolisten", "tcp", "-noreset", "-sharevts", "-novtswitch"]
+            what = "Xorg"
+        else:
+            command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                       f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"]
+            what = "Xvfb"
+        server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
         os.close(write_end)
-        self._procs.append(xvfb)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+        self._procs.append(server)
+        self.display = _read_display_number(read_end, what)
 
         self._server = _Server(("127.0.0.1", 0), type("Page", (_UpdatePage,), {"page": self.update_page}))
         threading.Thread(target=self._server.serve_forever, daemon=True).start()
@@ -140,6 +205,8 @@ class XSession:
             "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
         })
         self.env = env
+        if self.monitors:
+            self._lay_out_monitors()
         if self.root_picture:
             self.set_root_picture(self.root_picture)
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
@@ -154,6 +221,24 @@ class XSession:
             self._procs.append(tray)
             self.wait_for(lambda: self.window_ids("panel") or self.window_ids("trayer"),
                           timeout=10, what="trayer")
+
+    def _lay_out_monitors(self):
+        args = ["xrandr"]
+        for index, (x, y, w, h) in enumerate(self.monitors):
+            output = f"DUMMY{index}"
+            if index > 0:
+                # Only DUMMY0 starts connected with the standard modes.
+                self.run("xrandr", "--addmode", output, f"{w}x{h}")
+            args += ["--output", output, "--mode", f"{w}x{h}", "--pos", f"{x}x{y}"]
+            if index == 0:
+                args.append("--primary")
+        self.run(*args)
+        self.wait_for(lambda: self.run("xrandr", "--listmonitors").decode().startswith(
+            f"Monitors: {len(self.monitors)}"), what="the monitors")
+
+    def set_monitor_off(self, index):
+        """Switches one monitor off, as unplugging it would."""
+        self.run("xrandr", "--output", f"DUMMY{index}", "--off")
 
     # ----- running things --------------------------------------------------
     def run(self, *args, check=True, timeout=30):

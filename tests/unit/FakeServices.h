@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/MonitorLayout.h"
 #include "platform/MousePointer.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenCursor.h"
@@ -104,15 +105,17 @@ inline QImage noisyPicture(int width, int height, unsigned seed = 1) {
 // All services at once, with a fixed screen picture.
 struct Services {
     explicit Services(QImage screenPicture = noisyPicture(640, 480))
-        : screen(std::move(screenPicture)) {}
+        : screen(std::move(screenPicture)), monitors(screen.picture()) {}
 
     platform::FixedScreenGrabber screen;
+    platform::FixedMonitorLayout monitors;
     Clipboard clipboard;
     MessageBoxes messages;
     MousePointer pointer;
     FileDialogs fileDialogs;
     platform::FakeScreenCursor cursor;
-    platform::PlatformServices services{screen, clipboard, messages, pointer, fileDialogs, cursor};
+    platform::PlatformServices services{screen,      clipboard, messages, pointer,
+                                        fileDialogs, cursor,    monitors};
 };
 
 } // namespace fakes

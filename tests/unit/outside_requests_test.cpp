@@ -13,7 +13,7 @@ namespace {
 // A screen that cannot be had, for the reason the test sets.
 class FailingGrabber final : public platform::ScreenGrabber {
 public:
-    QImage grabPrimaryScreen() override { return {}; }
+    QImage grab(const platform::Monitor&) override { return {}; }
     platform::GrabFailure lastFailure() const override { return failure; }
     platform::GrabFailure failure = platform::GrabFailure::Refused;
 };
@@ -82,7 +82,8 @@ TEST_F(OutsideRequestsTest, ArmingWithoutGlobalKeys_StaysDisarmedAndNamesTheCapt
 TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
     FailingGrabber grabber;
     platform::PlatformServices services{grabber,      fake.clipboard,   fake.messages,
-                                        fake.pointer, fake.fileDialogs, fake.cursor};
+                                        fake.pointer, fake.fileDialogs, fake.cursor,
+                                        fake.monitors};
     const struct {
         platform::GrabFailure failure;
         bool notice;

@@ -34,7 +34,7 @@ TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     EXPECT_EQ(state.HistoryTop, 1);
     EXPECT_EQ(fake.pointer.current(), 2);
     EXPECT_EQ(overlay->size(), QSize(320, 200));
-    EXPECT_EQ(overlay->surface().picture(), fake.screen.grabPrimaryScreen());
+    EXPECT_EQ(overlay->surface().picture(), fake.screen.picture());
     auto& controls = overlay->controls();
     EXPECT_FALSE(controls.regionOutline.visible());
     EXPECT_FALSE(controls.sizeLabel.visible());
@@ -76,7 +76,7 @@ TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
         {"one row", QRect(5, 199, 300, 1)},
     };
     QPointer<CaptureOverlay> overlay = openOverlay();
-    const QImage screen = fake.screen.grabPrimaryScreen();
+    const QImage screen = fake.screen.picture();
     for (const auto& c : cases) {
         overlay->ScrnCap(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
                          c.rect.top() + c.rect.height());

@@ -169,7 +169,7 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     d.doubleClick(QPointF(60, 60));
     ASSERT_EQ(pinned.size(), 1u);
     EXPECT_EQ(pinned[0]->size(), QSize(100 + 4, 70 + 4));
-    const QImage region = d.fakes.screen.grabPrimaryScreen().copy(30, 40, 100, 70);
+    const QImage region = d.fakes.screen.picture().copy(30, 40, 100, 70);
     EXPECT_EQ(shown(pinned[0]), region.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(d.unloaded);
 }

@@ -13,6 +13,9 @@ namespace {
 using platform::GlobalHotkey;
 using platform::GrabFailure;
 
+// The offscreen platform has one screen: the portal's picture is all of it.
+const platform::Monitor kOnlyMonitor{QStringLiteral("offscreen"), QRect(0, 0, 64, 48), 1.0};
+
 class PortalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +32,7 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(64, 48);
     platform::PortalScreenGrabber grabber(program);
-    const QImage picture = grabber.grabPrimaryScreen();
+    const QImage picture = grabber.grab(kOnlyMonitor);
     EXPECT_EQ(grabber.lastFailure(), GrabFailure::None);
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), portal.screenshot);
     ASSERT_EQ(portal.screenshotOptions.size(), 1u);
@@ -70,7 +73,7 @@ TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhy) {
             portal->screenshotAnswer = c.answer;
         }
         platform::PortalScreenGrabber grabber(program, 300);
-        EXPECT_TRUE(grabber.grabPrimaryScreen().isNull()) << c.name;
+        EXPECT_TRUE(grabber.grab(kOnlyMonitor).isNull()) << c.name;
         EXPECT_EQ(grabber.lastFailure(), c.failure) << c.name;
     }
 }

@@ -7,14 +7,19 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 // An overlay over a known screen picture, driven with mouse events as the
 // window system would send them. The fake cursor follows every event, so a
 // handle drag reads the same point the event reports.
 class OverlayDriver {
 public:
-    explicit OverlayDriver(QImage screen = fakes::noisyPicture(640, 480))
-        : fakes(std::move(screen)), overlay(new capture::CaptureOverlay(fakes.services)) {
+    // Sets the services up (monitors, the pointer) before the overlay loads.
+    using Preparation = std::function<void(fakes::Services&)>;
+
+    explicit OverlayDriver(QImage screen = fakes::noisyPicture(640, 480),
+                           const Preparation& prepare = {})
+        : fakes(std::move(screen)), overlay(open(fakes, prepare)) {
         QObject::connect(overlay.data(), &capture::CaptureOverlay::unloaded,
                          [this] { unloaded = true; });
     }
@@ -55,15 +60,24 @@ public:
         const auto& shape = controls().regionOutline;
         return {shape.left(), shape.top(), shape.width(), shape.height()};
     }
-    QRgb screenPixel(int x, int y) { return fakes.screen.grabPrimaryScreen().pixel(x, y); }
+    QRgb screenPixel(int x, int y) { return fakes.screen.picture().pixel(x, y); }
 
     fakes::Services fakes;
     QPointer<capture::CaptureOverlay> overlay;
     bool unloaded = false;
 
 private:
+    static capture::CaptureOverlay* open(fakes::Services& services, const Preparation& prepare) {
+        if (prepare) {
+            prepare(services);
+        }
+        return new capture::CaptureOverlay(services.services);
+    }
+
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button) {
-        fakes.cursor.moveTo(at.toPoint());
+        // The cursor is in desktop coordinates; the overlay's start at its
+        // monitor's corner.
+        fakes.cursor.moveTo(at.toPoint() + overlay->geometry().topLeft());
         QMouseEvent event(type, at, at, button, m_held, Qt::NoModifier);
         QApplication::sendEvent(overlay.data(), &event);
     }

@@ -319,9 +319,8 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
     d.doubleClick(QPointF(130, 80));
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(d.unloaded);
-    const QImage expected = d.fakes.screen.grabPrimaryScreen()
-                                .copy(100, 50, 80, 60)
-                                .convertToFormat(QImage::Format_RGB32);
+    const QImage expected =
+        d.fakes.screen.picture().copy(100, 50, 80, 60).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_TRUE(d.controls().toolbar->isHidden());
     EXPECT_FALSE(d.controls().regionOutline.visible());
