@@ -44,6 +44,7 @@ package: build
 	cmake --build $(BUILD) --target package
 
 bench: build
+	bash scripts/install-deps.sh --bench
 	bash bench/run-benchmarks.sh $(BUILD)
 
 clean:

@@ -4,10 +4,12 @@
 #include "app/PinnedWindow.h"
 #include "app/PinnedWindowMenu.h"
 #include "capture/CaptureOverlay.h"
+#include "platform/MemoryPolicy.h"
 
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -60,6 +62,9 @@ void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
     }
     capture::CaptureOverlay* shown = overlay.release();
     overlays.add(shown);
+    // Once it is gone, so are its pictures; the heap keeps the rest.
+    QObject::connect(shown, &QObject::destroyed,
+                     [] { QTimer::singleShot(0, &platform::giveBackFreedMemory); });
     shown->context().openPinnedWindow = [&services, shown] {
         // With one monitor the window manager places the window as always;
         // with several it would pick one by its own rules, often not the

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/InstanceChannel.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/Translations.h"
 #include "platform/TrayBackend.h"
 #include "platform/X11Display.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    platform::returnLargeBuffersToSystem();
     // Options first, so --help, --version and a mistyped option answer on a
     // terminal with no display at all.
     const app::CommandLineOutcome commandLine =
@@ -90,6 +92,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     mainWindow.show();
+    QTimer::singleShot(0, &platform::giveBackFreedMemory);
     QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
                      [&mainWindow](platform::InstanceRequest asked) {
                          if (asked == platform::InstanceRequest::Capture) {

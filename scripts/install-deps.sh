@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running, testing and benchmarking
 # Zelcap needs. Used by `make run`, `make test` and CI alike, so that a fresh
-# Debian 12 machine needs nothing else. Versions are the ones the project is
-# built and tested against; when the archive has moved on (a security update),
-# the archive's current version is taken instead and a note is printed.
+# Debian 12 machine needs nothing else; `--bench` adds what only `make bench`
+# needs. Versions are the ones the project is built and tested against; when
+# the archive has moved on (a security update), the archive's current version
+# is taken instead and a note is printed.
 set -euo pipefail
 
 PACKAGES=(
@@ -80,6 +81,24 @@ PACKAGES=(
   grim=1.4.0+ds-2
   wl-clipboard=2.1.0-0.1+b1
 )
+
+# Only for `make bench`: the peers measured beside Zelcap and what the side by
+# side benchmark builds and starts (a compositing manager for the run that
+# looks for a black first frame). `make test` does not need them.
+BENCH_PACKAGES=(
+  flameshot=12.1.0-2
+  ksnip=1.10.0-1
+  xterm=379-1
+  x11-apps=7.7+9
+  gcc
+  libx11-dev
+  libxdamage-dev=1:1.1.6-1
+  dbus
+  xcompmgr=1.1.8-1
+)
+if [ "${1:-}" = --bench ]; then
+  PACKAGES+=("${BENCH_PACKAGES[@]}")
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
