@@ -5,9 +5,12 @@
 #include "app/PinnedWindowMenu.h"
 #include "capture/CaptureOverlay.h"
 #include "platform/LogCategories.h"
+#include "platform/MemoryPolicy.h"
+
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -61,6 +64,9 @@ void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
     }
     capture::CaptureOverlay* shown = overlay.release();
     overlays.add(shown);
+    // Once it is gone, so are its pictures; the heap keeps the rest.
+    QObject::connect(shown, &QObject::destroyed,
+                     [] { QTimer::singleShot(0, &platform::giveBackFreedMemory); });
     shown->context().openPinnedWindow = [&services, shown] {
         // With one monitor the window manager places the window as always;
         // with several it would pick one by its own rules, often not the

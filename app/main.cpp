@@ -4,6 +4,7 @@
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
 #include "platform/InstanceChannel.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/SessionPlatform.h"
 #include "platform/Translations.h"
 #include "platform/X11Display.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    platform::returnLargeBuffersToSystem();
     // Options first, so --help, --version and a mistyped option answer on a
     // terminal with no display at all.
     const app::CommandLineOutcome commandLine =
@@ -91,6 +93,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     mainWindow.show();
+    QTimer::singleShot(0, &platform::giveBackFreedMemory);
     QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
                      [&mainWindow](platform::InstanceRequest asked) {
                          if (asked == platform::InstanceRequest::Capture) {

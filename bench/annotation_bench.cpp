@@ -16,6 +16,10 @@
 // picture and records a snapshot.
 namespace {
 
+constexpr auto kArrowTool = capture::ToolbarButton::Arrow;
+constexpr auto kTextTool = capture::ToolbarButton::Text;
+constexpr auto kRectangleTool = capture::ToolbarButton::Rectangle;
+
 class NoClipboard final : public platform::Clipboard {
 public:
     void setImage(const QImage&) override {}
@@ -125,6 +129,36 @@ void previewStep(benchmark::State& state, capture::ToolbarButton tool) {
     overlay.send(QEvent::MouseButtonRelease, {1300, 980});
 }
 
+// Mouse moves with the text box open: the box waits for its text, the
+// pointer wanders over the region, and only the colour label under it
+// changes.
+void textBoxMove(benchmark::State& state) {
+    Overlay overlay;
+    overlay.pick(kTextTool);
+    overlay.send(QEvent::MouseButtonPress, {1000, 800});
+    overlay.send(QEvent::MouseButtonRelease, {1000, 800});
+    QApplication::processEvents();
+    PaintCounter counter;
+    overlay.window->installEventFilter(&counter);
+    int step = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double offset = 300 + (step++ % 50);
+        const auto start = std::chrono::steady_clock::now();
+        overlay.send(QEvent::MouseMove, {1000 + offset, 800 + offset * 0.6});
+        QApplication::processEvents();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
+    state.counters["paints/step"] = counter.paints / static_cast<double>(step);
+    state.counters["pixels/paint"] = counter.pixels / std::max(counter.paints, 1);
+    overlay.window->removeEventFilter(&counter);
+}
+
 void commit(benchmark::State& state, capture::ToolbarButton tool) {
     Overlay overlay;
     overlay.pick(tool);
@@ -147,15 +181,13 @@ void commit(benchmark::State& state, capture::ToolbarButton tool) {
     state.counters["median_ms"] = times[times.size() / 2];
 }
 
-constexpr auto kArrowTool = capture::ToolbarButton::Arrow;
-constexpr auto kRectangleTool = capture::ToolbarButton::Rectangle;
-
 } // namespace
 
 BENCHMARK_CAPTURE(previewStep, rectangle, kRectangleTool)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
 BENCHMARK_CAPTURE(previewStep, arrow, kArrowTool)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(textBoxMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK_CAPTURE(commit, rectangle, kRectangleTool)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

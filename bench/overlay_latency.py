@@ -8,6 +8,10 @@ screen (the program's ZELCAP_TRACE line, same monotonic clock) is the
 latency; a bare QScreen::grabWindow(0) is timed on the same display beside
 it. Also prints the program's resident memory 5 s after start.
 
+Then once more under a compositing manager (xcompmgr), where a window
+mapped before it is painted shows black: probes/first_frame_probe.c reads
+the composited screen every 2 ms for 300 ms after each overlay appears and
+counts the samples that came out black.
 Then the same latency with two 1920 x 1080 monitors side by side (Xorg's
 dummy driver), Home pressed with the pointer on each in turn: the second
 monitor must be no slower than the first.
@@ -18,15 +22,18 @@ Usage: overlay_latency.py BUILD_DIR [RUNS]
 import os
 import re
 import statistics
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from xsession import XSession  # noqa: E402
 
-PICTURES = os.path.join(HERE, "..", "..", "shared", "bench")
+PICTURES = os.environ.get("ZELCAP_BENCH_PICTURES",
+                          os.path.join(HERE, "..", "..", "shared", "bench"))
 
 
 def rss_kb(pid):
@@ -53,6 +60,58 @@ def measure(build, width, height, runs):
     return statistics.median(latencies), statistics.median(grabs), idle_rss
 
 
+def overlay_gone(x):
+    try:
+        return not x.windows_titled("Form1")
+    except RuntimeError:  # wmctrl met a window that went while it listed them
+        return False
+
+
+def build_probe(workdir):
+    probe = os.path.join(workdir, "first_frame_probe")
+    subprocess.run(["gcc", "-O2", "-o", probe, os.path.join(HERE, "probes", "first_frame_probe.c"),
+                    "-lX11"], check=True)
+    return probe
+
+
+def composited(build, width, height, runs, probe):
+    picture = os.path.join(PICTURES, f"desktop-{width}x{height}.png")
+    os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
+    with XSession(width, height, root_picture=picture) as x:
+        # Windows that are not black under the compositor, for the probe to
+        # watch (it shows the root window's own picture black).
+        extras = [subprocess.Popen(["xclock", "-geometry", geometry], env=x.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                  for geometry in (f"{width // 3}x{height // 3}+0+0",
+                                   f"{width // 3}x{height // 3}-0-0")]
+        compositor = subprocess.Popen(["xcompmgr"], env=x.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        extras.append(compositor)
+        try:
+            time.sleep(1)
+            x.start_zelcap()
+            x.arm()
+            samples = black = 0
+            for _ in range(runs):
+                watcher = subprocess.Popen([probe], env=x.env, stdout=subprocess.PIPE, text=True)
+                # "ready": it has picked its blocks and listens before Home
+                if "spots=0" in watcher.stdout.readline():
+                    raise RuntimeError("nothing on the screen but black to watch")
+                x.key("Home")
+                line = watcher.communicate(timeout=30)[0]
+                fields = dict(f.split("=") for f in line.split())
+                samples += int(fields["samples"])
+                black += int(fields["black"])
+                overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+                x.activate(overlay)
+                x.key("Escape")
+                x.wait_for(lambda: overlay_gone(x), what="overlay closed")
+                time.sleep(0.2)
+        finally:
+            for process in extras:
+                process.terminate()
+                process.wait()
+    return samples, black
 def press_home_until_painted(x):
     """Presses Home, waits for the first paint, closes the overlay; returns
     the latency in milliseconds."""
@@ -101,6 +160,16 @@ def main():
         latency, grab, rss = measure(build, width, height, runs)
         target = 2 * grab + 15
         print(f"{width}x{height:<6} {latency:11.1f} {grab:8.1f} {target:10.1f} {rss / 1024:12.1f}")
+    if shutil.which("xcompmgr") and shutil.which("gcc"):
+        workdir = tempfile.mkdtemp(prefix="zelcap-probe-")
+        try:
+            probe = build_probe(workdir)
+            print("under xcompmgr: screen samples in the 300 ms after each overlay appeared")
+            for width, height in ((1920, 1080), (3840, 2160)):
+                samples, black = composited(build, width, height, runs, probe)
+                print(f"{width}x{height:<6} {samples:6d} samples, {black} black")
+        finally:
+            shutil.rmtree(workdir)
     first, second = measure_two_monitors(build, runs)
     print(f"two 1920x1080 monitors: overlay ms on the first {first:.1f}, on the second "
           f"{second:.1f} (target: second at most first + 5)")

@@ -122,6 +122,9 @@ void CaptureOverlay::Form_Load() {
 }
 
 void CaptureOverlay::present() {
+    // The window system paints the frozen picture as soon as the window is
+    // mapped; our own first paint follows one round trip later.
+    m_backdrop = m_services.screen.backdrop(*this, m_surface.picture());
     // Full screen rather than maximised: a maximised window stops at the
     // desktop's panels, and the overlay must cover them too.
     if (platform::windowSystemIsVirtual()) {
@@ -207,8 +210,12 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     });
     if (!m_firstPaintTraced) {
         m_firstPaintTraced = true;
-        // After this event the backing store has been flushed to the screen.
-        QTimer::singleShot(0, [] { platform::trace("overlay-painted"); });
+        // After this event the backing store has been flushed to the screen,
+        // and the backdrop has done its part.
+        QTimer::singleShot(0, this, [this] {
+            platform::trace("overlay-painted");
+            m_backdrop.reset();
+        });
     }
 }
 

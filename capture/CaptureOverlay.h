@@ -99,6 +99,7 @@ private:
     int m_capturedHandle = 0;
     bool m_unloaded = false;
     bool m_firstPaintTraced = false;
+    std::unique_ptr<platform::WindowBackdrop> m_backdrop;
 };
 
 } // namespace capture

@@ -17,13 +17,17 @@ QString builtInVersion() {
 
 QString updatePageUrl() {
     // This environment variable is only for testing purposes: tests point the
-    // program at a page of their own. The program itself has one fixed URL.
+    // program at a page of their own. The program itself has the page it was
+    // built with, if any (the ZELCAP_UPDATE_URL build setting).
     const QString override = qEnvironmentVariable("ZELCAP_UPDATE_URL");
     return override.isEmpty() ? QStringLiteral(ZELCAP_UPDATE_URL) : override;
 }
 
 void CheckVersion(platform::MessageBoxes& messages, const QString& url,
                   const platform::HttpSessionOpener& internet) {
+    if (url.isEmpty()) {
+        return;
+    }
     const QString title = QStringLiteral("系统提示");
     std::optional<QString> published;
     try {

@@ -1,21 +1,12 @@
 #include "platform/Clipboard.h"
 
-#include <QBuffer>
+#include "platform/PictureMimeData.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace platform {
-
-namespace {
-QByteArray encoded(const QImage& picture, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format, format == QByteArrayLiteral("png") ? 100 : -1);
-    return bytes;
-}
-} // namespace
 
 void QtClipboard::setImage(const QImage& picture) {
     if (picture.isNull()) {
@@ -23,16 +14,9 @@ void QtClipboard::setImage(const QImage& picture) {
         clear();
         return;
     }
-    auto* data = new QMimeData;
-    // Qt's own image data offers whatever its writers can produce; PNG and
-    // BMP are added explicitly so that they are there even for an empty
-    // region, which Qt would otherwise offer as nothing at all.
     QImage plain = picture;
     plain.setDevicePixelRatio(1.0);
-    data->setImageData(plain);
-    data->setData(QStringLiteral("image/png"), encoded(plain, "png"));
-    data->setData(QStringLiteral("image/bmp"), encoded(plain, "bmp"));
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(std::move(plain)));
 }
 
 QImage QtClipboard::image() const {

@@ -1,29 +1,81 @@
 #include "platform/FormSurface.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// A drawing's bounds in device pixels, with room for antialiased edges and
+// rounding at fractional pixel ratios.
+QRect deviceArea(const QRect& logical, const QImage& image) {
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF scaled(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                        logical.height() * ratio);
+    return scaled.toAlignedRect().adjusted(-2, -2, 2, 2) & image.rect();
+}
+
+} // namespace
 
 void FormSurface::setPicture(const QImage& picture) {
     m_picture = picture;
     m_image = picture; // shared until the first drawing detaches it
+    m_drawn = QRect();
     invalidate(QRect(QPoint(0, 0), logicalSize()));
 }
 
-void FormSurface::cls() {
-    if (m_autoRedraw) {
-        // The whole window repaints from the backing image, so what was
-        // drawn straight onto it goes as well.
-        m_direct.clear();
-        m_image = m_picture;
-        invalidate(QRect(QPoint(0, 0), logicalSize()));
-        return;
+bool FormSurface::imageIsPicture() const {
+    return m_image.constBits() == m_picture.constBits();
+}
+
+bool FormSurface::copyDrawnArea(const QImage& from, QImage& to) const {
+    if (!to.isDetached() || to.size() != from.size() || to.format() != from.format() ||
+        to.bytesPerLine() != from.bytesPerLine() ||
+        to.devicePixelRatio() != from.devicePixelRatio()) {
+        return false;
     }
+    const QRect area = deviceArea(m_drawn, from);
+    if (area.isEmpty()) {
+        return true;
+    }
+    const qsizetype offset = static_cast<qsizetype>(area.x()) * from.depth() / 8;
+    const qsizetype length = static_cast<qsizetype>(area.width()) * from.depth() / 8;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset,
+                    static_cast<std::size_t>(length));
+    }
+    return true;
+}
+
+void FormSurface::pictureFromImage() {
+    if (!imageIsPicture() && !copyDrawnArea(m_image, m_picture)) {
+        // The picture's buffer is shared (the frozen screen, a restored
+        // snapshot): the picture gets a buffer of its own now, and from then
+        // on both are reused. Sharing the image's would only move the copy
+        // to the next drawing.
+        QImage own = m_image.copy();
+        m_picture = own.isNull() ? m_image : std::move(own);
+    }
+    m_drawn = QRect();
+}
+
+void FormSurface::cls() {
     QRect dirty;
     for (const auto& drawing : m_direct) {
         dirty |= drawing.bounds;
     }
     m_direct.clear();
+    if (m_autoRedraw) {
+        // The backing image goes back to the picture where it was drawn on.
+        if (!imageIsPicture() && !m_drawn.isEmpty()) {
+            if (!copyDrawnArea(m_picture, m_image)) {
+                m_image = m_picture;
+            }
+            dirty |= m_drawn;
+        }
+        m_drawn = QRect();
+    }
     invalidate(dirty);
 }
 
@@ -31,6 +83,7 @@ void FormSurface::draw(const QRect& bounds, const DrawOp& op) {
     if (m_autoRedraw) {
         QPainter painter(&m_image);
         op(painter);
+        m_drawn |= bounds;
     } else {
         m_direct.push_back({bounds, op});
     }

@@ -16,6 +16,12 @@ namespace platform {
 //  - drawing with autoRedraw on goes into image(); with it off it goes
 //    straight onto the window (the direct layer) and lasts until cls().
 // Pictures are kept at device resolution; coordinates are logical pixels.
+//
+// The backing image and the picture are two full-size buffers once drawing
+// has begun, and they stay allocated: making the image the picture and
+// clearing the image back to the picture copy only the area drawn since the
+// two were last equal, so neither a commit nor a cleared preview allocates
+// or repaints a whole screen (33 MB at 3840 x 2160).
 class FormSurface {
 public:
     using DrawOp = std::function<void(QPainter&)>;
@@ -27,7 +33,7 @@ public:
     // Picture = picture: also resets the backing image to it.
     void setPicture(const QImage& picture);
     // Picture = Image: what was drawn becomes the new background.
-    void pictureFromImage() { m_picture = m_image; }
+    void pictureFromImage();
 
     const QImage& picture() const { return m_picture; }
     const QImage& image() const { return m_image; }
@@ -55,10 +61,16 @@ public:
 
 private:
     void invalidate(const QRect& area) const;
+    bool imageIsPicture() const;
+    // Copies the drawn area from one buffer into the other in place, when
+    // `to` can take it without a new allocation; false when it cannot.
+    bool copyDrawnArea(const QImage& from, QImage& to) const;
 
     QImage m_picture;
     QImage m_image;
     bool m_autoRedraw = false;
+    // Logical area where the backing image may differ from the picture.
+    QRect m_drawn;
     struct DirectDrawing {
         QRect bounds;
         DrawOp op;

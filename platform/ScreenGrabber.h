@@ -7,7 +7,18 @@
 #include <map>
 #include <memory>
 
+class QWidget;
+
 namespace platform {
+
+// While it lives, the window system paints a grabbed picture as a window's
+// background, so the window shows the picture from the moment it is mapped,
+// before the program's first paint reaches the screen (a compositing
+// manager would otherwise show an unpainted window black for a frame).
+class WindowBackdrop {
+public:
+    virtual ~WindowBackdrop() = default;
+};
 
 // Why a grab returned no picture.
 enum class GrabFailure {
@@ -32,6 +43,14 @@ public:
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.
     virtual void relax() {}
+    // Puts `picture`, which this grabber returned, behind the top-level
+    // `window` (its native window is made if need be). Nothing when the
+    // window system cannot, and the window then shows its first paint.
+    virtual std::unique_ptr<WindowBackdrop> backdrop(QWidget& window, const QImage& picture) {
+        (void)window;
+        (void)picture;
+        return nullptr;
+    }
 };
 
 // Reads a monitor through the running Qt platform plugin.

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -178,6 +179,7 @@ std::unique_ptr<XcbShmScreenGrabber> XcbShmScreenGrabber::create(xcb_connection_
         qCWarning(lcGrab) << "MIT-SHM unavailable: grabbing through Qt";
         return nullptr;
     }
+    const bool sharedPixmaps = version->shared_pixmaps != 0;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     if (!screen || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
@@ -196,12 +198,14 @@ std::unique_ptr<XcbShmScreenGrabber> XcbShmScreenGrabber::create(xcb_connection_
         qCWarning(lcGrab) << "no 32-bit pixel format at the root depth: grabbing through Qt";
         return nullptr;
     }
-    return std::unique_ptr<XcbShmScreenGrabber>(new XcbShmScreenGrabber(connection, screen->root));
+    return std::unique_ptr<XcbShmScreenGrabber>(
+        new XcbShmScreenGrabber(connection, screen->root, screen->root_depth, sharedPixmaps));
 }
 
-XcbShmScreenGrabber::XcbShmScreenGrabber(xcb_connection_t* connection, std::uint32_t root)
-    : m_connection(connection), m_root(root), m_pool(std::make_shared<ShmSegmentPool>(connection)) {
-}
+XcbShmScreenGrabber::XcbShmScreenGrabber(xcb_connection_t* connection, std::uint32_t root,
+                                         std::uint8_t depth, bool sharedPixmaps)
+    : m_connection(connection), m_root(root), m_depth(depth), m_sharedPixmaps(sharedPixmaps),
+      m_pool(std::make_shared<ShmSegmentPool>(connection)) {}
 
 XcbShmScreenGrabber::~XcbShmScreenGrabber() {
     m_pool->disconnect();
@@ -248,6 +252,8 @@ QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
         return m_fallback.grab(monitor);
     }
     auto* pixels = static_cast<uchar*>(lease->segment->address);
+    m_lastPixels = pixels;
+    m_lastSegment = lease->segment->xid;
     // The picture owns its segment: when its last copy goes, the segment
     // returns to the pool for the next grab.
     QImage picture(pixels, rect.width(), rect.height(), static_cast<qsizetype>(bytesPerLine),
@@ -255,6 +261,75 @@ QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
     makeOpaque(picture);
     picture.setDevicePixelRatio(monitor.devicePixelRatio);
     return picture;
+}
+
+namespace {
+
+// The window's background is the pixmap until this goes; the picture keeps
+// the segment under a shared pixmap from returning to the pool meanwhile.
+class XcbWindowBackdrop final : public WindowBackdrop {
+public:
+    XcbWindowBackdrop(xcb_connection_t* connection, xcb_window_t window, xcb_pixmap_t pixmap,
+                      QImage picture)
+        : m_connection(connection), m_window(window), m_pixmap(pixmap),
+          m_picture(std::move(picture)) {}
+    ~XcbWindowBackdrop() override {
+        // Later exposures show nothing until the program repaints, as
+        // before, rather than the picture without what was drawn on it.
+        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXMAP, &none);
+        xcb_free_pixmap(m_connection, m_pixmap);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+    xcb_pixmap_t m_pixmap;
+    QImage m_picture;
+};
+
+bool failed(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error != nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<WindowBackdrop> XcbShmScreenGrabber::backdrop(QWidget& window,
+                                                              const QImage& picture) {
+    if (picture.isNull() || picture.constBits() != m_lastPixels || !m_pool->connection()) {
+        return nullptr;
+    }
+    const auto target = static_cast<xcb_window_t>(window.winId());
+    const auto width = static_cast<std::uint16_t>(picture.width());
+    const auto height = static_cast<std::uint16_t>(picture.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+    if (m_sharedPixmaps) {
+        if (failed(m_connection,
+                   xcb_shm_create_pixmap_checked(m_connection, pixmap, target, width, height,
+                                                 m_depth, m_lastSegment, 0))) {
+            return nullptr;
+        }
+    } else {
+        if (failed(m_connection, xcb_create_pixmap_checked(m_connection, m_depth, pixmap, target,
+                                                           width, height))) {
+            return nullptr;
+        }
+        const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, gc, pixmap, 0, nullptr);
+        xcb_shm_put_image(m_connection, pixmap, gc, width, height, 0, 0, width, height, 0, 0,
+                          m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_lastSegment, 0);
+        xcb_free_gc(m_connection, gc);
+    }
+    // A window of another depth (one with an alpha channel) refuses it.
+    if (failed(m_connection, xcb_change_window_attributes_checked(m_connection, target,
+                                                                  XCB_CW_BACK_PIXMAP, &pixmap))) {
+        xcb_free_pixmap(m_connection, pixmap);
+        return nullptr;
+    }
+    return std::make_unique<XcbWindowBackdrop>(m_connection, target, pixmap, picture);
 }
 
 } // namespace platform

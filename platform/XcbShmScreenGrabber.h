@@ -34,12 +34,22 @@ public:
     QImage grab(const Monitor& monitor) override;
     void prepare() override;
     void relax() override;
+    // The background is a pixmap over the grab's own segment, so the server
+    // paints the frozen picture at map without a copy; a server that cannot
+    // share pixmaps gets one copied from the segment, on its side.
+    std::unique_ptr<WindowBackdrop> backdrop(QWidget& window, const QImage& picture) override;
 
 private:
-    XcbShmScreenGrabber(xcb_connection_t* connection, std::uint32_t root);
+    XcbShmScreenGrabber(xcb_connection_t* connection, std::uint32_t root, std::uint8_t depth,
+                        bool sharedPixmaps);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
+    std::uint8_t m_depth;
+    bool m_sharedPixmaps;
+    // The segment of the last grab, found again by its pixels' address.
+    const uchar* m_lastPixels = nullptr;
+    std::uint32_t m_lastSegment = 0;
     std::shared_ptr<ShmSegmentPool> m_pool;
     QtScreenGrabber m_fallback;
 };

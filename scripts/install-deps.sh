@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running, testing and benchmarking
 # Zelcap needs. Used by `make run`, `make test` and CI alike, so that a fresh
-# Debian 12 machine needs nothing else. Versions are the ones the project is
-# built and tested against; when the archive has moved on (a security update),
-# the archive's current version is taken instead and a note is printed.
+# Debian 12 machine needs nothing else; `--bench` adds what only `make bench`
+# needs. Versions are the ones the project is built and tested against; when
+# the archive has moved on (a security update), the archive's current version
+# is taken instead and a note is printed.
 set -euo pipefail
 
 PACKAGES=(
@@ -57,6 +58,14 @@ PACKAGES=(
   python3
   # a clipboard manager for the end-to-end tests, speaking X11 from Python
   python3-xlib=0.33-2
+  # installing and packaging: PNG icons rendered from the SVG at build time,
+  # the desktop entry and AppStream validators, the .deb's shared-library
+  # Depends and its lint
+  librsvg2-bin=2.54.7+dfsg-1~deb12u2
+  desktop-file-utils=0.26-1
+  appstream=0.16.1-2+b1
+  dpkg-dev=1.21.23
+  lintian=2.116.3+deb12u1
   # the Wayland rig: a headless compositor, the desktop portals, a private
   # session bus, and tools that type, read the screen and the clipboard
   dbus-daemon=1.14.10-1~deb12u2
@@ -72,6 +81,24 @@ PACKAGES=(
   grim=1.4.0+ds-2
   wl-clipboard=2.1.0-0.1+b1
 )
+
+# Only for `make bench`: the peers measured beside Zelcap and what the side by
+# side benchmark builds and starts (a compositing manager for the run that
+# looks for a black first frame). `make test` does not need them.
+BENCH_PACKAGES=(
+  flameshot=12.1.0-2
+  ksnip=1.10.0-1
+  xterm=379-1
+  x11-apps=7.7+9
+  gcc
+  libx11-dev
+  libxdamage-dev=1:1.1.6-1
+  dbus
+  xcompmgr=1.1.8-1
+)
+if [ "${1:-}" = --bench ]; then
+  PACKAGES+=("${BENCH_PACKAGES[@]}")
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -60,13 +60,25 @@ class WaylandSession:
     def __exit__(self, *exc):
         procs = ([self.program] if self.program else []) + list(reversed(self._procs))
         for proc in procs:
-            if proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+            # Each runs in a process group of its own: the bus, sway and the
+            # portals the bus started go with it, never left behind.
+            try:
+                os.killpg(proc.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
+        if self.tmp:
+            # xdg-document-portal mounts a file system in the runtime folder.
+            with open("/proc/mounts") as mounts:
+                points = [line.split()[1] for line in mounts if self.tmp in line]
+            for point in points:
+                subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
+                               ["fusermount", "-u", "-z", point],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self._pointer:
             self._pointer.close()
         for log in getattr(self, "_logs", []):
@@ -178,7 +190,7 @@ class WaylandSession:
         log = open(os.path.join(self.tmp, log_name), "wb")
         self._logs.append(log)
         proc = subprocess.Popen(self._command(args), env=env, stdout=log,
-                                stderr=subprocess.STDOUT, cwd=self.tmp)
+                                stderr=subprocess.STDOUT, cwd=self.tmp, start_new_session=True)
         self._procs.append(proc)
         return proc
 
@@ -213,7 +225,8 @@ class WaylandSession:
         log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
         self._logs.append(log)
         self.program = subprocess.Popen(self._command([self.bin, *options]), env=env,
-                                        stdout=log, stderr=subprocess.STDOUT, cwd=self.tmp)
+                                        stdout=log, stderr=subprocess.STDOUT, cwd=self.tmp,
+                                        start_new_session=True)
         return self.program
 
     def zelcap(self, *options):

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform {
+
+// Makes every large buffer (a picture, a region) come from its own mapping
+// and go back to the system when it is freed. By default glibc raises its
+// mapping threshold to the size of the last large block freed, up to 32 MB,
+// so after the first overlay closes, full-screen pictures (8 MB at
+// 1920 x 1080, 33 MB at 3840 x 2160) come from the heap and stay resident
+// after they are freed: an overlay's working buffers outlived it.
+void returnLargeBuffersToSystem();
+
+// Hands the heap's free pages back to the system: worth it once a burst of
+// work is over (start-up with its message box, an overlay that closed),
+// about 0.7 MB after start-up.
+void giveBackFreedMemory();
+
+} // namespace platform
