@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-fast asan format format-check bench clean
+.PHONY: deps build run test test-fast asan format format-check bench package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +38,10 @@ format:
 
 format-check:
 	bash scripts/format.sh --check
+
+# build/zelcap_<version>_<arch>.deb, from the install rules (CPack).
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	bash scripts/install-deps.sh --bench

@@ -13,14 +13,13 @@
 
 namespace app {
 
-// The real system services of the running program, made once in main().
+// The real system services of the running program, made once in main(); the
+// screen grabber comes from the session's platform loader.
 class AppServices {
 public:
-    AppServices()
-        : m_screen(platform::createScreenGrabber()), m_services{*m_screen,     m_clipboard,
-                                                                m_messages,    m_pointer,
-                                                                m_fileDialogs, m_cursor,
-                                                                m_monitors} {}
+    explicit AppServices(std::unique_ptr<platform::ScreenGrabber> screen)
+        : m_screen(std::move(screen)), m_services{*m_screen,     m_clipboard, m_messages, m_pointer,
+                                                  m_fileDialogs, m_cursor,    m_monitors} {}
 
     platform::PlatformServices& services() { return m_services; }
 

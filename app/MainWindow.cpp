@@ -2,7 +2,7 @@
 
 #include "app/ProgramIcon.h"
 #include "net/VersionCheck.h"
-#include "platform/Units.h"
+#include "platform/LogCategories.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,12 +24,6 @@ namespace {
 const QString kArm = QStringLiteral("启用(&R)");
 const QString kDisarm = QStringLiteral("禁用(&E)");
 const QString kNoticeTitle = QStringLiteral("系统提示");
-
-// Positions in twips, as the window was designed; 15 twips to a pixel.
-QRect twipRect(int left, int top, int width, int height) {
-    return QRect(left / platform::kTwipsPerPixel, top / platform::kTwipsPerPixel,
-                 width / platform::kTwipsPerPixel, height / platform::kTwipsPerPixel);
-}
 } // namespace
 
 MainWindow::MainWindow(platform::PlatformServices& services,
@@ -53,7 +47,7 @@ MainWindow::MainWindow(platform::PlatformServices& services,
     m_trayHostWatch->setInterval(1000);
     connect(m_trayHostWatch, &QTimer::timeout, this, &MainWindow::watchTrayHost);
     connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
-    connect(m_tray.get(), &platform::TrayBackend::mouseMessage, this, &MainWindow::trayCallback);
+    connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::Tray_Click);
 }
 
 MainWindow::~MainWindow() = default;
@@ -61,7 +55,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildForm() {
     setWindowTitle(QStringLiteral("Zelcap"));
     setWindowIcon(programIcon());
-    setFixedSize(5175 / platform::kTwipsPerPixel, 2790 / platform::kTwipsPerPixel); // 345 x 186
+    setFixedSize(345, 186);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = rect();
         area.moveCenter(screen->availableGeometry().center());
@@ -75,28 +69,30 @@ void MainWindow::buildForm() {
         QStringLiteral("② 图片显示窗双击扩大或缩小"),
         QStringLiteral("③ 图片选择框右键关闭指定图片框"),
     };
-    const int hintTops[] = {480, 960, 1440};
+    const int hintTops[] = {32, 64, 96};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(hints[i], this);
         label->setFont(songFont);
         label->setStyleSheet(QStringLiteral("color: #e0e0e0; background: transparent;"));
-        label->move(1080 / platform::kTwipsPerPixel, hintTops[i] / platform::kTwipsPerPixel);
+        label->move(72, hintTops[i]);
         label->adjustSize();
     }
 
     m_armButton = new QPushButton(kArm, this);
-    m_armButton->setGeometry(twipRect(1440, 2280, 2295, 375));
+    m_armButton->setGeometry(QRect(96, 152, 153, 25));
     connect(m_armButton, &QPushButton::clicked, this, &MainWindow::ArmButton_Click);
 
-    // The frame lies outside the client area, so it and its buttons are
-    // never seen; Command2 is reached by tests and kept for the form's sake.
-    m_frame1 = new QGroupBox(this);
-    m_frame1->setGeometry(twipRect(9360, 5400, 2895, 855));
-    m_command2 = new QPushButton(QStringLiteral("Command2"), m_frame1);
-    m_command2->setGeometry(twipRect(3480, 2280, 1455, 495));
-    connect(m_command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
-    m_command3 = new QPushButton(QStringLiteral("Command3"), m_frame1);
-    m_command3->setGeometry(twipRect(2280, 2400, 375, 375));
+    // The frame lies outside the window's 345 x 186 area, so it and its
+    // buttons are never seen; the pin button still takes keyboard focus and
+    // opens a pinned window with the clipboard's picture.
+    m_hiddenFrame = new QGroupBox(this);
+    m_hiddenFrame->setGeometry(QRect(624, 360, 193, 57));
+    m_pinClipboardButton = new QPushButton(QStringLiteral("Command2"), m_hiddenFrame);
+    m_pinClipboardButton->setGeometry(QRect(232, 152, 97, 33));
+    connect(m_pinClipboardButton, &QPushButton::clicked, this,
+            &MainWindow::PinClipboardButton_Click);
+    m_spareButton = new QPushButton(QStringLiteral("Command3"), m_hiddenFrame);
+    m_spareButton->setGeometry(QRect(152, 160, 25, 25));
 
     m_appMenu = new QMenu(this);
     m_appMenu->setTitle(QStringLiteral("wj"));
@@ -106,8 +102,7 @@ void MainWindow::buildForm() {
 
 void MainWindow::Form_Load() {
     m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
-    m_trayIcon->AddNotifyIcon(static_cast<std::uintptr_t>(winId()), windowIcon(),
-                              QStringLiteral("Zelcap"));
+    m_trayIcon->show(windowIcon(), QStringLiteral("Zelcap"));
     net::CheckVersion(m_services.messages);
 }
 
@@ -122,11 +117,13 @@ void MainWindow::ArmButton_Click() {
             m_services.screen.prepare();
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
+            qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
             m_services.messages.show(
                 QStringLiteral("Home 键已被其他程序占用，无法启用截图。请关闭占用它的程序后再试。"),
                 platform::InformationIcon, kNoticeTitle);
             break;
         case platform::GlobalHotkey::GrabResult::Unavailable:
+            qCWarning(lcHotkey) << "no global Home key on this desktop: capture stays off";
             // Desktops without a global key for clients still run commands
             // from their own keyboard settings.
             m_services.messages.show(
@@ -144,13 +141,13 @@ void MainWindow::ArmButton_Click() {
     }
 }
 
-void MainWindow::Command2_Click() {
-    OpenPinnedWindow(m_services.clipboard);
+void MainWindow::PinClipboardButton_Click() {
+    openPinnedWindow(m_services.clipboard);
 }
 
 void MainWindow::onHotkey() {
     if (m_settings.CaptureEnabled) {
-        ShowCaptureOverlay(m_settings, m_services, m_overlays);
+        showCaptureOverlay(m_settings, m_services, m_overlays);
     }
 }
 
@@ -161,29 +158,17 @@ void MainWindow::bringForward() {
 }
 
 void MainWindow::captureNow() {
-    OpenCaptureOverlay(m_services, m_overlays);
+    openCaptureOverlay(m_services, m_overlays);
 }
 
-int MainWindow::decodeTrayMessage(float xTwips, float twipsPerPixel) {
-    const int divisor = platform::cint(twipsPerPixel);
-    return divisor == 0 ? 0 : platform::cint(xTwips) / divisor;
-}
-
-void MainWindow::trayCallback(int lParam) {
+void MainWindow::Tray_Click(platform::TrayClick click) {
     // During the start-up check the window has not shown yet: a click then
     // would show it early or arm capture before the check is over.
     if (!m_shownOnce) {
         return;
     }
-    // The icon's callback arrives as a mouse move whose X, in twips, carries
-    // the message number in its low word.
-    const float x = static_cast<float>(lParam & 0xffff) * platform::kTwipsPerPixel;
-    Form_MouseMove(x);
-}
-
-void MainWindow::Form_MouseMove(float xTwips) {
-    switch (decodeTrayMessage(xTwips, platform::kTwipsPerPixel)) {
-    case platform::TrayLeftUp:
+    switch (click) {
+    case platform::TrayClick::Left:
         if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
             setWindowState(windowState() | Qt::WindowMinimized);
             hideToTray();
@@ -193,10 +178,11 @@ void MainWindow::Form_MouseMove(float xTwips) {
             activateWindow();
         }
         break;
-    case platform::TrayRightUp:
+    case platform::TrayClick::Right:
         m_appMenu->popup(QCursor::pos());
         break;
-    default:
+    case platform::TrayClick::Double:
+    case platform::TrayClick::Middle:
         break;
     }
 }

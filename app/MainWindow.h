@@ -45,14 +45,9 @@ public:
     // opens whether or not capture is armed.
     void captureNow();
 
-    // The tray callback: lParam carries the mouse message at the icon.
-    void trayCallback(int lParam);
-    // Decodes the message number from a mouse move's X in twips.
-    static int decodeTrayMessage(float xTwips, float twipsPerPixel);
-
     const CaptureSettings& settings() const { return m_settings; }
     QPushButton* armButton() const { return m_armButton; }
-    QPushButton* command2() const { return m_command2; }
+    QPushButton* pinClipboardButton() const { return m_pinClipboardButton; }
     TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     QMenu* appMenu() const { return m_appMenu; }
     const OverlayStack& overlays() const { return m_overlays; }
@@ -69,8 +64,10 @@ protected:
 private:
     void buildForm();
     void ArmButton_Click();
-    void Command2_Click();
-    void Form_MouseMove(float xTwips);
+    void PinClipboardButton_Click();
+    // A left click hides the window to the tray or brings it back; a right
+    // click opens the exit menu.
+    void Tray_Click(platform::TrayClick click);
     void Form_Resize();
     void onHotkey();
     void hideToTray();
@@ -83,9 +80,9 @@ private:
     CaptureSettings m_settings;
     OverlayStack m_overlays;
     QPushButton* m_armButton = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QPushButton* m_command3 = nullptr;
-    QGroupBox* m_frame1 = nullptr;
+    QPushButton* m_pinClipboardButton = nullptr;
+    QPushButton* m_spareButton = nullptr;
+    QGroupBox* m_hiddenFrame = nullptr;
     QMenu* m_appMenu = nullptr;
     std::function<void()> m_exitHandler;
     QTimer* m_trayHostWatch = nullptr;

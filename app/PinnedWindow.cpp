@@ -9,7 +9,6 @@
 #include "platform/Clipboard.h"
 #include "platform/ExtraMouseInputFilter.h"
 #include "platform/TaskbarHint.h"
-#include "platform/Units.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,14 +16,11 @@
 namespace app {
 
 namespace {
-// The picture box as designed, used only when the clipboard has no picture.
-constexpr int kDesignWidthTwips = 3135;
-constexpr int kDesignHeightTwips = 1695;
-constexpr int kShrunkTwips = 800;
-
-int twipsToPixels(double twips) {
-    return platform::cint(platform::twipsToPixels(twips));
-}
+// The picture box when the clipboard has no picture.
+constexpr QSize kEmptyBoxSize(209, 113);
+// Small enough to stay out of the way, big enough to recognise the picture
+// by its top-left corner.
+constexpr QSize kShrunkSize(53, 53);
 } // namespace
 
 PinnedWindow::PinnedWindow(platform::Clipboard& clipboard, QWidget* parent)
@@ -32,7 +28,7 @@ PinnedWindow::PinnedWindow(platform::Clipboard& clipboard, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // With no position set the window manager places each new window.
     m_view = new PinnedPictureView(this);
-    m_view->resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
+    m_view->resize(kEmptyBoxSize);
     m_view->onMouseDown = [this](QMouseEvent* event) {
         Picture_MouseDown(platform::mouseButtonCode(event->button()),
                           event->globalPosition().toPoint());
@@ -54,8 +50,7 @@ void PinnedWindow::Form_Load(platform::Clipboard& clipboard) {
         m_view->setPicture(picture);
         m_view->fitToPicture();
     }
-    FullWidth = static_cast<float>(platform::pixelsToTwips(m_view->width()));
-    FullHeight = platform::cint(platform::pixelsToTwips(m_view->height()));
+    m_fullSize = m_view->size();
     Form_Resize();
 }
 
@@ -79,20 +74,14 @@ void PinnedWindow::setBoxSize(QSize size) {
 
 void PinnedWindow::Picture_DblClick() {
     m_dragFrom.reset();
-    if (!Shrunk) {
-        Shrunk = true;
-        // 800 twips is 53 1/3 px; the picture is not scaled, the square
-        // shows its top-left part.
-        setBoxSize(QSize(twipsToPixels(kShrunkTwips), twipsToPixels(kShrunkTwips)));
-    } else {
-        Shrunk = false;
-        setBoxSize(QSize(twipsToPixels(FullWidth), twipsToPixels(FullHeight)));
-    }
+    m_shrunk = !m_shrunk;
+    // The picture is not scaled: the square shows its top-left part.
+    setBoxSize(m_shrunk ? kShrunkSize : m_fullSize);
 }
 
 void PinnedWindow::Picture_MouseDown(int Button, const QPoint& globalPosition) {
     if (Button == 2) {
-        MenuTargetHwnd = this;
+        menuTarget = this;
         m_dragFrom.reset();
         pinnedWindowMenu().menu()->exec(globalPosition);
         return;
@@ -112,7 +101,7 @@ void PinnedWindow::Picture_MouseMove(int Button, const QPoint&) {
     // The manager moves the window from where the pointer is now: the first
     // motion (a pixel or two by hand) is not made up for.
     m_dragFrom.reset();
-    DragWindow(*this);
+    dragWindow(*this);
 }
 
 } // namespace app

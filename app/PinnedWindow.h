@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -14,8 +13,8 @@ class PinnedPictureView;
 
 // A pinned picture: a small frameless window above all ordinary windows,
 // showing the picture that was on the clipboard when it opened. A left
-// press drags it, a double-click switches between full size and an 800 x
-// 800 twip square, a right press opens the menu that closes it.
+// press drags it, a double-click switches between full size and a 53 x 53
+// square, a right press opens the menu that closes it.
 class PinnedWindow : public QWidget {
     Q_OBJECT
 public:
@@ -23,11 +22,10 @@ public:
 
     PinnedPictureView* pictureView() const { return m_view; }
 
-    // Size of the picture view right after loading, in twips. The height is a
-    // 32-bit count: a 16-bit one would overflow above 2184 px.
-    float FullWidth = 0;
-    std::int32_t FullHeight = 0;
-    bool Shrunk = false;
+    // The picture box's size right after loading, which a second
+    // double-click returns to.
+    QSize fullSize() const { return m_fullSize; }
+    bool isShrunk() const { return m_shrunk; }
 
     void Picture_DblClick();
     // Button 2 is the right button; the position is where the menu opens.
@@ -46,6 +44,8 @@ private:
     PinnedPictureView* m_view = nullptr;
     // Where the press that may start a move happened; unset when none.
     std::optional<QPoint> m_dragFrom;
+    QSize m_fullSize;
+    bool m_shrunk = false;
 };
 
 } // namespace app

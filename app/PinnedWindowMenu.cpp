@@ -16,7 +16,7 @@ PinnedWindowMenu::PinnedWindowMenu(QObject* parent)
 PinnedWindowMenu::~PinnedWindowMenu() = default;
 
 void PinnedWindowMenu::CloseAction_Click() {
-    CloseMenuTarget();
+    closeMenuTarget();
 }
 
 } // namespace app

@@ -3,67 +3,26 @@
 namespace app {
 
 TrayIcon::~TrayIcon() {
-    DeleteNotifyIcon();
+    remove();
 }
 
-void TrayIcon::setIconFields(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
-    m_data.cbSize = kRecordSize;
-    m_data.hWnd = hWnd;
-    m_data.uID = kIconId;
-    m_data.uFlags = kFlags;
-    m_data.uCallbackMessage = kCallbackMessage;
-    m_data.hIcon = hIcon;
-    fillText(m_data.szTip, Tip);
+void TrayIcon::show(const QIcon& icon, const QString& tip) {
+    m_tip = fitToBytes(tip, kTipBytes);
+    m_tray.showIcon(icon, m_tip);
 }
 
-void TrayIcon::AddNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
-    setIconFields(hWnd, hIcon, Tip);
-    notify(NimAdd);
+void TrayIcon::remove() {
+    m_tray.removeIcon();
 }
 
-void TrayIcon::ModifyNotifyIcon(std::uintptr_t hWnd, const QIcon& hIcon, const QString& Tip) {
-    setIconFields(hWnd, hIcon, Tip);
-    notify(NimModify);
-}
-
-void TrayIcon::ShowBubble(const QString& Title, const QString& Info, std::uint32_t InfoFlags) {
-    fillText(m_data.szInfoTitle, Title);
-    fillText(m_data.szInfo, Info);
-    m_data.dwInfoFlags = InfoFlags;
-    notify(NimModify);
-}
-
-void TrayIcon::HideBubble() {
-    fillText(m_data.szInfoTitle, QString());
-    fillText(m_data.szInfo, QString());
-    notify(NimModify);
-}
-
-void TrayIcon::DeleteNotifyIcon() {
-    notify(NimDelete);
-}
-
-void TrayIcon::notify(Message message) {
-    m_lastMessage = message;
-    switch (message) {
-    case NimAdd:
-    case NimModify: {
-        if (m_data.uFlags & 2 || m_data.uFlags & 4) {
-            m_tray.showIcon(m_data.hIcon, fieldText(m_data.szTip));
-        }
-        const QString info = fieldText(m_data.szInfo);
-        if ((m_data.uFlags & 16) && !info.isEmpty()) {
-            m_tray.showBalloon(fieldText(m_data.szInfoTitle), info,
-                               static_cast<int>(m_data.dwInfoFlags));
-        } else if (message == NimModify && (m_data.uFlags & 16)) {
-            m_tray.hideBalloon();
-        }
-        break;
+QString TrayIcon::fitToBytes(const QString& text, qsizetype bytes) {
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype length = std::min(utf8.size(), bytes);
+    // Continuation bytes are 10xxxxxx: back up to the start of a character.
+    while (length > 0 && length < utf8.size() && (utf8[length] & 0xC0) == 0x80) {
+        --length;
     }
-    case NimDelete:
-        m_tray.removeIcon();
-        break;
-    }
+    return QString::fromUtf8(utf8.constData(), length);
 }
 
 } // namespace app

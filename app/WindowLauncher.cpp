@@ -4,6 +4,7 @@
 #include "app/PinnedWindow.h"
 #include "app/PinnedWindowMenu.h"
 #include "capture/CaptureOverlay.h"
+#include "platform/LogCategories.h"
 #include "platform/MemoryPolicy.h"
 
 #include "platform/PlatformServices.h"
@@ -15,7 +16,7 @@
 
 namespace app {
 
-QPointer<QWidget> MenuTargetHwnd;
+QPointer<QWidget> menuTarget;
 
 namespace {
 
@@ -38,19 +39,20 @@ void reportGrabFailure(platform::GrabFailure failure, platform::MessageBoxes& me
         text = QStringLiteral("无法通过桌面的截屏服务截图：该服务不可用或出错。");
         break;
     }
+    qCWarning(lcGrab) << "the screen could not be grabbed:" << static_cast<int>(failure);
     messages.show(text, platform::InformationIcon, QStringLiteral("系统提示"));
 }
 
 } // namespace
 
-void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
+void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays) {
     if (settings.CaptureEnabled) {
-        OpenCaptureOverlay(services, overlays);
+        openCaptureOverlay(services, overlays);
     }
 }
 
-void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays) {
+void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays) {
     // Nobody keeps the overlay: it deletes itself when it closes.
     auto overlay = std::make_unique<capture::CaptureOverlay>(services);
     const platform::GrabFailure failure = services.screen.lastFailure();
@@ -70,12 +72,12 @@ void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
         // with several it would pick one by its own rules, often not the
         // one the region came from.
         const bool several = services.monitors.monitors().size() > 1;
-        OpenPinnedWindow(services.clipboard, several ? shown->monitor().geometry : QRect());
+        openPinnedWindow(services.clipboard, several ? shown->monitor().geometry : QRect());
     };
     shown->present();
 }
 
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
+PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
     auto* window = new PinnedWindow(clipboard);
     if (!onMonitor.isEmpty()) {
@@ -87,7 +89,7 @@ PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMo
     return window;
 }
 
-void DragWindow(QWidget& form) {
+void dragWindow(QWidget& form) {
     if (form.isMaximized()) {
         return;
     }
@@ -98,8 +100,8 @@ void DragWindow(QWidget& form) {
     }
 }
 
-void CloseMenuTarget() {
-    if (QWidget* target = MenuTargetHwnd.data()) {
+void closeMenuTarget() {
+    if (QWidget* target = menuTarget.data()) {
         QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
     }
 }

@@ -19,34 +19,33 @@ class OverlayStack;
 // Program-wide state of the capture shell.
 struct CaptureSettings {
     bool CaptureEnabled = false; // the hotkey opens an overlay
-    int HotkeyId = 181;
 };
 
 // Opens a new capture overlay when capture is armed; several may be open.
-void ShowCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
+void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays);
 
 // Opens a new capture overlay whether or not capture is armed: an explicit
 // request such as `zelcap --capture`.
-void OpenCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
+void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
 
 // Opens a new pinned window showing the clipboard's picture. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
 // Given a monitor's rectangle, the window opens centred on it; otherwise the
 // window manager places it.
-PinnedWindow* OpenPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor = {});
+PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor = {});
 
 // Lets the window manager move the window with the mouse until the button
 // that is down goes up. Nothing happens for a maximised window.
-void DragWindow(QWidget& form);
+void dragWindow(QWidget& form);
 
 // Closes the pinned window whose menu was opened last, once the menu's own
 // click has returned (the window may be the one whose press opened it).
-void CloseMenuTarget();
+void closeMenuTarget();
 
 // The pinned window whose popup menu was opened last. Weak: a window closed
 // since then is simply gone, never a dangling handle.
-extern QPointer<QWidget> MenuTargetHwnd;
+extern QPointer<QWidget> menuTarget;
 
 // The holder of the pinned windows' popup menu, made on first use.
 PinnedWindowMenu& pinnedWindowMenu();

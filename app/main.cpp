@@ -3,11 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "platform/Fonts.h"
-#include "platform/GlobalHotkey.h"
 #include "platform/InstanceChannel.h"
 #include "platform/MemoryPolicy.h"
+#include "platform/SessionPlatform.h"
 #include "platform/Translations.h"
-#include "platform/TrayBackend.h"
 #include "platform/X11Display.h"
 
 #include <QApplication>
@@ -81,9 +80,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    app::AppServices services;
-    app::MainWindow mainWindow(services.services(), platform::createHomeHotkey(),
-                               platform::createTrayBackend());
+    platform::SessionBackends backends =
+        platform::loadSessionBackends(platform::currentSessionKind());
+    app::AppServices services(std::move(backends.screen));
+    app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
+                               std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
     mainWindow.Form_Load();
     // The main loop would start afresh and undo an exit asked for while the

@@ -1,5 +1,4 @@
 #include "capture/CaptureOverlay.h"
-#include "capture/ToolNames.h"
 #include "platform/PlatformServices.h"
 
 #include <QApplication>
@@ -17,9 +16,9 @@
 // picture and records a snapshot.
 namespace {
 
-constexpr int kArrowTool = 4;
-constexpr int kTextTool = 5;
-constexpr int kRectangleTool = 7;
+constexpr auto kArrowTool = capture::ToolbarButton::Arrow;
+constexpr auto kTextTool = capture::ToolbarButton::Text;
+constexpr auto kRectangleTool = capture::ToolbarButton::Rectangle;
 
 class NoClipboard final : public platform::Clipboard {
 public:
@@ -73,7 +72,7 @@ struct Overlay {
         auto& shape = window->controls().regionOutline;
         shape.move(400, 300, 2400, 1400);
         shape.show();
-        window->state().Mode = capture::kModeMove;
+        window->state().Mode = capture::RegionMode::Move;
         window->show();
         QApplication::processEvents();
     }
@@ -85,7 +84,7 @@ struct Overlay {
         QApplication::sendEvent(window.get(), &event);
     }
 
-    void pick(int tool) { window->controls().toolbar->Button_Click(tool); }
+    void pick(capture::ToolbarButton tool) { window->controls().toolbar.Button_Click(tool); }
 
     platform::FixedScreenGrabber screen;
     platform::FixedMonitorLayout monitors;
@@ -99,7 +98,7 @@ struct Overlay {
     std::unique_ptr<capture::CaptureOverlay> window;
 };
 
-void previewStep(benchmark::State& state, int tool) {
+void previewStep(benchmark::State& state, capture::ToolbarButton tool) {
     Overlay overlay;
     if (overlay.screen.picture().isNull()) {
         state.SkipWithError("reference picture missing");
@@ -161,7 +160,7 @@ void textBoxMove(benchmark::State& state) {
     overlay.window->removeEventFilter(&counter);
 }
 
-void commit(benchmark::State& state, int tool) {
+void commit(benchmark::State& state, capture::ToolbarButton tool) {
     Overlay overlay;
     overlay.pick(tool);
     std::vector<double> times;
@@ -177,7 +176,7 @@ void commit(benchmark::State& state, int tool) {
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
         // Step back so the history stays at two snapshots.
-        overlay.pick(0);
+        overlay.pick(capture::ToolbarButton::Undo);
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];

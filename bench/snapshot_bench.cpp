@@ -1,5 +1,5 @@
-// Snapshot history on the reference desktops: the time to commit (WriteP)
-// and to restore (ReadP) one annotation, the bytes each snapshot takes, a
+// Snapshot history on the reference desktops: the time to commit (write)
+// and to restore (read) one annotation, the bytes each snapshot takes, a
 // plain copy of the raw pixels for comparison, and what 100 committed
 // annotations add to the process at 3840 x 2160.
 //
@@ -96,7 +96,7 @@ QPoint figurePlace(const QImage& picture) {
     return QPoint(picture.width() * 3 / 10, picture.height() * 4 / 10);
 }
 
-// Annotation drawn into the image, then timed: Picture = Image, WriteP.
+// Annotation drawn into the image, then timed: Picture = Image, write.
 void BM_Commit(benchmark::State& state, std::string pictureName, std::string figure) {
     const QImage& picture = referencePicture(pictureName);
     Overlay overlay(picture);
@@ -115,7 +115,7 @@ void BM_Commit(benchmark::State& state, std::string pictureName, std::string fig
     state.counters["snapshot_bytes"] = static_cast<double>(bytes);
 }
 
-// Restoring the annotated snapshot over the frozen screen: ReadP, Picture =.
+// Restoring the annotated snapshot over the frozen screen: read, Picture =.
 void BM_Restore(benchmark::State& state, std::string pictureName, std::string figure) {
     const QImage& picture = referencePicture(pictureName);
     Overlay overlay(picture);
@@ -146,7 +146,7 @@ void BM_StoreFirst(benchmark::State& state, std::string pictureName) {
     QByteArray data;
     for (auto _ : state) {
         capture::SnapshotStore bag;
-        bag.WriteP(data, picture);
+        bag.write(data, picture);
         benchmark::DoNotOptimize(data.constData());
     }
     state.counters["snapshot_bytes"] = static_cast<double>(data.size());

@@ -3,7 +3,6 @@
 #include "capture/OverlayContext.h"
 #include "capture/PropertyBar.h"
 #include "capture/SnapshotHistory.h"
-#include "capture/ToolNames.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -22,8 +21,8 @@ constexpr int kLargestTextSize = 200;
 
 } // namespace
 
-Annotation::Annotation(OverlayContext& context)
-    : m_context(context), m_font(QGuiApplication::font()) {
+Annotation::Annotation(OverlayContext& context, SnapshotHistory& history)
+    : m_context(context), m_history(history), m_font(QGuiApplication::font()) {
     m_font.setPixelSize(pointsToPixels(m_lastTextSize));
 }
 
@@ -62,7 +61,7 @@ void Annotation::Form_MouseUp(const MouseArgs& args) {
     auto& surface = m_context.surface;
     surface.setAutoRedraw(true);
     surface.cls();
-    if (state.ToolName == kToolText) {
+    if (state.SelectedTool == Tool::Text) {
         if (!textStep(args.X, args.Y)) {
             return; // the box has just opened: nothing to commit yet
         }
@@ -74,14 +73,11 @@ void Annotation::Form_MouseUp(const MouseArgs& args) {
     }
     state.Drawing = false;
     // A figure of zero size still adds its step, as every commit does.
-    SnapshotHistory(m_context).record();
+    m_history.record();
 }
 
 bool Annotation::textStep(float X, float Y) {
-    QLineEdit* edit = m_context.controls.TextEdit;
-    if (!edit) {
-        return false;
-    }
+    QLineEdit* edit = &m_context.controls.textEdit;
     const platform::Rgb color = currentColor();
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, platform::toQColor(color));
@@ -105,10 +101,7 @@ bool Annotation::textStep(float X, float Y) {
 }
 
 void Annotation::TextEdit_Change() {
-    QLineEdit* edit = m_context.controls.TextEdit;
-    if (!edit) {
-        return;
-    }
+    QLineEdit* edit = &m_context.controls.textEdit;
     const int needed = QFontMetrics(m_font).horizontalAdvance(edit->text()) + kTextEditSlack;
     if (needed > edit->width()) {
         edit->resize(needed, edit->height());
@@ -129,33 +122,29 @@ AnnotationFigure Annotation::figureTo(QPointF end) const {
     const auto ex = static_cast<float>(end.x());
     const auto ey = static_cast<float>(end.y());
     const platform::Rgb color = currentColor();
-    if (state.ToolName == kToolArrow) {
+    if (state.SelectedTool == Tool::Arrow) {
         return arrowFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
     }
-    if (state.ToolName == kToolEllipse) {
+    if (state.SelectedTool == Tool::Ellipse) {
         return ellipseFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
     }
-    if (state.ToolName == kToolRectangle) {
+    if (state.SelectedTool == Tool::Rectangle) {
         return rectangleFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
     }
     return {};
 }
 
 platform::Rgb Annotation::currentColor() const {
-    const PropertyBar* bar = m_context.controls.propertyBar;
-    return bar ? bar->currentColor() : platform::rgb(255, 0, 0);
+    return m_context.controls.propertyBar.currentColor();
 }
 
 int Annotation::currentTextSize() {
-    const PropertyBar* bar = m_context.controls.propertyBar;
-    if (bar) {
-        // Text1 can be typed into; a size that is not a whole number of
-        // points in a sensible range keeps the last size that was.
-        bool ok = false;
-        const int size = bar->currentTextSize().trimmed().toInt(&ok);
-        if (ok && size >= 1 && size <= kLargestTextSize) {
-            m_lastTextSize = size;
-        }
+    // The text-size box can be typed into; a size that is not a whole number of points
+    // in a sensible range keeps the last size that was.
+    bool ok = false;
+    const int size = m_context.controls.propertyBar.currentTextSize().trimmed().toInt(&ok);
+    if (ok && size >= 1 && size <= kLargestTextSize) {
+        m_lastTextSize = size;
     }
     return m_lastTextSize;
 }

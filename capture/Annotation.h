@@ -9,6 +9,7 @@
 namespace capture {
 
 struct OverlayContext;
+class SnapshotHistory;
 
 // Drawing annotations inside the region while a tool is active: the press
 // starts a figure, moves preview it straight on the window, the release
@@ -16,7 +17,7 @@ struct OverlayContext;
 // clicks: the first release opens the text box, the next writes its text.
 class Annotation {
 public:
-    explicit Annotation(OverlayContext& context);
+    Annotation(OverlayContext& context, SnapshotHistory& history);
 
     // The press and move branches taken while a tool is active.
     void Form_MouseDown(const MouseArgs& args);
@@ -43,6 +44,7 @@ private:
     bool textStep(float X, float Y);
 
     OverlayContext& m_context;
+    SnapshotHistory& m_history;
     QFont m_font;
     int m_lastTextSize = 11;
 };

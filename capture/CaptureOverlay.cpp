@@ -17,9 +17,10 @@
 namespace capture {
 
 CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
-      m_services(services), m_context{m_state, m_controls, m_surface, services, {}, {}, {}, {}},
-      m_history(m_context), m_annotation(m_context),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
+      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services,
+                                                    {},      {},         {},        {}},
+      m_history(m_context), m_annotation(m_context, m_history),
       m_handles(m_context, m_history,
                 [this] { return mapFromGlobal(m_services.cursor.position()); }),
       m_region(m_context, m_handles) {
@@ -31,8 +32,12 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_context.unload = [this] { unload(); };
-    m_context.scrnCap = [this](int l, int t, int r, int b) { return ScrnCap(l, t, r, b); };
+    m_context.copyRect = [this](int l, int t, int r, int b) {
+        return copyRectToClipboard(l, t, r, b);
+    };
     m_context.window = this;
+    connect(&m_controls.toolbar, &Toolbar::buttonClicked, this,
+            &CaptureOverlay::Toolbar_ButtonClick);
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
     // Queued: the window system is still taking the monitor's screen apart
     // when it says so.
@@ -72,38 +77,35 @@ void CaptureOverlay::createControls() {
     m_controls.regionOutline.setBorderColor(kRegionColor);
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPointSizeF(10.5);
-    for (auto* label : {&m_controls.sizeLabel, &m_controls.colourLabel}) {
+    for (auto* label : {&m_controls.sizeLabel, &m_controls.colorLabel}) {
         label->setForeColor(kRegionColor);
         label->setFont(labelFont);
     }
     m_controls.sizeLabel.setCaption(QStringLiteral("宽X高"));
-    m_controls.sizeLabel.move(0, 0, kLblPosWidth, kLabelHeight);
-    m_controls.colourLabel.setCaption(QStringLiteral("Label2"));
-    m_controls.colourLabel.move(0, 0, kLblInfoWidth, kLabelHeight);
+    m_controls.sizeLabel.move(0, 0, kSizeLabelWidth, kLabelHeight);
+    m_controls.colorLabel.setCaption(QStringLiteral("Label2"));
+    m_controls.colorLabel.move(0, 0, kColorLabelWidth, kLabelHeight);
     for (auto& handle : m_controls.handleBoxes) {
         handle.setColor(kRegionColor);
         handle.move(0, 0, kHandleSize, kHandleSize);
     }
 
-    m_controls.toolbar = new Toolbar(m_context, this);
-    m_controls.propertyBar = new PropertyBar(m_services.pointer, this);
-    m_controls.TextEdit = new QLineEdit(this);
-    m_controls.TextEdit->setFrame(false);
-    m_controls.TextEdit->resize(33, 16);
-    m_controls.TextEdit->hide();
-    connect(m_controls.TextEdit, &QLineEdit::textChanged, this,
+    m_controls.textEdit.setFrame(false);
+    m_controls.textEdit.resize(33, 16);
+    m_controls.textEdit.hide();
+    connect(&m_controls.textEdit, &QLineEdit::textChanged, this,
             [this] { m_annotation.TextEdit_Change(); });
 }
 
 void CaptureOverlay::Form_Load() {
-    // 1. The toolbar waits above the top edge, hidden.
-    m_controls.toolbar->move(m_controls.toolbar->x(), -m_controls.toolbar->height());
-    m_controls.toolbar->hide();
-    // 2. Persistent drawing on.
+    // The toolbar waits above the top edge, hidden, until a region is drawn.
+    m_controls.toolbar.move(m_controls.toolbar.x(), -m_controls.toolbar.height());
+    m_controls.toolbar.hide();
+    // Committed annotations go into the backing image and stay.
     m_surface.setAutoRedraw(true);
-    // 3. Crosshair for drawing out the region.
+    // Crosshair for drawing out the region.
     m_services.pointer.set(platform::Crosshair);
-    // 4-6. The frozen screen becomes the backing image and the background.
+    // The frozen screen becomes the backing image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
     // The screen is the monitor the user is looking at: the one under the
     // pointer.
@@ -118,10 +120,9 @@ void CaptureOverlay::Form_Load() {
         setScreen(screen);
     }
     setGeometry(QRect(m_monitor.geometry.topLeft(), logical));
-    // 7. The frozen screen is snapshot 1.
+    // The frozen screen is snapshot 1, and the first press draws a region.
     m_history.storeFirst();
-    // 8.
-    m_state.Mode = kModeDraw;
+    m_state.Mode = RegionMode::Draw;
     m_state.ToolActive = false;
 }
 
@@ -142,10 +143,10 @@ void CaptureOverlay::present() {
     platform::trace("overlay-shown");
 }
 
-QImage CaptureOverlay::ScrnCap(int Left, int Top, int Right, int Bottom) {
+QImage CaptureOverlay::copyRectToClipboard(int left, int top, int right, int bottom) {
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
-    m_controls.colourLabel.hide();
+    m_controls.colorLabel.hide();
     for (auto& handle : m_controls.handleBoxes) {
         handle.hide();
     }
@@ -155,11 +156,11 @@ QImage CaptureOverlay::ScrnCap(int Left, int Top, int Right, int Bottom) {
     // catch a bar that has not repainted away yet.
     const QImage& picture = m_surface.image();
     const qreal ratio = picture.devicePixelRatio();
-    const int width = Right - Left;
-    const int height = Bottom - Top;
+    const int width = right - left;
+    const int height = bottom - top;
     QImage region;
     if (width > 0 && height > 0) {
-        const QRect device(platform::cint(Left * ratio), platform::cint(Top * ratio),
+        const QRect device(platform::cint(left * ratio), platform::cint(top * ratio),
                            platform::cint(width * ratio), platform::cint(height * ratio));
         region = picture.copy(device);
         region.setDevicePixelRatio(1.0);

@@ -37,7 +37,7 @@ public:
     // Copies a rectangle of the overlay's picture (frozen screen and
     // committed annotations) to the clipboard; Right and Bottom exclusive.
     // Returns the copy.
-    QImage ScrnCap(int Left, int Top, int Right, int Bottom);
+    QImage copyRectToClipboard(int left, int top, int right, int bottom);
 
     // Saves a region the overlay has copied to a file the user chooses.
     void saveRegionAs(const QImage& picture);
@@ -73,6 +73,12 @@ private:
     void Form_DblClick();
     void Form_Unload();
     void createControls();
+    // What a toolbar button does, decided here for every button (the
+    // definitions are in OverlayActions.cpp).
+    void Toolbar_ButtonClick(ToolbarButton which);
+    void pickTool(ToolbarButton which, Tool tool);
+    void undo();
+    void saveAndExit();
     // Which piece gets the mouse: the handles are windowless, so the
     // overlay finds the handle under a press itself; while a button is held
     // every event goes where the first press went, as with a real capture.

@@ -5,20 +5,22 @@
 
 namespace capture {
 
-// The outcome of a save: error number 0 on success, otherwise a number in
-// the form runtime's numbering and a description a user understands.
+// The outcome of a save: error number 0 on success, otherwise one of the
+// SaveError numbers, which the failure message shows beside a description
+// a user understands.
 struct SaveResult {
     int number = 0;
     QString description;
     bool ok() const { return number == 0; }
 };
 
-// Error numbers of the form runtime that a save can end with.
+// The numbers a failed save reports in its message box. Users quote them in
+// bug reports, so a number never changes meaning.
 enum SaveError : int {
     kInvalidArgument = 5,   // a TIFF depth or compression we cannot write
     kOutOfMemory = 7,       //
     kNoEncoder = 9,         // "index out of range": an extension without an encoder
-    kEncoderMissing = 48,   // "error in loading DLL": a codec plugin is not installed
+    kEncoderMissing = 48,   // a codec plugin is not installed
     kDeviceIoError = 57,    // the bytes could not be written
     kDiskFull = 61,         //
     kPermissionDenied = 70, //
@@ -29,9 +31,9 @@ enum SaveError : int {
 
 // Writes Pic to FileName in the format its extension Ext names (compared
 // lower-cased): png, jpg or jpeg, bmp, gif, tif or tiff. JpegQuality is 0 to
-// 100; TiffColorDepth must be 24 and TiffCompression 6 (none) or 2 (LZW), the
-// values of the GDI+ encoder parameters these arguments carry. Whatever
-// fails, an existing file of that name is left as it was.
+// 100; TiffColorDepth must be 24 and TiffCompression 6 (none) or 2 (LZW),
+// the TIFF tag's own compression numbers; anything else is kInvalidArgument.
+// Whatever fails, an existing file of that name is left as it was.
 SaveResult writeImageFile(const QImage& Pic, const QString& FileName, const QString& Ext,
                           int JpegQuality, int TiffColorDepth, int TiffCompression);
 

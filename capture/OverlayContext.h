@@ -25,7 +25,7 @@ struct OverlayContext {
     std::function<void()> unload;
     // Copies a rectangle of the overlay's picture to the clipboard and
     // returns the copy.
-    std::function<QImage(int, int, int, int)> scrnCap;
+    std::function<QImage(int, int, int, int)> copyRect;
     // The overlay window, which the Save As dialog belongs to.
     QWidget* window = nullptr;
     // Opens a pinned window with the clipboard's picture. Set by whoever

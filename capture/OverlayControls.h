@@ -4,41 +4,48 @@
 #include "capture/Toolbar.h"
 #include "platform/WindowlessControls.h"
 
+#include <QLineEdit>
 #include <array>
-
-class QLineEdit;
 
 namespace capture {
 
 // The overlay's controls. The region outline, the labels and the handles are
 // painted by the overlay itself (a drag step then repaints only the few
-// pixels they cover); the bars and the text box are real child widgets.
+// pixels they cover); the bars and the text box are real child widgets,
+// made with the controls, so every piece may count on them being there.
 struct OverlayControls {
+    // The bars and the text box become children of `overlay`, hidden.
+    OverlayControls(QWidget* overlay, platform::MousePointer& pointer)
+        : toolbar(pointer, overlay), propertyBar(pointer, overlay), textEdit(overlay) {}
+
     platform::ShapeControl regionOutline;              // the region
     platform::LabelControl sizeLabel;                  // size label, "320x200"
-    platform::LabelControl colourLabel;                // colour label, "RGB(255,255,255)"
+    platform::LabelControl colorLabel;                 // colour label, "RGB(255,255,255)"
     std::array<platform::BlockControl, 8> handleBoxes; // resize handles
-    Toolbar* toolbar = nullptr;                        // toolbar
-    PropertyBar* propertyBar = nullptr;                // property bar
-    QLineEdit* TextEdit = nullptr;                     // text entry of a text annotation
+    Toolbar toolbar;
+    PropertyBar propertyBar;
+    QLineEdit textEdit; // text entry of a text annotation
 
     template <typename F> void forEachWindowless(F&& f) {
         f(regionOutline);
         f(sizeLabel);
-        f(colourLabel);
+        f(colorLabel);
         for (auto& handle : handleBoxes) {
             f(handle);
         }
     }
 };
 
-// Design sizes in logical pixels (twips / 15).
-inline constexpr float kToolbarWidth = 3620.0f / 15.0f; // 241 1/3
-inline constexpr float kToolbarHeight = 390.0f / 15.0f; // 26
-inline constexpr float kPropertyBarHeight = 560.0f / 15.0f;
-inline constexpr float kLblPosWidth = 2775.0f / 15.0f;  // 185
-inline constexpr float kLblInfoWidth = 2625.0f / 15.0f; // 175
-inline constexpr float kLabelHeight = 255.0f / 15.0f;   // 17
+// Sizes in logical pixels. The toolbar's width is a third of a pixel over
+// 241: its placement beside the region keeps that fraction (a region at the
+// left edge 200 px wide puts the bar at 0, not at -41), and the bar itself is
+// 241 px wide once rounded.
+inline constexpr float kToolbarWidth = 241.0f + 1.0f / 3.0f;
+inline constexpr float kToolbarHeight = 26.0f;
+inline constexpr float kPropertyBarHeight = 37.0f + 1.0f / 3.0f;
+inline constexpr float kSizeLabelWidth = 185.0f;
+inline constexpr float kColorLabelWidth = 175.0f;
+inline constexpr float kLabelHeight = 17.0f;
 inline constexpr float kHandleSize = 4.0f;
 inline constexpr platform::Rgb kRegionColor = 0x00EC7A00; // RGB(0, 122, 236)
 inline constexpr platform::Rgb kBarBackColor = 0x00FFEEDE;

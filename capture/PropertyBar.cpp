@@ -23,7 +23,7 @@ int px(double value) {
 constexpr platform::Rgb kOutline = platform::rgb(128, 128, 255);
 constexpr platform::Rgb kFrame = platform::rgb(64, 64, 64);
 
-// Pcolor(0) .. Pcolor(15): top row 0-7, bottom row 8-15.
+// swatch(0) .. swatch(15): top row 0-7, bottom row 8-15.
 constexpr std::array<platform::Rgb, 16> kPalette = {
     0x00000000, 0x00808080, 0x000000C0, 0x0000C0C0, 0x00008000, 0x00800000, 0x00800080, 0x00808000,
     0x00FFFFFF, 0x00C0C0C0, 0x000000FF, 0x0000FFFF, 0x0000FF00, 0x00FF0000, 0x00FF00FF, 0x00FFFF00,
@@ -33,11 +33,11 @@ constexpr platform::Rgb kStartColor = 0x000000FF; // red
 const char* const kFaces[] = {":/toolbar/combo-normal.svg", ":/toolbar/combo-hover.svg",
                               ":/toolbar/combo-pressed.svg"};
 
-// Panel places in pixels (the design's twips / 15).
+// Panel places in logical pixels; px() rounds them where a widget is placed.
 constexpr double kFontPanelLeft = 4;
-constexpr double kFontPanelWidth = 1095.0 / 15;
-constexpr double kPaletteLeftWithFont = 1180.0 / 15; // 78 2/3
-constexpr double kBarFullWidth = 3620.0 / 15;
+constexpr double kFontPanelWidth = 73;
+constexpr double kPaletteLeftWithFont = 78.0 + 2.0 / 3.0;
+constexpr double kBarFullWidth = 241.0 + 1.0 / 3.0;
 
 void fillBack(QWidget* widget) {
     widget->setAutoFillBackground(true);
@@ -58,55 +58,57 @@ PropertyBar::PropertyBar(platform::MousePointer& pointer, QWidget* parent)
 }
 
 void PropertyBar::buildFontPanel() {
-    m_picFont = new BarWidget(this);
-    fillBack(m_picFont);
-    m_picFont->setGeometry(px(kFontPanelLeft), 8, px(kFontPanelWidth), 25);
-    auto* letter = new QSvgRenderer(QStringLiteral(":/toolbar/text.svg"), m_picFont);
-    m_picFont->onPaint = [letter](QPainter& painter) {
+    m_fontPanel = new BarWidget(this);
+    fillBack(m_fontPanel);
+    m_fontPanel->setGeometry(px(kFontPanelLeft), 8, px(kFontPanelWidth), 25);
+    auto* letter = new QSvgRenderer(QStringLiteral(":/toolbar/text.svg"), m_fontPanel);
+    m_fontPanel->onPaint = [letter](QPainter& painter) {
         letter->render(&painter, QRectF(0, px(40.0 / 15), 16, 16)); // Image3
     };
-    m_picFont->onMove = [this](QMouseEvent*) { PicFont_MouseMove(); };
+    m_fontPanel->onMove = [this](QMouseEvent*) { FontPanel_MouseMove(); };
 
     // The list box never shows itself; its drop-down opens under the face.
-    m_combo1 = new QComboBox(m_picFont);
-    m_combo1->addItems({QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("9"),
-                        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
-                        QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("20")});
-    m_combo1->setCurrentIndex(4);
-    m_combo1->setGeometry(px(320.0 / 15), px(20.0 / 15), px(735.0 / 15), 22);
-    m_combo1->hide();
-    QObject::connect(m_combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    m_textSizeList = new QComboBox(m_fontPanel);
+    m_textSizeList->addItems({QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("9"),
+                              QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+                              QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("20")});
+    m_textSizeList->setCurrentIndex(4);
+    m_textSizeList->setGeometry(px(320.0 / 15), px(20.0 / 15), px(735.0 / 15), 22);
+    m_textSizeList->hide();
+    QObject::connect(m_textSizeList, &QComboBox::activated, this,
+                     [this](int) { TextSizeList_Click(); });
 
-    m_picCombox = new BarWidget(m_picFont);
-    m_picCombox->setGeometry(px(320.0 / 15), 0, 50, 22);
+    m_dropDownButton = new BarWidget(m_fontPanel);
+    m_dropDownButton->setGeometry(px(320.0 / 15), 0, 50, 22);
     for (const char* face : kFaces) {
-        new QSvgRenderer(QString::fromLatin1(face), m_picCombox);
+        new QSvgRenderer(QString::fromLatin1(face), m_dropDownButton);
     }
-    m_picCombox->onPaint = [this](QPainter& painter) {
-        const auto faces = m_picCombox->findChildren<QSvgRenderer*>(Qt::FindDirectChildrenOnly);
+    m_dropDownButton->onPaint = [this](QPainter& painter) {
+        const auto faces =
+            m_dropDownButton->findChildren<QSvgRenderer*>(Qt::FindDirectChildrenOnly);
         if (m_face < faces.size()) {
-            faces.at(m_face)->render(&painter, QRectF(m_picCombox->rect()));
+            faces.at(m_face)->render(&painter, QRectF(m_dropDownButton->rect()));
         }
     };
-    m_picCombox->onMove = [this](QMouseEvent*) { PicCombox_MouseMove(); };
-    m_picCombox->onPress = [this](QMouseEvent*) { PicCombox_MouseDown(); };
+    m_dropDownButton->onMove = [this](QMouseEvent*) { DropDownButton_MouseMove(); };
+    m_dropDownButton->onPress = [this](QMouseEvent*) { DropDownButton_MouseDown(); };
 
-    m_text1 = new QLineEdit(QStringLiteral("11"), m_picCombox);
-    m_text1->setFrame(false);
-    m_text1->setTextMargins(0, 0, 0, 0);
-    m_text1->setGeometry(4, 4, px(340.0 / 15), px(200.0 / 15));
-    QFont small = m_text1->font();
+    m_textSizeEdit = new QLineEdit(QStringLiteral("11"), m_dropDownButton);
+    m_textSizeEdit->setFrame(false);
+    m_textSizeEdit->setTextMargins(0, 0, 0, 0);
+    m_textSizeEdit->setGeometry(4, 4, px(340.0 / 15), px(200.0 / 15));
+    QFont small = m_textSizeEdit->font();
     small.setPixelSize(11);
-    m_text1->setFont(small);
+    m_textSizeEdit->setFont(small);
 }
 
 void PropertyBar::buildPalette() {
-    m_picColor = new BarWidget(this);
-    fillBack(m_picColor);
-    m_picColor->setGeometry(px(kPaletteLeftWithFont), 4, 161, px(440.0 / 15));
-    m_picColor->onMove = [this](QMouseEvent*) { PicColor_MouseMove(); };
+    m_colorPanel = new BarWidget(this);
+    fillBack(m_colorPanel);
+    m_colorPanel->setGeometry(px(kPaletteLeftWithFont), 4, 161, px(440.0 / 15));
+    m_colorPanel->onMove = [this](QMouseEvent*) { ColorPanel_MouseMove(); };
     for (int i = 0; i < kSwatchCount; ++i) {
-        auto* swatch = new BarWidget(m_picColor);
+        auto* swatch = new BarWidget(m_colorPanel);
         const auto index = static_cast<std::size_t>(i);
         if (i == kCurrentSwatch) {
             m_colors[index] = kStartColor;
@@ -125,54 +127,54 @@ void PropertyBar::buildPalette() {
                 painter.drawRect(swatch->rect().adjusted(0, 0, -1, -1));
             }
         };
-        swatch->onMove = [this, i](QMouseEvent*) { Pcolor_MouseMove(i); };
-        swatch->onRelease = [this, i](QMouseEvent*) { Pcolor_MouseUp(i); };
+        swatch->onMove = [this, i](QMouseEvent*) { Swatch_MouseMove(i); };
+        swatch->onRelease = [this, i](QMouseEvent*) { Swatch_MouseUp(i); };
         m_swatches[index] = swatch;
     }
 }
 
-QWidget* PropertyBar::PicFont() const {
-    return m_picFont;
+QWidget* PropertyBar::fontPanel() const {
+    return m_fontPanel;
 }
 
-QWidget* PropertyBar::PicColor() const {
-    return m_picColor;
+QWidget* PropertyBar::colorPanel() const {
+    return m_colorPanel;
 }
 
-QWidget* PropertyBar::PicCombox() const {
-    return m_picCombox;
+QWidget* PropertyBar::dropDownButton() const {
+    return m_dropDownButton;
 }
 
 QString PropertyBar::currentTextSize() const {
-    return m_text1->text();
+    return m_textSizeEdit->text();
 }
 
-void PropertyBar::layOutForTool(int Index, const QRect& toolbar, float screenHeight) {
+void PropertyBar::layOutForTool(Tool tool, const QRect& toolbar, float screenHeight) {
     const int top = toolbar.top() + toolbar.height() + 3;
     const bool roomBelow = screenHeight >= static_cast<float>(top + height());
     move(toolbar.left(), roomBelow ? top : toolbar.top() - height() - 3);
-    if (Index == 5) {
-        m_picFont->show();
-        m_picColor->move(px(kPaletteLeftWithFont), m_picColor->y());
+    if (tool == Tool::Text) {
+        m_fontPanel->show();
+        m_colorPanel->move(px(kPaletteLeftWithFont), m_colorPanel->y());
         resize(px(kBarFullWidth), height());
     } else {
-        m_picFont->hide();
-        m_picColor->move(m_picFont->x(), m_picColor->y());
+        m_fontPanel->hide();
+        m_colorPanel->move(m_fontPanel->x(), m_colorPanel->y());
         resize(px(kBarFullWidth - kFontPanelWidth - 2), height());
     }
-    // Shape4, the outline, follows the width in paintEvent.
+    // The outline follows the width in paintEvent.
     update();
 }
 
-void PropertyBar::OpenCombo(QComboBox* hWnd) {
-    if (!hWnd) {
+void PropertyBar::toggleDropDown(QComboBox* list) {
+    if (!list) {
         return;
     }
-    const bool dropped = hWnd->view() && hWnd->view()->isVisible();
+    const bool dropped = list->view() && list->view()->isVisible();
     if (dropped) {
-        hWnd->hidePopup();
+        list->hidePopup();
     } else {
-        hWnd->showPopup();
+        list->showPopup();
     }
 }
 
@@ -180,11 +182,11 @@ void PropertyBar::Bar_MouseMove() {
     m_pointer.set(platform::Arrow);
 }
 
-void PropertyBar::PicColor_MouseMove() {
+void PropertyBar::ColorPanel_MouseMove() {
     removeFrames();
 }
 
-void PropertyBar::Pcolor_MouseMove(int Index) {
+void PropertyBar::Swatch_MouseMove(int Index) {
     if (Index == kCurrentSwatch) {
         removeFrames();
         return;
@@ -196,7 +198,7 @@ void PropertyBar::Pcolor_MouseMove(int Index) {
     }
 }
 
-void PropertyBar::Pcolor_MouseUp(int Index) {
+void PropertyBar::Swatch_MouseUp(int Index) {
     m_colors[kCurrentSwatch] = m_colors.at(static_cast<std::size_t>(Index));
     m_swatches[kCurrentSwatch]->update();
 }
@@ -211,27 +213,27 @@ void PropertyBar::removeFrames() {
     }
 }
 
-void PropertyBar::PicFont_MouseMove() {
+void PropertyBar::FontPanel_MouseMove() {
     setComboFace(0);
 }
 
-void PropertyBar::PicCombox_MouseMove() {
+void PropertyBar::DropDownButton_MouseMove() {
     setComboFace(1);
 }
 
-void PropertyBar::PicCombox_MouseDown() {
+void PropertyBar::DropDownButton_MouseDown() {
     setComboFace(2);
-    OpenCombo(m_combo1);
+    toggleDropDown(m_textSizeList);
 }
 
-void PropertyBar::Combo1_Click() {
-    m_text1->setText(m_combo1->currentText());
+void PropertyBar::TextSizeList_Click() {
+    m_textSizeEdit->setText(m_textSizeList->currentText());
 }
 
 void PropertyBar::setComboFace(int face) {
     if (face != m_face) {
         m_face = face;
-        m_picCombox->update();
+        m_dropDownButton->update();
     }
 }
 
@@ -244,7 +246,7 @@ void PropertyBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), platform::toQColor(kBarBackColor));
     painter.setPen(platform::toQColor(kOutline));
-    painter.drawRect(QRect(0, 0, width() - 1, px(kPropertyBarHeight) - 1)); // Shape4
+    painter.drawRect(QRect(0, 0, width() - 1, px(kPropertyBarHeight) - 1));
 }
 
 } // namespace capture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/ToolbarButton.h"
 #include "platform/Units.h"
 
 #include <QString>
@@ -17,9 +18,9 @@ namespace capture {
 
 class BarWidget;
 
-// The property bar under the toolbar: the font-size panel PicFont
-// (text tool only) and the palette PicColor. The colour of Pcolor(16) and the
-// text of Text1 are the current annotation colour and text size, read by the
+// The property bar under the toolbar: the font-size panel (text tool only)
+// and the colour panel. The colour of swatch(kCurrentSwatch) and the text of
+// the text-size box are the current annotation colour and text size, read by the
 // drawing code at every step.
 class PropertyBar : public QWidget {
 public:
@@ -32,35 +33,35 @@ public:
     platform::Rgb currentColor() const { return m_colors[kCurrentSwatch]; }
     QString currentTextSize() const;
 
-    // Lays the bar out for the tool button Index next to a toolbar at
-    // `toolbar`: below it when the screen has room, otherwise above.
-    void layOutForTool(int Index, const QRect& toolbar, float screenHeight);
+    // Lays the bar out for `tool` next to a toolbar at `toolbar`: below it
+    // when the screen has room, otherwise above. Only text has a font panel.
+    void layOutForTool(Tool tool, const QRect& toolbar, float screenHeight);
 
     // Toggles the drop-down list of a combo box.
-    static void OpenCombo(QComboBox* hWnd);
+    static void toggleDropDown(QComboBox* list);
 
     // Event handlers, named after their controls.
     void Bar_MouseMove();
-    void PicColor_MouseMove();
-    void Pcolor_MouseMove(int Index);
-    void Pcolor_MouseUp(int Index);
-    void PicFont_MouseMove();
-    void PicCombox_MouseMove();
-    void PicCombox_MouseDown();
-    void Combo1_Click();
+    void ColorPanel_MouseMove();
+    void Swatch_MouseMove(int Index);
+    void Swatch_MouseUp(int Index);
+    void FontPanel_MouseMove();
+    void DropDownButton_MouseMove();
+    void DropDownButton_MouseDown();
+    void TextSizeList_Click();
 
-    QWidget* PicFont() const;
-    QWidget* PicColor() const;
-    QWidget* PicCombox() const;
-    QLineEdit* Text1() const { return m_text1; }
-    QComboBox* Combo1() const { return m_combo1; }
-    BarWidget* Pcolor(int index) const { return m_swatches.at(static_cast<std::size_t>(index)); }
-    platform::Rgb PcolorBackColor(int index) const {
+    QWidget* fontPanel() const;
+    QWidget* colorPanel() const;
+    QWidget* dropDownButton() const;
+    QLineEdit* textSizeEdit() const { return m_textSizeEdit; }
+    QComboBox* textSizeList() const { return m_textSizeList; }
+    BarWidget* swatch(int index) const { return m_swatches.at(static_cast<std::size_t>(index)); }
+    platform::Rgb swatchColor(int index) const {
         return m_colors.at(static_cast<std::size_t>(index));
     }
-    // Whether Pcolor(index) carries the hover frame.
-    bool PcolorFramed(int index) const { return m_framed.at(static_cast<std::size_t>(index)); }
-    // The face PicCombox shows: 0 normal, 1 hover, 2 pressed.
+    // Whether swatch(index) carries the hover frame.
+    bool swatchFramed(int index) const { return m_framed.at(static_cast<std::size_t>(index)); }
+    // The face dropDownButton shows: 0 normal, 1 hover, 2 pressed.
     int comboFace() const { return m_face; }
 
 protected:
@@ -74,11 +75,11 @@ private:
     void removeFrames();
 
     platform::MousePointer& m_pointer;
-    BarWidget* m_picFont = nullptr;
-    BarWidget* m_picCombox = nullptr;
-    BarWidget* m_picColor = nullptr;
-    QLineEdit* m_text1 = nullptr;
-    QComboBox* m_combo1 = nullptr;
+    BarWidget* m_fontPanel = nullptr;
+    BarWidget* m_dropDownButton = nullptr;
+    BarWidget* m_colorPanel = nullptr;
+    QLineEdit* m_textSizeEdit = nullptr;
+    QComboBox* m_textSizeList = nullptr;
     std::array<BarWidget*, kSwatchCount> m_swatches{};
     std::array<platform::Rgb, kSwatchCount> m_colors{};
     std::array<bool, kSwatchCount> m_framed{};

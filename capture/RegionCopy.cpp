@@ -9,12 +9,8 @@ namespace capture {
 
 QImage copyRegionToClipboard(OverlayContext& context) {
     auto& controls = context.controls;
-    if (controls.toolbar) {
-        controls.toolbar->hide();
-    }
-    if (controls.propertyBar) {
-        controls.propertyBar->hide();
-    }
+    controls.toolbar.hide();
+    controls.propertyBar.hide();
     platform::sleepMs(10);
     platform::processPendingEvents();
     controls.regionOutline.hide();
@@ -23,7 +19,7 @@ QImage copyRegionToClipboard(OverlayContext& context) {
     const int top = platform::cint(shape.top());
     const int right = platform::cint(shape.left() + shape.width());
     const int bottom = platform::cint(shape.top() + shape.height());
-    return context.scrnCap(left, top, right, bottom);
+    return context.copyRect(left, top, right, bottom);
 }
 
 } // namespace capture

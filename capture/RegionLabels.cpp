@@ -6,8 +6,9 @@ namespace capture {
 
 namespace {
 QString singleText(float value) {
-    // Seven significant digits is what a float holds; the exponent is
-    // written in capitals, as the form runtime writes it.
+    // Seven significant digits is what a float holds; a huge size shows its
+    // exponent in capitals ("1.5E+07"), which reads as a number next to the
+    // lower-case "x" between width and height.
     return QString::number(static_cast<double>(value), 'g', 7).toUpper();
 }
 } // namespace
@@ -18,7 +19,7 @@ QString sizeText(float width, float height) {
 
 void placeLabels(OverlayControls& controls, float left, float top) {
     controls.sizeLabel.move(left + 2, top + 2);
-    controls.colourLabel.move(left + 2, controls.sizeLabel.top() + controls.sizeLabel.height() + 2);
+    controls.colorLabel.move(left + 2, controls.sizeLabel.top() + controls.sizeLabel.height() + 2);
 }
 
 } // namespace capture

@@ -20,19 +20,19 @@ bool contains(const IntRect& rect, std::int32_t x, std::int32_t y) {
 void setRegionVisible(OverlayControls& controls, bool visible) {
     controls.regionOutline.setVisible(visible);
     controls.sizeLabel.setVisible(visible);
-    controls.colourLabel.setVisible(visible);
+    controls.colorLabel.setVisible(visible);
 }
 } // namespace
 
 RegionSelection::RegionSelection(OverlayContext& context, ResizeHandles& handles)
     : m_context(context), m_handles(handles) {}
 
-RegionSelection::ColorParts RegionSelection::SplitColor(std::int32_t color) {
+RegionSelection::ColorParts RegionSelection::splitColor(std::int32_t color) {
     return {color % 256, (color / 256) % 256, (color / 65536) % 256};
 }
 
 QString RegionSelection::colorText(std::int32_t color) {
-    const ColorParts parts = SplitColor(color);
+    const ColorParts parts = splitColor(color);
     return QStringLiteral("RGB(%1,%2,%3)").arg(parts.red).arg(parts.green).arg(parts.blue);
 }
 
@@ -42,7 +42,7 @@ void RegionSelection::updateColorLabel(const MouseArgs& args) {
     // over it and never read back.
     const platform::Rgb color =
         m_context.surface.pixel(platform::cint(args.X), platform::cint(args.Y));
-    m_context.controls.colourLabel.setCaption(colorText(static_cast<std::int32_t>(color)));
+    m_context.controls.colorLabel.setCaption(colorText(static_cast<std::int32_t>(color)));
 }
 
 void RegionSelection::Form_MouseMove(const MouseArgs& args) {
@@ -62,7 +62,7 @@ void RegionSelection::dragStep(const MouseArgs& args) {
     auto& controls = m_context.controls;
     auto& shape = controls.regionOutline;
     setRegionVisible(controls, false);
-    if (state.Mode == kModeMove) {
+    if (state.Mode == RegionMode::Move) {
         m_context.services.pointer.set(platform::SizeAll);
         const float SW = static_cast<float>(m_context.screenSize.width());
         const float SH = static_cast<float>(m_context.screenSize.height());
@@ -85,7 +85,7 @@ void RegionSelection::dragStep(const MouseArgs& args) {
         shape.move(left, top);
         placeLabels(controls, left, top);
     }
-    if (state.Mode == kModeDraw) {
+    if (state.Mode == RegionMode::Draw) {
         const float SX = state.SelStartX;
         const float SY = state.SelStartY;
         const float X = args.X;
@@ -112,21 +112,19 @@ void RegionSelection::Form_MouseDown(const MouseArgs& args) {
     auto& state = m_context.state;
     auto& controls = m_context.controls;
     auto& shape = controls.regionOutline;
-    if (controls.toolbar) {
-        controls.toolbar->hide();
-    }
-    if (state.Mode == kModeDraw) {
+    controls.toolbar.hide();
+    if (state.Mode == RegionMode::Draw) {
         shape.show();
         shape.move(shape.left(), shape.top(), 0, 0);
         state.SelStartX = args.X;
         state.SelStartY = args.Y;
         shape.move(state.SelStartX, state.SelStartY);
         if (args.Button == 2) {
-            state.RegionDropped = 0;
+            state.LatestPress = PressOutcome::KeptRegion;
         }
         return;
     }
-    if (state.Mode != kModeMove) {
+    if (state.Mode != RegionMode::Move) {
         return;
     }
     m_context.services.pointer.set(platform::Crosshair);
@@ -156,22 +154,22 @@ void RegionSelection::discard(const MouseArgs& args) {
         handle.hide();
     }
     m_context.services.pointer.set(platform::Default);
-    state.Mode = kModeDraw;
-    state.RegionDropped = 1;
+    state.Mode = RegionMode::Draw;
+    state.LatestPress = PressOutcome::DroppedRegion;
 }
 
 void RegionSelection::releaseStep(const MouseArgs& args) {
     auto& state = m_context.state;
     if (args.Button == 1) {
-        if (state.Mode == kModeDraw) {
-            state.Mode = kModeMove;
+        if (state.Mode == RegionMode::Draw) {
+            state.Mode = RegionMode::Move;
         }
         state.SelStartX = m_context.controls.regionOutline.left();
         state.SelStartY = m_context.controls.regionOutline.top();
         placeToolbar(m_context);
         return;
     }
-    if (state.RegionDropped == 0 && m_context.unload) {
+    if (state.LatestPress == PressOutcome::KeptRegion && m_context.unload) {
         m_context.unload();
     }
 }
@@ -181,8 +179,23 @@ bool RegionSelection::pressFindsRegion(const MouseArgs& args) const {
     const IntRect rect = {platform::cint(shape.left()), platform::cint(shape.top()),
                           platform::cint(shape.left() + shape.width()),
                           platform::cint(shape.top() + shape.height())};
-    return m_context.state.Mode == kModeMove && rect.right > rect.left && rect.bottom > rect.top &&
-           contains(rect, platform::cint(args.X), platform::cint(args.Y));
+    return m_context.state.Mode == RegionMode::Move && rect.right > rect.left &&
+           rect.bottom > rect.top && contains(rect, platform::cint(args.X), platform::cint(args.Y));
+}
+
+void RegionSelection::cancelRegion() {
+    auto& state = m_context.state;
+    auto& controls = m_context.controls;
+    state.Mode = RegionMode::Draw;
+    setRegionVisible(controls, false);
+    controls.toolbar.hide();
+    controls.propertyBar.hide();
+    controls.regionOutline.setWidth(0);
+    controls.regionOutline.setHeight(0);
+    for (auto& handle : controls.handleBoxes) {
+        handle.hide();
+    }
+    state.ToolActive = false;
 }
 
 void RegionSelection::Form_DblClick() {

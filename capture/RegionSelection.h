@@ -19,7 +19,7 @@ class RegionSelection {
 public:
     RegionSelection(OverlayContext& context, ResizeHandles& handles);
 
-    // First step of every move: the colour under the cursor into colourLabel.
+    // First step of every move: the colour under the cursor into colorLabel.
     void updateColorLabel(const MouseArgs& args);
     // The press, move and double-click taken while no tool is active.
     void Form_MouseDown(const MouseArgs& args);
@@ -30,13 +30,16 @@ public:
     // Whether a press at this point finds a region in place to pin: one of
     // some size, chosen (move mode), with the point inside it.
     bool pressFindsRegion(const MouseArgs& args) const;
+    // An undo went back past the first snapshot: the region, its bars, labels
+    // and handles go, the tool is put down, and the next press draws anew.
+    void cancelRegion();
 
     struct ColorParts {
         std::int32_t red, green, blue;
     };
     // Splits 0x00BBGGRR into its parts with truncating division, so the
     // invalid colour (all bits set, -1) gives -1, 0, 0.
-    static ColorParts SplitColor(std::int32_t color);
+    static ColorParts splitColor(std::int32_t color);
     // "RGB(r,g,b)".
     static QString colorText(std::int32_t color);
 

@@ -12,11 +12,6 @@
 
 namespace capture {
 
-namespace {
-const QString kHandleDragStart = QStringLiteral("Start");
-const QString kHandleDragStop = QStringLiteral("Stop");
-} // namespace
-
 ResizeHandles::ResizeHandles(OverlayContext& context, SnapshotHistory& history,
                              std::function<QPoint()> cursor)
     : m_context(context), m_history(history), m_cursor(std::move(cursor)) {}
@@ -36,10 +31,11 @@ void ResizeHandles::ImageMove() {
     const float T = shape.top();
     const float W = shape.width();
     const float H = shape.height();
-    // Handle 1 takes both offsets from handle 0's size, and handle 2 stands
-    // 4 / 1.5 px left of the right edge where handle 6 stands 2 px: the
-    // layout has always been drawn that way and the marks are kept where
-    // users know them.
+    // Handle 1 takes both offsets from handle 0's size (all handles are
+    // 4 px, so this is only a matter of reading), and handle 2 stands 4 / 1.5
+    // px left of the right edge where handle 6 stands 2 px: the tests pin
+    // these places, and moving the top-right mark by 2/3 px is not worth a
+    // visible change.
     h[0].move(L - h[0].width() / 2, T - h[0].height() / 2);
     h[1].move(L + W / 2 - h[0].width() / 2, T - h[0].height() / 2);
     h[2].move(L + W - h[2].width() / 1.5f, T - h[2].height() / 2);
@@ -76,21 +72,17 @@ void ResizeHandles::Handle_MouseDown(int, const MouseArgs&) {
     if (state.HistoryPos == 1) {
         state.ToolActive = false;
     }
-    if (state.ToolActive || state.Mode != kModeMove) {
+    if (state.ToolActive || state.Mode != RegionMode::Move) {
         return;
     }
-    state.HandleDrag = kHandleDragStart;
+    state.HandleDrag = HandleDragPhase::Started;
     const auto& shape = m_context.controls.regionOutline;
     state.OrigLeft = shape.left();
     state.OrigTop = shape.top();
     state.CurX = shape.left() + shape.width();
     state.CurY = shape.top() + shape.height();
-    if (m_context.controls.toolbar) {
-        m_context.controls.toolbar->hide();
-    }
-    if (m_context.controls.propertyBar) {
-        m_context.controls.propertyBar->hide();
-    }
+    m_context.controls.toolbar.hide();
+    m_context.controls.propertyBar.hide();
     // Annotations are committed into the picture at the region's old place;
     // after a resize, undo would bring back pictures of a different region.
     m_history.cutBack();
@@ -122,7 +114,7 @@ void ResizeHandles::Handle_MouseMove(int Index, const MouseArgs&) {
     auto& state = m_context.state;
     auto& controls = m_context.controls;
     m_context.services.pointer.set(pointerFor(Index));
-    if (state.HandleDrag != kHandleDragStart) {
+    if (state.HandleDrag != HandleDragPhase::Started) {
         return;
     }
     const QPoint cursor = m_cursor();
@@ -147,7 +139,7 @@ void ResizeHandles::Handle_MouseMove(int Index, const MouseArgs&) {
 }
 
 void ResizeHandles::Handle_MouseUp(int, const MouseArgs&) {
-    m_context.state.HandleDrag = kHandleDragStop;
+    m_context.state.HandleDrag = HandleDragPhase::Stopped;
     placeToolbar(m_context);
 }
 

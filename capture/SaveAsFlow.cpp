@@ -2,6 +2,7 @@
 
 #include "capture/ImageFileWriter.h"
 #include "capture/OverlayContext.h"
+#include "platform/LogCategories.h"
 
 namespace capture {
 
@@ -80,6 +81,7 @@ void saveRegionAs(OverlayContext& context, const QImage& picture) {
     const SaveResult result = writePicture(services.pointer, picture, *path);
     if (!result.ok()) {
         // The clipboard keeps the region: it is the only copy left.
+        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number << result.description;
         services.messages.show(saveErrorText(result), platform::InformationIcon,
                                QStringLiteral("错误"));
         return;

@@ -2,8 +2,8 @@
 
 #include "capture/OverlayContext.h"
 #include "capture/snapshot/SnapshotStore.h"
+#include "platform/LogCategories.h"
 
-#include <QWidget>
 #include <new>
 
 namespace capture {
@@ -25,8 +25,8 @@ void SnapshotHistory::storeFirst() {
     }
     // Shares the picture, so only a header is written; there is nothing
     // that could fail short of a few bytes of memory.
-    if (!state.Snapshotter->WriteP(state.History[slot(state.HistoryPos)],
-                                   m_context.surface.picture())) {
+    if (!state.Snapshotter->write(state.History[slot(state.HistoryPos)],
+                                  m_context.surface.picture())) {
         tellHistoryFull();
     }
     state.HistoryTop = 1;
@@ -41,7 +41,7 @@ void SnapshotHistory::record() {
     // The snapshot is made before the store changes, so that a failure
     // leaves the store as it was.
     QByteArray snapshot;
-    bool stored = state.Snapshotter->WriteP(snapshot, m_context.surface.picture());
+    bool stored = state.Snapshotter->write(snapshot, m_context.surface.picture());
     // A new change ends every line of redo above the current snapshot, stored
     // or not; shrinking frees their memory.
     state.History.resize(slot(state.HistoryPos) + 1);
@@ -71,36 +71,25 @@ void SnapshotHistory::cutBack() {
     state.PictureUnrecorded = false;
 }
 
-void SnapshotHistory::undo() {
+SnapshotHistory::UndoOutcome SnapshotHistory::undo() {
     auto& state = m_context.state;
     if (state.PictureUnrecorded) {
         // The current snapshot is one step behind the picture already.
-        if (restore(state.HistoryPos)) {
-            state.PictureUnrecorded = false;
+        if (!restore(state.HistoryPos)) {
+            return UndoOutcome::Unchanged;
         }
-        return;
+        state.PictureUnrecorded = false;
+        return UndoOutcome::SteppedBack;
+    }
+    if (state.HistoryPos <= 1) {
+        state.HistoryPos = 1;
+        return UndoOutcome::BeforeFirstSnapshot;
+    }
+    if (!restore(state.HistoryPos - 1)) {
+        return UndoOutcome::Unchanged;
     }
     state.HistoryPos -= 1;
-    if (state.HistoryPos <= 0) {
-        auto& controls = m_context.controls;
-        state.Mode = kModeDraw;
-        controls.regionOutline.hide();
-        controls.toolbar->hide();
-        controls.propertyBar->hide();
-        controls.sizeLabel.hide();
-        controls.colourLabel.hide();
-        controls.regionOutline.setWidth(0);
-        controls.regionOutline.setHeight(0);
-        for (auto& handle : controls.handleBoxes) {
-            handle.hide();
-        }
-        state.HistoryPos = 1;
-        state.ToolActive = false;
-        return;
-    }
-    if (!restore(state.HistoryPos)) {
-        state.HistoryPos += 1;
-    }
+    return UndoOutcome::SteppedBack;
 }
 
 void SnapshotHistory::redo() {
@@ -118,7 +107,7 @@ void SnapshotHistory::redo() {
 // Shows snapshot `index`. When it cannot be rebuilt (no memory for the
 // picture) nothing changes, and the caller leaves HistoryPos where it was.
 bool SnapshotHistory::restore(int index) {
-    const QImage picture = m_context.state.Snapshotter->ReadP(m_context.state.History[slot(index)]);
+    const QImage picture = m_context.state.Snapshotter->read(m_context.state.History[slot(index)]);
     if (picture.isNull()) {
         return false;
     }
@@ -132,6 +121,7 @@ void SnapshotHistory::tellHistoryFull() {
         return;
     }
     state.HistoryFullShown = true;
+    qCWarning(lcHistory) << "out of memory for a snapshot: the latest annotation cannot be undone";
     m_context.services.messages.show(
         QStringLiteral(
             "内存不足，撤销历史已满：刚才的标注已保留在图片上，但不能再单独撤销或重做。"),

@@ -5,9 +5,10 @@ namespace capture {
 struct OverlayContext;
 
 // The undo history kept in the overlay's state record (History, HistoryPos,
-// HistoryTop, Snapshotter) and its five operations. It keeps nothing of its
-// own: every field lives in the state record, so any piece of the overlay
-// may make one of these on the shared context and call it.
+// HistoryTop, Snapshotter) and its five operations. It changes only the
+// picture and those fields; what an undo means for the region it reports
+// back, and the overlay acts on that. The overlay owns the one instance and
+// hands it by reference to the pieces that record or cut back.
 //
 // After every operation 1 <= HistoryPos <= HistoryTop <= History.size() - 1.
 //
@@ -18,7 +19,15 @@ struct OverlayContext;
 // recorded. The user is told once per overlay.
 class SnapshotHistory {
 public:
+    enum class UndoOutcome {
+        SteppedBack,         // the snapshot before is shown
+        BeforeFirstSnapshot, // nothing earlier: the caller cancels the region
+        Unchanged,           // the earlier picture could not be rebuilt
+    };
+
     explicit SnapshotHistory(OverlayContext& context) : m_context(context) {}
+    SnapshotHistory(const SnapshotHistory&) = delete;
+    SnapshotHistory& operator=(const SnapshotHistory&) = delete;
 
     // Stores the frozen screen (the surface's picture) as snapshot 1, when
     // the overlay loads.
@@ -30,8 +39,9 @@ public:
     // An accepted resize-handle press: only the first snapshot is kept. The
     // picture is not touched.
     void cutBack();
-    // One step back; at the first snapshot, cancels the region instead.
-    void undo();
+    // One step back. At the first snapshot nothing changes, HistoryPos stays
+    // 1, and the outcome says so.
+    UndoOutcome undo();
     // One step forward, up to HistoryTop.
     void redo();
 

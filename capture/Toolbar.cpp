@@ -1,12 +1,8 @@
 #include "capture/Toolbar.h"
 
 #include "capture/BarWidget.h"
-#include "capture/OverlayContext.h"
-#include "capture/PropertyBar.h"
-#include "capture/RegionCopy.h"
-#include "capture/SaveAsFlow.h"
-#include "capture/SnapshotHistory.h"
-#include "capture/ToolNames.h"
+#include "capture/OverlayControls.h"
+#include "platform/MousePointer.h"
 #include "platform/WindowlessControls.h"
 
 #include <QMouseEvent>
@@ -27,37 +23,36 @@ namespace {
 struct ButtonDesign {
     QString tip;
     const char* icon;
-    int buttonTwips; // left of button(i)
-    int hoverTwips;  // left of Shape3(i)
+    int buttonLeft; // in pixels, as every place on the bar
+    int hoverLeft;  // left of its hover square
 };
 
-// Indexed by button; left to right they run 7, 6, 5, 4, 0, 8, 2, 3, 1.
+// Indexed by ToolbarButton; left to right they run 7, 6, 5, 4, 0, 8, 2, 3, 1.
 const ButtonDesign& design(int index) {
-    static const std::array<ButtonDesign, Toolbar::kButtonCount> designs = {{
-        {QStringLiteral("撤销"), ":/toolbar/undo.svg", 1700, 1670},
-        {QStringLiteral("复制退出"), ":/toolbar/copy-exit.svg", 3270, 3240},
-        {QStringLiteral("保存"), ":/toolbar/save.svg", 2440, 2410},
-        {QStringLiteral("退出截屏"), ":/toolbar/exit.svg", 2900, 2870},
-        {kToolArrow, ":/toolbar/arrow.svg", 1220, 1200},
-        {kToolText, ":/toolbar/text.svg", 860, 820},
-        {kToolEllipse, ":/toolbar/ellipse.svg", 480, 450},
-        {kToolRectangle, ":/toolbar/rectangle.svg", 100, 80},
-        {QStringLiteral("重做"), ":/toolbar/redo.svg", 2070, 2040},
+    static const std::array<ButtonDesign, kToolbarButtonCount> designs = {{
+        {QStringLiteral("撤销"), ":/toolbar/undo.svg", 113, 111},
+        {QStringLiteral("复制退出"), ":/toolbar/copy-exit.svg", 218, 216},
+        {QStringLiteral("保存"), ":/toolbar/save.svg", 163, 161},
+        {QStringLiteral("退出截屏"), ":/toolbar/exit.svg", 193, 191},
+        {QStringLiteral("添加箭头"), ":/toolbar/arrow.svg", 81, 80},
+        {QStringLiteral("添加文字"), ":/toolbar/text.svg", 57, 55},
+        // "椎圆" is the caption users know this button by, so it stays.
+        {QStringLiteral("添加椎圆"), ":/toolbar/ellipse.svg", 32, 30},
+        {QStringLiteral("添加矩形"), ":/toolbar/rectangle.svg", 7, 5},
+        {QStringLiteral("重做"), ":/toolbar/redo.svg", 138, 136},
     }};
     return designs.at(static_cast<std::size_t>(index));
 }
 
-int twips(double value) {
-    return platform::cint(platform::twipsToPixels(value));
-}
-
-constexpr int kButtonTopTwips = 75;
-constexpr int kButtonSizeTwips = 240;
-constexpr int kHoverTopTwips = 45;
-constexpr int kHoverSizeTwips = 300;
-constexpr int kSeparatorTwips[] = {1580, 2780};
-constexpr int kSeparatorTopTwips = 40;
-constexpr int kSeparatorBottomTwips = 320;
+constexpr int kButtonTop = 5;
+constexpr int kButtonSize = 16;
+constexpr int kHoverTop = 3;
+constexpr int kHoverSize = 20;
+// The separators set the tools apart from undo, redo and save, and those
+// from the two exits.
+constexpr int kSeparatorLefts[] = {105, 185};
+constexpr int kSeparatorTop = 3;
+constexpr int kSeparatorBottom = 21;
 
 constexpr platform::Rgb kOutline = platform::rgb(128, 128, 255);
 constexpr platform::Rgb kSeparator = platform::rgb(192, 192, 255);
@@ -66,108 +61,46 @@ constexpr platform::Rgb kHoverOutline = platform::rgb(36, 143, 251);
 
 } // namespace
 
-Toolbar::Toolbar(OverlayContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+Toolbar::Toolbar(platform::MousePointer& pointer, QWidget* parent)
+    : QWidget(parent), m_pointer(pointer) {
     initToolbarResources();
     setMouseTracking(true);
     resize(platform::cint(kToolbarWidth), platform::cint(kToolbarHeight));
-    for (int i = 0; i < kButtonCount; ++i) {
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        const auto which = static_cast<ToolbarButton>(i);
         auto* button = new BarWidget(this);
         const ButtonDesign& d = design(i);
         button->setToolTip(d.tip);
-        button->setGeometry(twips(d.buttonTwips), twips(kButtonTopTwips), twips(kButtonSizeTwips),
-                            twips(kButtonSizeTwips));
+        button->setGeometry(d.buttonLeft, kButtonTop, kButtonSize, kButtonSize);
         // Vector icons render at the screen's own resolution, so they stay
         // sharp at any device pixel ratio.
         auto* icon = new QSvgRenderer(QString::fromLatin1(d.icon), button);
         button->onPaint = [icon, button](QPainter& painter) {
             icon->render(&painter, QRectF(button->rect()));
         };
-        button->onMove = [this, i](QMouseEvent*) { Button_MouseMove(i); };
-        button->onClick = [this, i] { Button_Click(i); };
-        m_buttons[static_cast<std::size_t>(i)] = button;
+        button->onMove = [this, which](QMouseEvent*) { Button_MouseMove(which); };
+        button->onClick = [this, which] { Button_Click(which); };
+        m_buttons[slot(which)] = button;
     }
     hide();
 }
 
-QString Toolbar::toolTipText(int index) {
-    return design(index).tip;
+QString Toolbar::toolTipText(ToolbarButton button) {
+    return design(static_cast<int>(button)).tip;
 }
 
-void Toolbar::Button_Click(int Index) {
-    auto& state = m_context.state;
-    switch (Index) {
-    case 0:
-        SnapshotHistory(m_context).undo();
-        break;
-    case 8:
-        SnapshotHistory(m_context).redo();
-        break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        layOutAndToggleBar(Index);
-        state.ToolActive = true;
-        state.ToolName = toolTipText(Index);
-        break;
-    case 3:
-        m_context.unload();
-        break;
-    case 1:
-        copyAndExit();
-        break;
-    case 2:
-        saveAndExit();
-        break;
-    default:
-        break;
-    }
-    state.ToolIndex = Index;
+void Toolbar::Button_Click(ToolbarButton which) {
+    emit buttonClicked(which);
 }
 
-void Toolbar::layOutAndToggleBar(int Index) {
-    PropertyBar* bar = m_context.controls.propertyBar;
-    if (!bar) {
-        return;
-    }
-    bar->layOutForTool(Index, geometry(), static_cast<float>(m_context.screenSize.height()));
-    if (bar->isHidden()) {
-        bar->show();
-    } else if (m_context.state.ToolIndex == Index) {
-        bar->hide();
-    }
-}
-
-void Toolbar::copyAndExit() {
-    copyRegionToClipboard(m_context);
-    m_context.unload();
-}
-
-void Toolbar::saveAndExit() {
-    if (m_context.state.SaveDialogOpen) {
-        return;
-    }
-    auto& controls = m_context.controls;
-    const bool barShown = controls.propertyBar && !controls.propertyBar->isHidden();
-    const QImage picture = copyRegionToClipboard(m_context);
-    show();
-    if (barShown) {
-        controls.propertyBar->show();
-    }
-    controls.regionOutline.show();
-    saveRegionAs(m_context, picture);
-    // The overlay closes whether a file was written or not.
-    m_context.unload();
-}
-
-void Toolbar::Button_MouseMove(int Index) {
+void Toolbar::Button_MouseMove(ToolbarButton which) {
     hideHoverSquares();
-    m_hover.at(static_cast<std::size_t>(Index)) = true;
+    m_hover.at(slot(which)) = true;
     update();
 }
 
 void Toolbar::Bar_MouseMove() {
-    m_context.services.pointer.set(platform::Arrow);
+    m_pointer.set(platform::Arrow);
     hideHoverSquares();
 }
 
@@ -188,23 +121,20 @@ void Toolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), platform::toQColor(kBarBackColor));
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (int i = 0; i < kButtonCount; ++i) {
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
         if (!m_hover.at(static_cast<std::size_t>(i))) {
             continue;
         }
-        const int size = twips(kHoverSizeTwips);
         painter.setPen(platform::toQColor(kHoverOutline));
         painter.setBrush(platform::toQColor(kHoverFill));
-        painter.drawRect(
-            QRect(twips(design(i).hoverTwips), twips(kHoverTopTwips), size - 1, size - 1));
+        painter.drawRect(QRect(design(i).hoverLeft, kHoverTop, kHoverSize - 1, kHoverSize - 1));
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(platform::toQColor(kOutline));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(platform::toQColor(kSeparator));
-    for (int x : kSeparatorTwips) {
-        painter.drawLine(twips(x), twips(kSeparatorTopTwips), twips(x),
-                         twips(kSeparatorBottomTwips));
+    for (int x : kSeparatorLefts) {
+        painter.drawLine(x, kSeparatorTop, x, kSeparatorBottom);
     }
 }
 

@@ -1,47 +1,51 @@
 #pragma once
 
-#include <QString>
+#include "capture/ToolbarButton.h"
+
 #include <QWidget>
 #include <array>
+
+namespace platform {
+class MousePointer;
+}
 
 namespace capture {
 
 class BarWidget;
-struct OverlayContext;
 
-// The toolbar beside the region: nine 16 x 16 buttons button(0..8),
-// each named by its tooltip, with a hover square Shape3(i) behind each.
-// Placing and showing it belongs to region selection and the handles.
+// The toolbar beside the region: nine 16 x 16 buttons, each named by its
+// tooltip, with a hover square behind each. A click only reports which
+// button it was; the overlay decides what that does. Placing and showing the
+// bar belongs to region selection and the handles.
 class Toolbar : public QWidget {
+    Q_OBJECT
 public:
-    static constexpr int kButtonCount = 9;
+    Toolbar(platform::MousePointer& pointer, QWidget* parent);
 
-    Toolbar(OverlayContext& context, QWidget* parent);
+    // The tooltip of a button, which is also the action's or tool's name.
+    static QString toolTipText(ToolbarButton button);
 
-    // The tooltip of button(index), which is also the action's or tool's name.
-    static QString toolTipText(int index);
+    BarWidget* button(ToolbarButton which) const { return m_buttons.at(slot(which)); }
+    bool hoverSquareShown(ToolbarButton which) const { return m_hover.at(slot(which)); }
 
-    BarWidget* button(int index) const { return m_buttons.at(static_cast<std::size_t>(index)); }
-    // Whether the hover square Shape3(index) is shown.
-    bool Shape3Visible(int index) const { return m_hover.at(static_cast<std::size_t>(index)); }
-
-    void Button_Click(int Index);
-    void Button_MouseMove(int Index);
+    void Button_Click(ToolbarButton which);
+    void Button_MouseMove(ToolbarButton which);
     void Bar_MouseMove();
+
+signals:
+    void buttonClicked(capture::ToolbarButton which);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void layOutAndToggleBar(int Index);
-    void copyAndExit();
-    void saveAndExit();
+    static std::size_t slot(ToolbarButton which) { return static_cast<std::size_t>(which); }
     void hideHoverSquares();
 
-    OverlayContext& m_context;
-    std::array<BarWidget*, kButtonCount> m_buttons{};
-    std::array<bool, kButtonCount> m_hover{};
+    platform::MousePointer& m_pointer;
+    std::array<BarWidget*, kToolbarButtonCount> m_buttons{};
+    std::array<bool, kToolbarButtonCount> m_hover{};
 };
 
 } // namespace capture

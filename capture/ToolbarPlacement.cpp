@@ -22,10 +22,7 @@ QPointF toolbarPosition(float left, float top, float width, float height, QSizeF
 }
 
 void placeToolbar(OverlayContext& context) {
-    QWidget* toolbar = context.controls.toolbar;
-    if (!toolbar) {
-        return;
-    }
+    QWidget* toolbar = &context.controls.toolbar;
     const auto& shape = context.controls.regionOutline;
     // The design size, 3620 x 390 twips, is 241 1/3 x 26 px; the rule works
     // with that fraction, the widget only with whole pixels.

@@ -28,11 +28,6 @@ ByteArray trappedFailureReply();
 ByteArray HttpGet(const QString& URL, int ReadChunk,
                   const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
 
-// The body of the reply to an HTTP/1.0 POST of the form data `Body` to the
-// host and path of `URL` (scheme "http://" optional), always on port 80.
-ByteArray HttpPost(const QString& URL, const QString& Body,
-                   const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
-
 // True when the array was never dimensioned.
 bool IsArrayEmpty(const ByteArray& bytes);
 

@@ -2,6 +2,7 @@
 
 #include "net/HttpClient.h"
 #include "net/VersionTitle.h"
+#include "platform/LogCategories.h"
 
 namespace net {
 
@@ -16,13 +17,17 @@ QString builtInVersion() {
 
 QString updatePageUrl() {
     // This environment variable is only for testing purposes: tests point the
-    // program at a page of their own. The program itself has one fixed URL.
+    // program at a page of their own. The program itself has the page it was
+    // built with, if any (the ZELCAP_UPDATE_URL build setting).
     const QString override = qEnvironmentVariable("ZELCAP_UPDATE_URL");
     return override.isEmpty() ? QStringLiteral(ZELCAP_UPDATE_URL) : override;
 }
 
 void CheckVersion(platform::MessageBoxes& messages, const QString& url,
                   const platform::HttpSessionOpener& internet) {
+    if (url.isEmpty()) {
+        return;
+    }
     const QString title = QStringLiteral("系统提示");
     std::optional<QString> published;
     try {
@@ -34,6 +39,7 @@ void CheckVersion(platform::MessageBoxes& messages, const QString& url,
         published.reset();
     }
     if (!published) {
+        qCWarning(lcNet) << "no published version could be read from" << url;
         messages.show(QStringLiteral("获取服务器版本号失败..."), platform::StopIcon, title);
     } else if (*published != builtInVersion()) {
         messages.show(QStringLiteral("发现新版本[") + *published +

@@ -10,12 +10,18 @@ namespace net {
 // The version this program was built as, compared with the published one.
 QString builtInVersion();
 
-// The page whose title carries the published version.
+// The page whose title carries the published version; empty when the build
+// names none.
 QString updatePageUrl();
 
 // Reads the published version from the update page and tells the user when
 // it differs from ours, or that it could not be read. Runs to its end,
 // message box included, before it returns.
+//
+// Without a page it does nothing: no request, no box. Builds default to that
+// because a distribution's archive updates its packages, and a tray program
+// that reports an unreachable page at every login teaches its user to ignore
+// its boxes. A build that publishes its versions sets the page.
 void CheckVersion(platform::MessageBoxes& messages, const QString& url = updatePageUrl(),
                   const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 
 namespace platform {
 
@@ -46,9 +45,5 @@ private:
     bool m_grabbed = false;
     bool m_heldByOther = false;
 };
-
-// The Home key without modifiers: an X11 grab where the program runs on X11,
-// otherwise a key that never fires.
-std::unique_ptr<GlobalHotkey> createHomeHotkey();
 
 } // namespace platform

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// Limits every request carries. The module above leaves time limits, redirects
-// and sizes to the platform; these are ours.
+// Limits every request carries. net/ sets none of its own: time limits,
+// redirects and sizes are decided here.
 struct HttpLimits {
     // Start-up waits for the version check, so a dead server must cost seconds,
     // not the minutes a bare TCP connect may take. 5 s covers the name lookup
@@ -47,18 +47,6 @@ public:
     virtual HttpRead read(int count) = 0;
 };
 
-// A request sent as written, for servers reached by host and port.
-struct HttpRequest {
-    QByteArray method;
-    QString host;
-    quint16 port = 80;
-    QString path;
-    QByteArray httpVersion;
-    // Extra header lines, each ending in CR LF.
-    QByteArray headers;
-    QByteArray body;
-};
-
 // One client with its user agent; every request it opens bypasses any cache.
 class HttpSession {
 public:
@@ -66,8 +54,6 @@ public:
     // GET of an http or https URL, following up to the redirect limit. Nothing
     // when the URL cannot be opened (bad URL, no connection, timeout, size cap).
     virtual std::unique_ptr<HttpStream> openUrl(const QString& url) = 0;
-    // Sends the request over plain HTTP; nothing when it cannot be sent.
-    virtual std::unique_ptr<HttpStream> sendRequest(const HttpRequest& request) = 0;
 };
 
 // Opens a session for a user agent; callers that need other limits (tests)

@@ -1,6 +1,5 @@
 #include "platform/HttpSessionQt.h"
 
-#include "platform/HttpSessionRawRequest.h"
 #include "platform/HttpSessionUrlReply.h"
 
 #include <QNetworkProxyFactory>
@@ -10,9 +9,9 @@
 namespace platform {
 
 namespace {
-// The proxy the system is set up with (http_proxy and friends), as the
-// original client's "preconfigured" access asked; for this manager only,
-// without changing the application-wide setting.
+// The proxy the system is set up with (http_proxy and friends), so the
+// version check works behind the proxy a user has configured; for this
+// manager only, without changing the application-wide setting.
 class SystemProxyFactory final : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
@@ -52,14 +51,6 @@ std::unique_ptr<HttpStream> HttpSessionQt::openUrl(const QString& url) {
 
     auto stream = std::make_unique<HttpSessionUrlReply>(m_manager.get(request), m_limits);
     if (!stream->waitForHeaders()) {
-        return nullptr;
-    }
-    return stream;
-}
-
-std::unique_ptr<HttpStream> HttpSessionQt::sendRequest(const HttpRequest& request) {
-    auto stream = std::make_unique<HttpSessionRawRequest>(m_limits);
-    if (!stream->send(request, m_userAgent)) {
         return nullptr;
     }
     return stream;

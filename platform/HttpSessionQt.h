@@ -6,15 +6,13 @@
 
 namespace platform {
 
-// The stand-in for one WinINet root handle on Qt's network module: GET
-// through Qt's HTTP stack (HTTPS, redirects, chunked replies, the system's
-// proxy), other requests written as asked (HttpSessionRawRequest).
+// One client session on Qt's network module: GET through Qt's HTTP stack
+// (HTTPS, redirects, chunked replies, the system's proxy).
 class HttpSessionQt final : public HttpSession {
 public:
     HttpSessionQt(QByteArray userAgent, HttpLimits limits);
 
     std::unique_ptr<HttpStream> openUrl(const QString& url) override;
-    std::unique_ptr<HttpStream> sendRequest(const HttpRequest& request) override;
 
 private:
     QByteArray m_userAgent;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpSession.h"
+#include "platform/HttpRequestSender.h"
 
 #include <QTcpSocket>
 

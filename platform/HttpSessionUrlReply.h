@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// A GET reply of Qt's network module read by pulling: the stand-in for a URL
-// handle. Transport failures, the time limits and the size cap end the reply
+// A GET reply of Qt's network module, read by pulling so that the caller's
+// loop decides the chunk size. Transport failures, the time limits and the size cap end the reply
 // for good; an HTTP error status does not, its body is read like any other.
 class HttpSessionUrlReply final : public HttpStream {
 public:

@@ -1,5 +1,7 @@
 #include "platform/QtTrayBackend.h"
 
+#include "platform/LogCategories.h"
+
 namespace platform {
 
 QtTrayBackend::QtTrayBackend(QObject* parent) : TrayBackend(parent) {
@@ -11,29 +13,32 @@ void QtTrayBackend::showIcon(const QIcon& icon, const QString& tip) {
     m_icon.setToolTip(tip);
     // Without a tray host this shows nothing; Qt docks the icon by itself as
     // soon as a host appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCWarning(lcTray) << "no tray host yet: the icon shows once one appears";
+    }
     m_icon.show();
 }
 
-void QtTrayBackend::showBalloon(const QString& title, const QString& text, int iconFlags) {
-    // Balloon flags: 1 information, 2 warning, 3 error.
-    QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::NoIcon;
-    switch (iconFlags & 0x3) {
-    case 1:
-        icon = QSystemTrayIcon::Information;
+void QtTrayBackend::showBalloon(const QString& title, const QString& text, BalloonIcon icon) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QSystemTrayIcon::MessageIcon shown = QSystemTrayIcon::NoIcon;
+    switch (icon) {
+    case BalloonIcon::None:
         break;
-    case 2:
-        icon = QSystemTrayIcon::Warning;
+    case BalloonIcon::Information:
+        shown = QSystemTrayIcon::Information;
         break;
-    case 3:
-        icon = QSystemTrayIcon::Critical;
+    case BalloonIcon::Warning:
+        shown = QSystemTrayIcon::Warning;
         break;
-    default:
+    case BalloonIcon::Error:
+        shown = QSystemTrayIcon::Critical;
         break;
     }
-    if (!text.isEmpty()) {
-        m_icon.showMessage(title, text, icon);
-        m_balloonShown = true;
-    }
+    m_icon.showMessage(title, text, shown);
+    m_balloonShown = true;
 }
 
 void QtTrayBackend::hideBalloon() {
@@ -52,24 +57,20 @@ void QtTrayBackend::removeIcon() {
 void QtTrayBackend::onActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        emit mouseMessage(TrayLeftUp);
+        emit clicked(TrayClick::Left);
         break;
     case QSystemTrayIcon::Context:
-        emit mouseMessage(TrayRightUp);
+        emit clicked(TrayClick::Right);
         break;
     case QSystemTrayIcon::DoubleClick:
-        emit mouseMessage(TrayLeftDoubleClick);
+        emit clicked(TrayClick::Double);
         break;
     case QSystemTrayIcon::MiddleClick:
-        emit mouseMessage(TrayMiddleUp);
+        emit clicked(TrayClick::Middle);
         break;
-    default:
+    case QSystemTrayIcon::Unknown:
         break;
     }
-}
-
-std::unique_ptr<TrayBackend> createTrayBackend() {
-    return std::make_unique<QtTrayBackend>();
 }
 
 } // namespace platform

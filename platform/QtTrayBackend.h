@@ -6,13 +6,14 @@
 
 namespace platform {
 
+// The notification area through QSystemTrayIcon (XEmbed or StatusNotifier).
 class QtTrayBackend final : public TrayBackend {
     Q_OBJECT
 public:
     explicit QtTrayBackend(QObject* parent = nullptr);
 
     void showIcon(const QIcon& icon, const QString& tip) override;
-    void showBalloon(const QString& title, const QString& text, int iconFlags) override;
+    void showBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
     void hideBalloon() override;
     void removeIcon() override;
     bool isShown() const override { return m_icon.isVisible(); }

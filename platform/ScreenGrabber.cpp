@@ -1,8 +1,5 @@
 #include "platform/ScreenGrabber.h"
 
-#include "platform/PortalScreenGrabber.h"
-#include "platform/XcbShmScreenGrabber.h"
-
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -28,16 +25,6 @@ QImage QtScreenGrabber::grab(const Monitor& monitor) {
     }
     picture.setDevicePixelRatio(screen->devicePixelRatio());
     return picture;
-}
-
-std::unique_ptr<ScreenGrabber> createScreenGrabber() {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return std::make_unique<PortalScreenGrabber>(QDBusConnection::sessionBus());
-    }
-    if (auto shared = XcbShmScreenGrabber::create()) {
-        return shared;
-    }
-    return std::make_unique<QtScreenGrabber>();
 }
 
 } // namespace platform

@@ -80,7 +80,4 @@ private:
     std::map<QString, QImage> m_monitorPictures;
 };
 
-// The one place that picks the grabber for the running program.
-std::unique_ptr<ScreenGrabber> createScreenGrabber();
-
 } // namespace platform

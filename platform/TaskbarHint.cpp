@@ -1,11 +1,10 @@
 #include "platform/TaskbarHint.h"
 
 #include "platform/WindowSystem.h"
+#include "platform/XcbReply.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 
@@ -15,19 +14,17 @@ namespace {
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     auto cookie =
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
+    const XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 } // namespace
 
 void keepOutOfTaskbar(QWidget& window) {
-    if (!runningOnX11()) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) {
         return;
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
     // Before the window is mapped the state is a plain property; Qt merges
     // its own states (above, full screen) into what it finds there.
     const auto id = static_cast<xcb_window_t>(window.winId());

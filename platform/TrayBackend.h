@@ -3,21 +3,14 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
-#include <memory>
 
 namespace platform {
 
-// Mouse messages an icon in the notification area reports, by their
-// window-message numbers (the tray callback carries them as numbers).
-enum TrayMouseMessage : int {
-    TrayMouseMove = 512,
-    TrayLeftDown = 513,
-    TrayLeftUp = 514,
-    TrayLeftDoubleClick = 515,
-    TrayRightDown = 516,
-    TrayRightUp = 517,
-    TrayMiddleUp = 520,
-};
+// A click on the icon in the notification area, as the tray host reports it.
+enum class TrayClick { Left, Right, Double, Middle };
+
+// The picture beside a balloon message.
+enum class BalloonIcon { None, Information, Warning, Error };
 
 // One icon in the notification area.
 class TrayBackend : public QObject {
@@ -27,7 +20,7 @@ public:
     ~TrayBackend() override = default;
 
     virtual void showIcon(const QIcon& icon, const QString& tip) = 0;
-    virtual void showBalloon(const QString& title, const QString& text, int iconFlags) = 0;
+    virtual void showBalloon(const QString& title, const QString& text, BalloonIcon icon) = 0;
     virtual void hideBalloon() = 0;
     virtual void removeIcon() = 0;
     virtual bool isShown() const = 0;
@@ -36,11 +29,7 @@ public:
     virtual bool hostAvailable() const = 0;
 
 signals:
-    // A TrayMouseMessage number, as the shell's callback would carry it.
-    void mouseMessage(int message);
+    void clicked(platform::TrayClick click);
 };
-
-// The notification area through QSystemTrayIcon (XEmbed or StatusNotifier).
-std::unique_ptr<TrayBackend> createTrayBackend();
 
 } // namespace platform

@@ -9,12 +9,12 @@ bool windowSystemIsVirtual() {
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
-bool runningOnX11() {
+xcb_connection_t* x11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
+        return nullptr;
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 && x11->connection();
+    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace platform

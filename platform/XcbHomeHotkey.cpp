@@ -1,14 +1,13 @@
 #include "platform/XcbHomeHotkey.h"
 
-#include "platform/PortalGlobalShortcut.h"
+#include "platform/LogCategories.h"
+#include "platform/XcbReply.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <xcb/xcb.h>
 
 #include <array>
-#include <cstdlib>
 
 namespace platform {
 
@@ -40,14 +39,15 @@ std::uint8_t XcbHomeHotkey::homeKeycode() const {
     const std::uint8_t first = setup->min_keycode;
     const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
     auto cookie = xcb_get_keyboard_mapping(m_connection, first, count);
-    xcb_get_keyboard_mapping_reply_t* reply =
-        xcb_get_keyboard_mapping_reply(m_connection, cookie, nullptr);
+    const XcbReply<xcb_get_keyboard_mapping_reply_t> reply(
+        xcb_get_keyboard_mapping_reply(m_connection, cookie, nullptr));
     if (!reply) {
+        qCWarning(lcHotkey) << "the keyboard mapping could not be read: no Home key";
         return 0;
     }
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
     const int perCode = reply->keysyms_per_keycode;
-    const int total = xcb_get_keyboard_mapping_keysyms_length(reply);
+    const int total = xcb_get_keyboard_mapping_keysyms_length(reply.get());
     std::uint8_t found = 0;
     for (int i = 0; i < total && perCode > 0; ++i) {
         if (syms[i] == kHomeKeysym) {
@@ -55,7 +55,9 @@ std::uint8_t XcbHomeHotkey::homeKeycode() const {
             break;
         }
     }
-    std::free(reply);
+    if (found == 0) {
+        qCWarning(lcHotkey) << "no key of this keyboard carries Home";
+    }
     return found;
 }
 
@@ -76,10 +78,9 @@ GlobalHotkey::GrabResult XcbHomeHotkey::grab() {
     bool heldByOther = false;
     bool failed = false;
     for (auto cookie : cookies) {
-        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
+        if (const XcbReply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)}) {
             heldByOther = heldByOther || error->error_code == kBadAccess;
             failed = true;
-            std::free(error);
         }
     }
     if (failed) {
@@ -145,24 +146,13 @@ bool XcbHomeHotkey::nativeEventFilter(const QByteArray& eventType, void* message
     return true;
 }
 
-std::unique_ptr<GlobalHotkey> createHomeHotkey() {
-    // Only the xcb platform has a connection; offscreen exposes the native
-    // interface but with a null connection, and using that would crash.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-            if (xcb_connection_t* connection = x11->connection()) {
-                const xcb_setup_t* setup = xcb_get_setup(connection);
-                xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-                if (screen) {
-                    return std::make_unique<XcbHomeHotkey>(connection, screen->root);
-                }
-            }
-        }
+std::unique_ptr<XcbHomeHotkey> XcbHomeHotkey::create(xcb_connection_t* connection) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) {
+        qCWarning(lcHotkey) << "the X display has no screen to grab Home on";
+        return nullptr;
     }
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus());
-    }
-    return std::make_unique<NullHotkey>(false);
+    return std::make_unique<XcbHomeHotkey>(connection, screen->root);
 }
 
 } // namespace platform

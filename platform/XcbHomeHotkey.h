@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
+#include <memory>
 
 struct xcb_connection_t;
 
@@ -17,6 +18,8 @@ class XcbHomeHotkey final : public GlobalHotkey, public QAbstractNativeEventFilt
     Q_OBJECT
 public:
     XcbHomeHotkey(xcb_connection_t* connection, std::uint32_t rootWindow);
+    // Nothing when the connection has no root window to grab on.
+    static std::unique_ptr<XcbHomeHotkey> create(xcb_connection_t* connection);
     ~XcbHomeHotkey() override;
 
     GrabResult grab() override;

@@ -1,6 +1,7 @@
 #include "platform/XcbShmScreenGrabber.h"
 
-#include "platform/WindowSystem.h"
+#include "platform/LogCategories.h"
+#include "platform/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,7 +9,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -100,14 +100,14 @@ private:
         segment->address = address;
         segment->size = size;
         segment->xid = xcb_generate_id(m_connection);
-        xcb_generic_error_t* error = xcb_request_check(
+        const XcbReply<xcb_generic_error_t> error{xcb_request_check(
             m_connection,
-            xcb_shm_attach_checked(m_connection, segment->xid, static_cast<std::uint32_t>(id), 0));
+            xcb_shm_attach_checked(m_connection, segment->xid, static_cast<std::uint32_t>(id), 0))};
         // Both sides are attached (or the server refused): the segment goes
         // away by itself once the last one detaches.
         shmctl(id, IPC_RMID, nullptr);
         if (error) {
-            std::free(error);
+            qCWarning(lcGrab) << "the X server refused to attach a shared-memory segment";
             shmdt(address);
             return nullptr;
         }
@@ -164,31 +164,27 @@ bool readInto(xcb_connection_t* connection, std::uint32_t root, const QRect& rec
         static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height()), ~0u,
         XCB_IMAGE_FORMAT_Z_PIXMAP, segment.xid, 0);
     xcb_generic_error_t* error = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
-    std::free(error);
-    std::free(reply);
+    const XcbReply<xcb_shm_get_image_reply_t> reply(
+        xcb_shm_get_image_reply(connection, cookie, &error));
+    const XcbReply<xcb_generic_error_t> heldError(error);
     return reply != nullptr;
 }
 
 } // namespace
 
-std::unique_ptr<XcbShmScreenGrabber> XcbShmScreenGrabber::create() {
-    if (!runningOnX11()) {
-        return nullptr;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
-    xcb_shm_query_version_reply_t* version =
-        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+std::unique_ptr<XcbShmScreenGrabber> XcbShmScreenGrabber::create(xcb_connection_t* connection) {
+    const XcbReply<xcb_shm_query_version_reply_t> version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
     if (!version) {
+        qCWarning(lcGrab) << "MIT-SHM unavailable: grabbing through Qt";
         return nullptr;
     }
     const bool sharedPixmaps = version->shared_pixmaps != 0;
-    std::free(version);
     const xcb_setup_t* setup = xcb_get_setup(connection);
     xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     if (!screen || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
         (screen->root_depth != 24 && screen->root_depth != 32)) {
+        qCWarning(lcGrab) << "unusual X pixel layout: grabbing through Qt";
         return nullptr;
     }
     // Depth 24 must be stored as 32 bits a pixel to map onto the picture.
@@ -199,6 +195,7 @@ std::unique_ptr<XcbShmScreenGrabber> XcbShmScreenGrabber::create() {
         }
     }
     if (!thirtyTwoBits) {
+        qCWarning(lcGrab) << "no 32-bit pixel format at the root depth: grabbing through Qt";
         return nullptr;
     }
     return std::unique_ptr<XcbShmScreenGrabber>(
@@ -251,6 +248,7 @@ QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
         }
         // A display that refuses shared memory for this request still
         // answers a plain grab.
+        qCWarning(lcGrab) << "shared-memory grab failed: grabbing through Qt";
         return m_fallback.grab(monitor);
     }
     auto* pixels = static_cast<uchar*>(lease->segment->address);

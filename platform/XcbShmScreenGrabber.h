@@ -26,8 +26,9 @@ class ShmSegmentPool;
 class XcbShmScreenGrabber final : public ScreenGrabber {
 public:
     // Nothing when the display cannot do it (no MIT-SHM, a remote display,
-    // an unusual pixel layout); the caller then falls back to Qt's grab.
-    static std::unique_ptr<XcbShmScreenGrabber> create();
+    // an unusual pixel layout); the reason goes to the log, and the caller
+    // falls back to Qt's grab.
+    static std::unique_ptr<XcbShmScreenGrabber> create(xcb_connection_t* connection);
     ~XcbShmScreenGrabber() override;
 
     QImage grab(const Monitor& monitor) override;

@@ -58,6 +58,14 @@ PACKAGES=(
   python3
   # a clipboard manager for the end-to-end tests, speaking X11 from Python
   python3-xlib=0.33-2
+  # installing and packaging: PNG icons rendered from the SVG at build time,
+  # the desktop entry and AppStream validators, the .deb's shared-library
+  # Depends and its lint
+  librsvg2-bin=2.54.7+dfsg-1~deb12u2
+  desktop-file-utils=0.26-1
+  appstream=0.16.1-2+b1
+  dpkg-dev=1.21.23
+  lintian=2.116.3+deb12u1
   # the Wayland rig: a headless compositor, the desktop portals, a private
   # session bus, and tools that type, read the screen and the clipboard
   dbus-daemon=1.14.10-1~deb12u2

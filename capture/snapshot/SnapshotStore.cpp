@@ -12,12 +12,12 @@ const QString kPic = QStringLiteral("pic");
 
 SnapshotStore::SnapshotStore() : m_compressor(&SnapshotCodec::zstdCompress) {}
 
-bool SnapshotStore::WriteP(QByteArray& Data, const QImage& Pic) {
+bool SnapshotStore::write(QByteArray& data, const QImage& picture) {
     try {
         if (m_base.isNull()) {
-            m_base = Pic;
+            m_base = picture;
         }
-        const QByteArray encoded = SnapshotCodec::encode(Pic, m_base, m_compressor);
+        const QByteArray encoded = SnapshotCodec::encode(picture, m_base, m_compressor);
         if (encoded.isEmpty()) {
             return false;
         }
@@ -27,17 +27,17 @@ bool SnapshotStore::WriteP(QByteArray& Data, const QImage& Pic) {
         // The stream grows its buffer ahead of need; the history keeps these
         // bytes for the overlay's life, so give the slack back.
         contents.squeeze();
-        Data = std::move(contents);
+        data = std::move(contents);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-QImage SnapshotStore::ReadP(const QByteArray& Data) const {
+QImage SnapshotStore::read(const QByteArray& data) const {
     try {
         platform::PropertyBag bag;
-        if (!bag.setContents(Data)) {
+        if (!bag.setContents(data)) {
             return {};
         }
         return SnapshotCodec::decode(bag.readProperty(kPic).toByteArray(), m_base);

@@ -31,8 +31,8 @@ namespace capture {
 // a load average of 9 in brackets):
 //   first snapshot:          0.5 us, 60 bytes
 //   snapshot size:           122 bytes to 3.0 KB (raw pixels: 8.3 / 33.2 MB)
-//   WriteP + commit:         0.3 ms at 1920 x 1080, 2.0 ms at 3840 x 2160 (10 ms)
-//   ReadP + restore:         0.3 ms at 1920 x 1080, 2.1 ms at 3840 x 2160 (10 ms)
+//   write + commit:         0.3 ms at 1920 x 1080, 2.0 ms at 3840 x 2160 (10 ms)
+//   read + restore:         0.3 ms at 1920 x 1080, 2.1 ms at 3840 x 2160 (10 ms)
 //   100 annotations, 4K:     6.7 MB of snapshots in all; each holds every
 //                            difference since the base, so the 100th commit
 //                            takes 6 ms and its restore 4 ms
@@ -40,12 +40,12 @@ class SnapshotStore {
 public:
     SnapshotStore();
 
-    // Replaces Data by the snapshot of Pic. On failure (memory or encoder)
-    // Data is left as it was and the result is false.
-    bool WriteP(QByteArray& Data, const QImage& Pic);
-    // The picture Data holds, or a null image when it cannot be rebuilt
+    // Replaces `data` by the snapshot of `picture`. On failure (memory or
+    // encoder) `data` is left as it was and the result is false.
+    bool write(QByteArray& data, const QImage& picture);
+    // The picture `data` holds, or a null image when it cannot be rebuilt
     // (memory, or bytes this object did not write).
-    QImage ReadP(const QByteArray& Data) const;
+    QImage read(const QByteArray& data) const;
 
     // Tests put a failing compressor here to see the store cope with a
     // snapshot that cannot be made.

@@ -2,6 +2,7 @@
 comes before the main window, and the main window follows once the box is
 dismissed with Return."""
 
+import os
 import socket
 import time
 import unittest
@@ -65,6 +66,17 @@ class VersionCheckTest(unittest.TestCase):
             x.start_zelcap()
             time.sleep(0.3)
             self.assertEqual(x.window_ids(NOTICE), [])
+
+    @unittest.skipIf(os.environ.get("ZELCAP_BUILT_UPDATE_URL"), "this build names an update page")
+    def test_build_without_update_page_starts_without_box(self):
+        with XSession() as x:
+            # Empty: no test page, so the program uses the page it was built
+            # with, which is none.
+            x.start_zelcap(extra_env={"ZELCAP_UPDATE_URL": ""})
+            # The check runs before the main window first shows: any box
+            # would already be up.
+            self.assertEqual(x.window_ids(NOTICE), [])
+            self.assertIsNone(x.program.poll())
 
 
 if __name__ == "__main__":

@@ -2,7 +2,6 @@
 
 #include "FakeServices.h"
 #include "capture/CaptureOverlay.h"
-#include "capture/ToolNames.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,9 +13,12 @@
 class AnnotationFixture : public ::testing::Test {
 protected:
     static constexpr int kLeft = 100, kTop = 80, kWidth = 300, kHeight = 200;
-    // Tool buttons, by index.
-    static constexpr int kArrow = 4, kText = 5, kEllipse = 6, kRectangle = 7;
-    static constexpr int kUndo = 0, kRedo = 8, kCopyExit = 1, kSave = 2;
+    using Button = capture::ToolbarButton;
+    static constexpr Button kArrow = Button::Arrow, kText = Button::Text,
+                            kEllipse = Button::Ellipse, kRectangle = Button::Rectangle;
+    static constexpr Button kUndo = Button::Undo, kRedo = Button::Redo,
+                            kCopyExit = Button::CopyAndExit, kSave = Button::Save,
+                            kExit = Button::Exit;
 
     void SetUp() override {
         overlay = std::make_unique<capture::CaptureOverlay>(services.services);
@@ -26,14 +28,14 @@ protected:
         auto& shape = overlay->controls().regionOutline;
         shape.move(kLeft, kTop, kWidth, kHeight);
         shape.show();
-        overlay->state().Mode = capture::kModeMove;
+        overlay->state().Mode = capture::RegionMode::Move;
     }
 
-    capture::Toolbar& toolbar() { return *overlay->controls().toolbar; }
-    capture::PropertyBar& propertyBar() { return *overlay->controls().propertyBar; }
+    capture::Toolbar& toolbar() { return overlay->controls().toolbar; }
+    capture::PropertyBar& propertyBar() { return overlay->controls().propertyBar; }
     const QImage& picture() { return overlay->surface().image(); }
 
-    void click(int button) { toolbar().Button_Click(button); }
+    void click(capture::ToolbarButton button) { toolbar().Button_Click(button); }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
         const Qt::MouseButtons held =

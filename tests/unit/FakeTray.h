@@ -13,8 +13,9 @@ public:
         m_shown = true;
         calls << QStringLiteral("icon:") + tip;
     }
-    void showBalloon(const QString& title, const QString& text, int flags) override {
-        calls << QStringLiteral("balloon:%1|%2|%3").arg(title, text).arg(flags);
+    void showBalloon(const QString& title, const QString& text,
+                     platform::BalloonIcon icon) override {
+        calls << QStringLiteral("balloon:%1|%2|%3").arg(title, text, iconName(icon));
     }
     void hideBalloon() override { calls << QStringLiteral("hide-balloon"); }
     void removeIcon() override {
@@ -23,12 +24,26 @@ public:
     }
     bool isShown() const override { return m_shown; }
     bool hostAvailable() const override { return hostRuns; }
-    void press(int message) { emit mouseMessage(message); }
+    void press(platform::TrayClick click) { emit clicked(click); }
 
     QStringList calls;
     bool hostRuns = true;
 
 private:
+    static QString iconName(platform::BalloonIcon icon) {
+        switch (icon) {
+        case platform::BalloonIcon::Information:
+            return QStringLiteral("information");
+        case platform::BalloonIcon::Warning:
+            return QStringLiteral("warning");
+        case platform::BalloonIcon::Error:
+            return QStringLiteral("error");
+        case platform::BalloonIcon::None:
+            break;
+        }
+        return QStringLiteral("none");
+    }
+
     bool m_shown = false;
 };
 

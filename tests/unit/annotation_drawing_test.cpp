@@ -72,18 +72,18 @@ TEST_F(Annotation, Ellipse_StaysInsideItsBoxAndTouchesEverySide) {
 
 TEST_F(Annotation, ChosenColour_IsReadAtEveryStep) {
     click(kRectangle);
-    propertyBar().Pcolor_MouseUp(13); // blue
+    propertyBar().Swatch_MouseUp(13); // blue
     drag({150, 120}, {160, 130});
     EXPECT_EQ(picture().pixel(150, 120), kBlue);
 }
 
 TEST_F(Annotation, ClickWithoutDrag_StillAddsAStep) {
     struct Case {
-        int tool;
+        capture::ToolbarButton tool;
         bool drawsPixel;
     };
     for (const Case c : {Case{kArrow, false}, Case{kRectangle, true}, Case{kEllipse, false}}) {
-        SCOPED_TRACE(c.tool);
+        SCOPED_TRACE(static_cast<int>(c.tool));
         SetUp();
         click(c.tool);
         clickAt({200, 200});

@@ -28,7 +28,7 @@ TEST_F(TextAnnotation, FirstClick_OpensEmptyBoxAtReleasePoint) {
     click(kText);
     send(QEvent::MouseButtonPress, {150, 120});
     send(QEvent::MouseButtonRelease, {160.4f, 130.6f});
-    QLineEdit* box = overlay->controls().TextEdit;
+    QLineEdit* box = &overlay->controls().textEdit;
     EXPECT_FALSE(box->isHidden());
     EXPECT_EQ(box->pos(), QPoint(160, 131));
     EXPECT_EQ(box->width(), 25);
@@ -40,13 +40,13 @@ TEST_F(TextAnnotation, FirstClick_OpensEmptyBoxAtReleasePoint) {
 TEST_F(TextAnnotation, SecondClick_WritesWithColourAndSizeInForceThen) {
     click(kText);
     clickAt({150, 120});
-    QLineEdit* box = overlay->controls().TextEdit;
+    QLineEdit* box = &overlay->controls().textEdit;
     QTest::keyClicks(box, QStringLiteral("Zelcap"));
     // Colour and size changed while the box is open.
-    propertyBar().Pcolor_MouseUp(13);
-    propertyBar().Combo1()->setCurrentIndex(8);
-    propertyBar().Combo1_Click();
-    ASSERT_EQ(propertyBar().Text1()->text(), QStringLiteral("20"));
+    propertyBar().Swatch_MouseUp(13);
+    propertyBar().textSizeList()->setCurrentIndex(8);
+    propertyBar().TextSizeList_Click();
+    ASSERT_EQ(propertyBar().textSizeEdit()->text(), QStringLiteral("20"));
 
     clickAt({20, 20}); // outside the region: still writes
     const QImage expected =
@@ -69,7 +69,7 @@ TEST_F(TextAnnotation, EmptyText_AddsAStepWithoutDrawing) {
 TEST_F(TextAnnotation, Box_WidensWhileTypingAndNeverShrinks) {
     click(kText);
     clickAt({150, 120});
-    QLineEdit* box = overlay->controls().TextEdit;
+    QLineEdit* box = &overlay->controls().textEdit;
     QTest::keyClicks(box, QStringLiteral("a much longer line of text"));
     const int widened = box->width();
     EXPECT_GT(widened, 25);
@@ -83,12 +83,12 @@ TEST_F(TextAnnotation, SizeThatIsNotAWholeNumber_KeepsLastValidSize) {
     click(kText);
     for (const char* typed : {"abc", "0", "201", "12.5", ""}) {
         SCOPED_TRACE(typed);
-        propertyBar().Text1()->setText(QStringLiteral("14"));
+        propertyBar().textSizeEdit()->setText(QStringLiteral("14"));
         clickAt({150, 120});
         clickAt({150, 120}); // commit an empty text at size 14
-        propertyBar().Text1()->setText(QString::fromLatin1(typed));
+        propertyBar().textSizeEdit()->setText(QString::fromLatin1(typed));
         clickAt({150, 120});
-        EXPECT_EQ(overlay->controls().TextEdit->font().pixelSize(),
+        EXPECT_EQ(overlay->controls().textEdit.font().pixelSize(),
                   capture::Annotation::pointsToPixels(14));
         clickAt({150, 120});
     }
@@ -97,14 +97,14 @@ TEST_F(TextAnnotation, SizeThatIsNotAWholeNumber_KeepsLastValidSize) {
 TEST_F(TextAnnotation, OtherToolPickedWhileBoxOpen_CommitsThatFigureAndKeepsBox) {
     click(kText);
     clickAt({150, 120});
-    QTest::keyClicks(overlay->controls().TextEdit, QStringLiteral("x"));
+    QTest::keyClicks(&overlay->controls().textEdit, QStringLiteral("x"));
     click(kRectangle);
     EXPECT_TRUE(overlay->state().Drawing);
     send(QEvent::MouseMove, {200, 150});
     send(QEvent::MouseButtonRelease, {200, 150});
     EXPECT_EQ(picture().pixel(150, 120), qRgb(255, 0, 0));
     EXPECT_EQ(picture().pixel(200, 150), qRgb(255, 0, 0));
-    EXPECT_FALSE(overlay->controls().TextEdit->isHidden());
+    EXPECT_FALSE(overlay->controls().textEdit.isHidden());
     EXPECT_EQ(overlay->state().HistoryPos, 2);
 }
 
@@ -117,7 +117,7 @@ TEST_F(TextAnnotation, EscapeWhileTyping_GoesToTheBoxNotTheOverlay) {
     QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
     click(kText);
     clickAt({150, 120});
-    QLineEdit* box = overlay->controls().TextEdit;
+    QLineEdit* box = &overlay->controls().textEdit;
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 0);
     EXPECT_FALSE(box->isHidden());

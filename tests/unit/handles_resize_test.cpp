@@ -55,10 +55,10 @@ TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
         OverlayDriver d;
         chooseRegion(d);
         d.press(handleCentre(d, i));
-        EXPECT_EQ(d.state().HandleDrag, QStringLiteral("Start")) << i;
+        EXPECT_EQ(d.state().HandleDrag, capture::HandleDragPhase::Started) << i;
         EXPECT_EQ(d.state().CurX, 200) << i;
         EXPECT_EQ(d.state().CurY, 180) << i;
-        EXPECT_TRUE(d.controls().toolbar->isHidden()) << i;
+        EXPECT_TRUE(d.controls().toolbar.isHidden()) << i;
         d.move(QPointF(150, 140));
         const QRectF& e = expected[i];
         EXPECT_EQ(d.region(), e) << i;
@@ -69,12 +69,12 @@ TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
                   capture::sizeText(static_cast<float>(e.width()), static_cast<float>(e.height())))
             << i;
         EXPECT_EQ(d.controls().sizeLabel.left(), e.left() + 2) << i;
-        EXPECT_EQ(d.controls().colourLabel.top(), e.top() + 21) << i;
+        EXPECT_EQ(d.controls().colorLabel.top(), e.top() + 21) << i;
         EXPECT_EQ(d.controls().handleBoxes[6].left(), e.left() + e.width() - 2) << i;
         d.release(QPointF(150, 140));
-        EXPECT_EQ(d.state().HandleDrag, QStringLiteral("Stop")) << i;
-        EXPECT_FALSE(d.controls().toolbar->isHidden()) << i;
-        EXPECT_EQ(d.state().Mode, capture::kModeMove) << i;
+        EXPECT_EQ(d.state().HandleDrag, capture::HandleDragPhase::Stopped) << i;
+        EXPECT_FALSE(d.controls().toolbar.isHidden()) << i;
+        EXPECT_EQ(d.state().Mode, capture::RegionMode::Move) << i;
     }
 }
 
@@ -116,8 +116,9 @@ TEST(HandleDrag, DragOverTheRegion_NeverReachesTheRegionLogic) {
     d.move(QPointF(300, 300));
     d.release(QPointF(300, 300), Qt::RightButton);
     EXPECT_EQ(d.region(), QRectF(100, 100, 200, 200));
-    EXPECT_FALSE(d.unloaded);              // the right release went to the handle
-    EXPECT_EQ(d.state().RegionDropped, 0); // and the press discarded nothing
+    EXPECT_FALSE(d.unloaded); // the right release went to the handle
+    EXPECT_EQ(d.state().LatestPress,
+              capture::PressOutcome::KeptRegion); // and the press discarded nothing
 }
 
 TEST(HandlePress, CutsTheHistoryBackToTheFirstSnapshot) {
@@ -152,30 +153,30 @@ TEST(HandlePress, ToolActiveOnAnnotatedPicture_IsIgnoredButReleaseShowsTheToolba
     state.HistoryPos = 2;
     state.HistoryTop = 2;
     d.press(handleCentre(d, 6));
-    EXPECT_TRUE(state.HandleDrag.isEmpty());
+    EXPECT_EQ(state.HandleDrag, capture::HandleDragPhase::None);
     EXPECT_EQ(state.HistoryTop, 2);
     d.move(QPointF(250, 250));
     EXPECT_EQ(d.region(), QRectF(100, 100, 100, 80));
     EXPECT_EQ(d.fakes.pointer.current(), platform::SizeNWSE);
     d.release(QPointF(250, 250));
-    EXPECT_FALSE(d.controls().toolbar->isHidden());
-    EXPECT_EQ(d.controls().toolbar->pos(), QPoint(0, 184)); // 200 - 241 1/3 < 0
+    EXPECT_FALSE(d.controls().toolbar.isHidden());
+    EXPECT_EQ(d.controls().toolbar.pos(), QPoint(0, 184)); // 200 - 241 1/3 < 0
 }
 
 TEST(HandlePress, WithoutAChosenRegion_IsIgnored) {
     OverlayDriver d;
-    d.state().Mode = capture::kModeDraw;
+    d.state().Mode = capture::RegionMode::Draw;
     d.overlay->handles().Handle_MouseDown(0, {});
-    EXPECT_TRUE(d.state().HandleDrag.isEmpty());
+    EXPECT_EQ(d.state().HandleDrag, capture::HandleDragPhase::None);
 }
 
 TEST(HandleRelease, PropertyBarStaysHiddenAfterAHandleDrag) {
     OverlayDriver d;
     chooseRegion(d);
-    d.controls().propertyBar->show();
+    d.controls().propertyBar.show();
     d.press(handleCentre(d, 5));
     d.move(QPointF(150, 200));
     d.release(QPointF(150, 200));
-    EXPECT_TRUE(d.controls().propertyBar->isHidden());
-    EXPECT_FALSE(d.controls().toolbar->isHidden());
+    EXPECT_TRUE(d.controls().propertyBar.isHidden());
+    EXPECT_FALSE(d.controls().toolbar.isHidden());
 }

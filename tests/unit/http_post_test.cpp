@@ -1,5 +1,5 @@
 #include "http_test_server.h"
-#include "net/HttpClient.h"
+#include "net/HttpPost.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ TEST(HttpPost, UrlForms_SplitIntoHostAndPathOnPort80) {
         SCOPED_TRACE(c.url.toStdString());
         Server server([](const Request&) { return httptest::reply("thanks"); });
         Log log;
-        const net::ByteArray result =
-            net::HttpPost(c.url, "a=1&b=%E4", httptest::recordingOpener(log, {}, server.port()));
+        const net::ByteArray result = net::HttpPost(
+            c.url, "a=1&b=%E4", httptest::recordingSenderOpener(log, {}, server.port()));
 
         ASSERT_EQ(log.requests.size(), 1u);
         EXPECT_EQ(log.requests[0].host, c.host);
@@ -56,8 +56,8 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
     const QByteArray body = httptest::pattern(5000);
     Server server([&](const Request&) { return httptest::reply(body, false); });
     Log log;
-    const net::ByteArray result =
-        net::HttpPost("127.0.0.1/x", "q=1", httptest::recordingOpener(log, {}, server.port()));
+    const net::ByteArray result = net::HttpPost(
+        "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, {}, server.port()));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, body);
     EXPECT_EQ(log.asked, (std::vector<int>{2048, 2048, 2048, 904}));
@@ -71,7 +71,7 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         Log log;
         EXPECT_TRUE(net::IsArrayEmpty(
             net::HttpPost("127.0.0.1/x", "q=1",
-                          httptest::recordingOpener(log, limits, httptest::refusedPort()))));
+                          httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
     {
         SCOPED_TRACE("stalled server");
@@ -80,7 +80,7 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         Server server([&](const Request&) { return stalled; });
         Log log;
         EXPECT_TRUE(net::IsArrayEmpty(net::HttpPost(
-            "127.0.0.1/x", "q=1", httptest::recordingOpener(log, limits, server.port()))));
+            "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
@@ -88,7 +88,7 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         Log log;
         EXPECT_TRUE(net::IsArrayEmpty(
             net::HttpPost("127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
-                          httptest::recordingOpener(log, limits, httptest::refusedPort()))));
+                          httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
 }
 

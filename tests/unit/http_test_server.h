@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpSession.h"
+#include "platform/HttpRequestSender.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -149,10 +149,13 @@ private:
 
 // Records every call; requests for port 80 go to `port80` instead, so that
 // the POST's fixed port reaches the test's server.
-class RecordingSession final : public platform::HttpSession {
+class RecordingSession final : public platform::HttpSession, public platform::HttpRequestSender {
 public:
-    RecordingSession(std::unique_ptr<platform::HttpSession> inner, Log& log, quint16 port80)
-        : m_inner(std::move(inner)), m_log(log), m_port80(port80) {
+    RecordingSession(std::unique_ptr<platform::HttpSession> inner,
+                     std::unique_ptr<platform::HttpRequestSender> innerSender, Log& log,
+                     quint16 port80)
+        : m_inner(std::move(inner)), m_innerSender(std::move(innerSender)), m_log(log),
+          m_port80(port80) {
         ++m_log.sessionsOpen;
     }
     ~RecordingSession() override { --m_log.sessionsOpen; }
@@ -168,7 +171,7 @@ public:
         if (redirected.port == 80 && m_port80 != 0) {
             redirected.port = m_port80;
         }
-        return wrap(m_inner->sendRequest(redirected));
+        return wrap(m_innerSender->sendRequest(redirected));
     }
 
 private:
@@ -180,16 +183,32 @@ private:
     }
 
     std::unique_ptr<platform::HttpSession> m_inner;
+    std::unique_ptr<platform::HttpRequestSender> m_innerSender;
     Log& m_log;
     quint16 m_port80;
 };
 
+inline std::unique_ptr<RecordingSession> recordingSession(Log& log, platform::HttpLimits limits,
+                                                          quint16 port80,
+                                                          const QByteArray& userAgent) {
+    log.userAgents.push_back(userAgent);
+    return std::make_unique<RecordingSession>(platform::networkSessionOpener(limits)(userAgent),
+                                              platform::networkSenderOpener(limits)(userAgent), log,
+                                              port80);
+}
+
 inline platform::HttpSessionOpener recordingOpener(Log& log, platform::HttpLimits limits = {},
                                                    quint16 port80 = 0) {
     return [&log, limits, port80](const QByteArray& userAgent) {
-        log.userAgents.push_back(userAgent);
-        return std::make_unique<RecordingSession>(platform::networkSessionOpener(limits)(userAgent),
-                                                  log, port80);
+        return recordingSession(log, limits, port80, userAgent);
+    };
+}
+
+// The same recording session, for the POST's raw requests.
+inline platform::HttpSenderOpener recordingSenderOpener(Log& log, platform::HttpLimits limits = {},
+                                                        quint16 port80 = 0) {
+    return [&log, limits, port80](const QByteArray& userAgent) {
+        return recordingSession(log, limits, port80, userAgent);
     };
 }
 

@@ -96,27 +96,17 @@ TEST_F(MainWindowTest, Hotkey_OpensOneOverlayPerPressOnlyWhileArmed) {
     EXPECT_EQ(window->overlays().count(), 2);
 }
 
-TEST_F(MainWindowTest, TrayMessageDecode_TakesTheMessageFromXInTwips) {
-    const struct {
-        int message;
-    } cases[] = {{512}, {513}, {514}, {515}, {516}, {517}, {519}, {520}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(app::MainWindow::decodeTrayMessage(static_cast<float>(c.message * 15), 15.0f),
-                  c.message);
-    }
-}
-
 TEST_F(MainWindowTest, TrayLeftClick_HidesThenRestoresTheWindow) {
-    m_tray->press(platform::TrayLeftUp);
+    m_tray->press(platform::TrayClick::Left);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
-    m_tray->press(platform::TrayLeftUp);
+    m_tray->press(platform::TrayClick::Left);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
 }
 
 TEST_F(MainWindowTest, TrayRightClick_OpensTheExitMenu) {
-    m_tray->press(platform::TrayRightUp);
+    m_tray->press(platform::TrayClick::Right);
     ASSERT_TRUE(window->appMenu()->isVisible());
     ASSERT_EQ(window->appMenu()->actions().size(), 1);
     EXPECT_EQ(window->appMenu()->actions()[0]->text(), QStringLiteral("退出(&X)"));
@@ -126,9 +116,9 @@ TEST_F(MainWindowTest, TrayRightClick_OpensTheExitMenu) {
     window->appMenu()->hide();
 }
 
-TEST_F(MainWindowTest, OtherTrayMessages_ChangeNothing) {
-    for (int message : {512, 513, 515, 516, 519, 520}) {
-        m_tray->press(message);
+TEST_F(MainWindowTest, OtherTrayClicks_ChangeNothing) {
+    for (platform::TrayClick click : {platform::TrayClick::Double, platform::TrayClick::Middle}) {
+        m_tray->press(click);
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->appMenu()->isVisible());
@@ -149,7 +139,7 @@ TEST_F(MainWindowTest, Minimising_WithNoTrayHost_StaysMinimisedInTheTaskbar) {
 }
 
 TEST_F(MainWindowTest, TrayHostGoingAway_BringsTheHiddenWindowBack) {
-    m_tray->press(platform::TrayLeftUp);
+    m_tray->press(platform::TrayClick::Left);
     ASSERT_FALSE(window->isVisible());
     m_tray->hostRuns = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
@@ -173,15 +163,15 @@ TEST(MainWindowStartTest, TrayClicks_BeforeTheWindowFirstShows_AreIgnored) {
     // The start-up check's message box is where a click could arrive: the
     // window has not shown yet, and must not show or end because of it.
     fake.messages.onShow = [&] {
-        tray->press(platform::TrayLeftUp);
-        tray->press(platform::TrayRightUp);
+        tray->press(platform::TrayClick::Left);
+        tray->press(platform::TrayClick::Right);
     };
     window.Form_Load();
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.appMenu()->isVisible());
     window.show();
-    tray->press(platform::TrayLeftUp);
+    tray->press(platform::TrayClick::Left);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(exits, 0);
 }

@@ -16,7 +16,7 @@ const platform::Monitor kFirst{QStringLiteral("first"), QRect(0, 0, 640, 480), 1
 const platform::Monitor kSecond{QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0};
 constexpr QPoint kOnFirst(300, 200);
 constexpr QPoint kOnSecond(700, 100);
-constexpr int kRectangleButton = 7;
+constexpr auto kRectangleButton = capture::ToolbarButton::Rectangle;
 
 QImage firstPicture() {
     return fakes::noisyPicture(640, 480, 1);
@@ -117,21 +117,21 @@ TEST(Monitors, HandleDragOnTheSecond_FollowsThePointerOnIt) {
 TEST(Monitors, RegionAtTheSecondsBottomRight_KeepsBothBarsOnIt) {
     OverlayDriver d(firstPicture(), twoMonitorsWithPointerAt(kOnSecond));
     d.drag(QPointF(250, 240), QPointF(400, 300));
-    auto* toolbar = d.controls().toolbar;
+    auto* toolbar = &d.controls().toolbar;
     // No room below: the toolbar sits inside the region's bottom edge, its
     // right edge on the region's: 400 - 241 1/3 = 158.67, 300 - 26 - 4.
     EXPECT_EQ(toolbar->pos(), QPoint(159, 270));
     toolbar->Button_Click(kRectangleButton);
     const QRect screen(QPoint(0, 0), d.overlay->size());
     EXPECT_TRUE(screen.contains(toolbar->geometry()));
-    EXPECT_TRUE(screen.contains(d.controls().propertyBar->geometry()))
-        << d.controls().propertyBar->geometry().y();
+    EXPECT_TRUE(screen.contains(d.controls().propertyBar.geometry()))
+        << d.controls().propertyBar.geometry().y();
 }
 
 TEST(Monitors, CopyOnTheSecond_TakesItsDevicePixels) {
     OverlayDriver d(firstPicture(), twoMonitorsWithPointerAt(kOnSecond));
     d.move(QPointF(37, 42));
-    EXPECT_EQ(d.controls().colourLabel.caption(), colourCaption(secondPicture().pixel(74, 84)));
+    EXPECT_EQ(d.controls().colorLabel.caption(), colourCaption(secondPicture().pixel(74, 84)));
     d.overlay->context().openPinnedWindow = [] {};
     d.drag(QPointF(100, 50), QPointF(180, 110));
     d.click(QPointF(130, 80));
@@ -152,7 +152,7 @@ TEST(Monitors, MonitorRemoved_ClosesOnlyTheOverlayOnIt) {
     QPointer<capture::CaptureOverlay> onSecond = new capture::CaptureOverlay(fake.services);
     ASSERT_EQ(onSecond->monitor(), kSecond);
     // A region copied on the second before its monitor goes stays copied.
-    onSecond->ScrnCap(0, 0, 10, 10);
+    onSecond->copyRectToClipboard(0, 0, 10, 10);
 
     // Resized: both stay open, each with the picture it froze.
     fake.monitors.setMonitors({kFirst, {kSecond.name, QRect(640, 0, 320, 240), 2.0}});
@@ -179,7 +179,7 @@ TEST(Monitors, OverlaysOnEachMonitor_KeepTheirOwnRegions) {
     EXPECT_TRUE(second.unloaded);
     EXPECT_FALSE(first.unloaded);
     EXPECT_EQ(first.region(), QRectF(10, 10, 50, 30));
-    EXPECT_EQ(first.state().Mode, capture::kModeMove);
+    EXPECT_EQ(first.state().Mode, capture::RegionMode::Move);
 }
 
 TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
@@ -205,7 +205,7 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
         app::CaptureSettings settings;
         settings.CaptureEnabled = true;
         const QWidgetList before = QApplication::topLevelWidgets();
-        app::ShowCaptureOverlay(settings, fake.services, stack);
+        app::showCaptureOverlay(settings, fake.services, stack);
         capture::CaptureOverlay* overlay = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget)) {

@@ -98,7 +98,7 @@ TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
         fake.messages.shown.clear();
         grabber.failure = c.failure;
         app::OverlayStack stack;
-        app::OpenCaptureOverlay(services, stack);
+        app::openCaptureOverlay(services, stack);
         EXPECT_TRUE(overlaysShown().empty()) << static_cast<int>(c.failure);
         EXPECT_EQ(stack.count(), 0);
         ASSERT_EQ(fake.messages.shown.size(), c.notice ? 1u : 0u) << static_cast<int>(c.failure);

@@ -28,7 +28,7 @@ protected:
 TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     const auto& state = overlay->state();
-    EXPECT_EQ(state.Mode, QStringLiteral("draw"));
+    EXPECT_EQ(state.Mode, capture::RegionMode::Draw);
     EXPECT_FALSE(state.ToolActive);
     EXPECT_EQ(state.HistoryPos, 1);
     EXPECT_EQ(state.HistoryTop, 1);
@@ -38,8 +38,8 @@ TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     auto& controls = overlay->controls();
     EXPECT_FALSE(controls.regionOutline.visible());
     EXPECT_FALSE(controls.sizeLabel.visible());
-    EXPECT_FALSE(controls.toolbar->isVisible());
-    EXPECT_EQ(controls.toolbar->y(), -controls.toolbar->height());
+    EXPECT_FALSE(controls.toolbar.isVisible());
+    EXPECT_EQ(controls.toolbar.y(), -controls.toolbar.height());
     overlay->close();
     flushDeletes();
 }
@@ -69,7 +69,7 @@ struct CopyCase {
     QRect rect; // left, top, width, height in overlay pixels
 };
 
-TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
+TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     const CopyCase cases[] = {
         {"inside", QRect(10, 20, 100, 50)},     {"whole screen", QRect(0, 0, 320, 200)},
         {"top-left corner", QRect(0, 0, 1, 1)}, {"bottom-right edge", QRect(300, 190, 20, 10)},
@@ -78,8 +78,8 @@ TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     const QImage screen = fake.screen.picture();
     for (const auto& c : cases) {
-        overlay->ScrnCap(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
-                         c.rect.top() + c.rect.height());
+        overlay->copyRectToClipboard(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
+                                     c.rect.top() + c.rect.height());
         const QImage copied = fake.clipboard.image();
         ASSERT_EQ(copied.size(), c.rect.size()) << c.name;
         EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), screen.copy(c.rect)) << c.name;
@@ -88,34 +88,34 @@ TEST_F(OverlayLifecycle, ScrnCap_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     flushDeletes();
 }
 
-TEST_F(OverlayLifecycle, ScrnCap_ZeroSizeEmptiesTheClipboard) {
+TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     fake.clipboard.setImage(fakes::noisyPicture(4, 4));
-    overlay->ScrnCap(30, 40, 30, 90);
+    overlay->copyRectToClipboard(30, 40, 30, 90);
     EXPECT_TRUE(fake.clipboard.image().isNull());
     overlay->close();
     flushDeletes();
 }
 
-TEST_F(OverlayLifecycle, ScrnCap_HidesOutlineLabelsAndHandles) {
+TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
     controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
-    overlay->ScrnCap(0, 0, 10, 10);
+    overlay->copyRectToClipboard(0, 0, 10, 10);
     controls.forEachWindowless(
         [](platform::WindowlessControl& control) { EXPECT_FALSE(control.visible()); });
     overlay->close();
     flushDeletes();
 }
 
-TEST(OverlayHighDpi, ScrnCap_CopiesAtFullDeviceResolution) {
+TEST(OverlayHighDpi, CopyRectToClipboard_CopiesAtFullDeviceResolution) {
     QImage device = fakes::noisyPicture(640, 400);
     device.setDevicePixelRatio(2.0);
     fakes::Services fake{device};
     QPointer<CaptureOverlay> overlay = new CaptureOverlay(fake.services);
     // The overlay works in logical pixels, half the device size.
     EXPECT_EQ(overlay->size(), QSize(320, 200));
-    overlay->ScrnCap(10, 20, 60, 45);
+    overlay->copyRectToClipboard(10, 20, 60, 45);
     QImage expected = device.copy(QRect(20, 40, 100, 50));
     expected.setDevicePixelRatio(1.0);
     EXPECT_EQ(fake.clipboard.image(), expected);

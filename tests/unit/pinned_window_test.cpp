@@ -27,7 +27,7 @@ protected:
 
     PinnedWindow* open(const QImage& picture) {
         m_clipboard.setImage(picture);
-        return track(app::OpenPinnedWindow(m_clipboard));
+        return track(app::openPinnedWindow(m_clipboard));
     }
     PinnedWindow* track(PinnedWindow* window) {
         m_opened.emplace_back(window);
@@ -72,9 +72,8 @@ TEST_F(PinnedWindows, Opening_ShowsThePictureUnscaledInASunkenBoxOfItsSize) {
     EXPECT_EQ(window->pictureView()->frameWidth(), 2);
     EXPECT_EQ(window->size(), QSize(84, 64));
     EXPECT_EQ(window->pictureView()->geometry(), QRect(0, 0, 84, 64));
-    EXPECT_EQ(window->FullWidth, 84 * 15);
-    EXPECT_EQ(window->FullHeight, 64 * 15);
-    EXPECT_FALSE(window->Shrunk);
+    EXPECT_EQ(window->fullSize(), QSize(84, 64));
+    EXPECT_FALSE(window->isShrunk());
     EXPECT_EQ(shown(window), picture);
 }
 
@@ -87,9 +86,9 @@ TEST_F(PinnedWindows, LaterClipboardChanges_DoNotReachAnOpenWindow) {
 }
 
 TEST_F(PinnedWindows, EmptyClipboard_KeepsTheDesignSize) {
-    PinnedWindow* window = track(app::OpenPinnedWindow(m_clipboard));
-    EXPECT_EQ(window->size(), QSize(3135 / 15, 1695 / 15));
-    EXPECT_EQ(window->FullWidth, 3135);
+    PinnedWindow* window = track(app::openPinnedWindow(m_clipboard));
+    EXPECT_EQ(window->size(), QSize(209, 113));
+    EXPECT_EQ(window->fullSize(), QSize(209, 113));
 }
 
 TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
@@ -99,7 +98,7 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
     } cases[] = {
         {"ordinary", {300, 200}},
         {"smaller than the square", {30, 30}},
-        {"taller than a 16-bit twip count", {20, 2300}},
+        {"very tall", {20, 2300}},
     };
     for (const auto& c : cases) {
         const QImage picture = fakes::noisyPicture(c.picture.width(), c.picture.height());
@@ -108,8 +107,8 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
         EXPECT_EQ(full, c.picture + QSize(4, 4)) << c.name;
 
         window->Picture_DblClick();
-        EXPECT_TRUE(window->Shrunk) << c.name;
-        EXPECT_EQ(window->size(), QSize(53, 53)) << c.name; // 800 twips
+        EXPECT_TRUE(window->isShrunk()) << c.name;
+        EXPECT_EQ(window->size(), QSize(53, 53)) << c.name;
         EXPECT_EQ(window->pictureView()->size(), QSize(53, 53)) << c.name;
         const QImage square = shown(window);
         const QImage expected =
@@ -125,7 +124,7 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
         }
 
         window->Picture_DblClick();
-        EXPECT_FALSE(window->Shrunk) << c.name;
+        EXPECT_FALSE(window->isShrunk()) << c.name;
         EXPECT_EQ(window->size(), full) << c.name;
         EXPECT_EQ(shown(window), picture) << c.name;
     }
@@ -139,12 +138,12 @@ TEST_F(PinnedWindows, MenuClose_ClosesOnlyThatWindow) {
     EXPECT_TRUE(second.isNull());
     ASSERT_FALSE(firstAlive.isNull());
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(app::MenuTargetHwnd.data(), nullptr);
+    EXPECT_EQ(app::menuTarget.data(), nullptr);
 }
 
 TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
     PinnedWindow* window = open(fakes::noisyPicture(50, 40));
-    app::MenuTargetHwnd = nullptr;
+    app::menuTarget = nullptr;
     QTimer::singleShot(0, [] {
         // A menu here would block the press; close any so the test fails
         // rather than hangs.
@@ -154,7 +153,7 @@ TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
         }
     });
     window->Picture_MouseDown(1, window->geometry().center());
-    EXPECT_EQ(app::MenuTargetHwnd.data(), nullptr);
+    EXPECT_EQ(app::menuTarget.data(), nullptr);
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -162,7 +161,7 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     OverlayDriver d;
     std::vector<PinnedWindow*> pinned;
     d.overlay->context().openPinnedWindow = [&] {
-        pinned.push_back(track(app::OpenPinnedWindow(d.fakes.clipboard)));
+        pinned.push_back(track(app::openPinnedWindow(d.fakes.clipboard)));
     };
     d.drag(QPointF(30, 40), QPointF(130, 110));
     d.click(QPointF(60, 60));

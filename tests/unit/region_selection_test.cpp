@@ -21,7 +21,7 @@ struct DrawCase {
 // Draws a 50 x 30 region from (100, 100) and presses inside it at (120, 110).
 void chooseRegion(OverlayDriver& d) {
     d.drag(kAnchor, QPointF(150, 130));
-    ASSERT_EQ(d.state().Mode, capture::kModeMove);
+    ASSERT_EQ(d.state().Mode, capture::RegionMode::Move);
     ASSERT_EQ(d.region(), QRectF(100, 100, 50, 30));
 }
 
@@ -48,7 +48,7 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
             << c.name;
         EXPECT_EQ(d.controls().sizeLabel.left(), c.expected.left() + 2) << c.name;
         EXPECT_EQ(d.controls().sizeLabel.top(), c.expected.top() + 2) << c.name;
-        EXPECT_EQ(d.controls().colourLabel.top(), c.expected.top() + 21) << c.name;
+        EXPECT_EQ(d.controls().colorLabel.top(), c.expected.top() + 21) << c.name;
         EXPECT_TRUE(d.controls().handleBoxes[6].visible()) << c.name;
         EXPECT_EQ(d.fakes.pointer.current(), platform::Crosshair) << c.name;
     }
@@ -73,7 +73,7 @@ TEST(RegionLabels, SizeText_WritesWholeAndFractionalSizes) {
               QStringLiteral("0.3333333x241.3333"));
 }
 
-TEST(RegionColor, SplitColor_TruncatesLikeTheInvalidColourNeeds) {
+TEST(RegionColor, SplitColor_TruncatesAsTheInvalidColourNeeds) {
     struct Case {
         std::int32_t color;
         RegionSelection::ColorParts parts;
@@ -84,7 +84,7 @@ TEST(RegionColor, SplitColor_TruncatesLikeTheInvalidColourNeeds) {
         {-1, {-1, 0, 0}},
     };
     for (const auto& c : cases) {
-        const auto parts = RegionSelection::SplitColor(c.color);
+        const auto parts = RegionSelection::splitColor(c.color);
         EXPECT_EQ(parts.red, c.parts.red) << c.color;
         EXPECT_EQ(parts.green, c.parts.green) << c.color;
         EXPECT_EQ(parts.blue, c.parts.blue) << c.color;
@@ -95,13 +95,13 @@ TEST(RegionColor, EveryMove_ShowsTheFrozenPixelOrMinusOneOutside) {
     OverlayDriver d;
     const QRgb at = d.screenPixel(37, 42);
     d.move(QPointF(36.6, 42.4)); // rounds to (37, 42)
-    EXPECT_EQ(d.controls().colourLabel.caption(),
+    EXPECT_EQ(d.controls().colorLabel.caption(),
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 
     // Also with a tool selected and while dragging outside the picture.
     d.state().ToolActive = true;
     d.move(QPointF(-3, 10));
-    EXPECT_EQ(d.controls().colourLabel.caption(), QStringLiteral("RGB(-1,0,0)"));
+    EXPECT_EQ(d.controls().colorLabel.caption(), QStringLiteral("RGB(-1,0,0)"));
 }
 
 TEST(RegionColor, ColourLabel_ReadsCommittedPictureNotTheOutline) {
@@ -110,7 +110,7 @@ TEST(RegionColor, ColourLabel_ReadsCommittedPictureNotTheOutline) {
     // (120, 100) is under the outline's top edge.
     const QRgb at = d.screenPixel(120, 100);
     d.move(QPointF(119.7, 100.2));
-    EXPECT_EQ(d.controls().colourLabel.caption(),
+    EXPECT_EQ(d.controls().colorLabel.caption(),
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 }
 
@@ -148,7 +148,7 @@ TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
         d.move(c.to);
         EXPECT_EQ(d.region(), QRectF(c.topLeft, QSizeF(50, 30))) << c.name;
         EXPECT_EQ(d.controls().sizeLabel.left(), c.topLeft.x() + 2) << c.name;
-        EXPECT_EQ(d.controls().colourLabel.top(), c.topLeft.y() + 21) << c.name;
+        EXPECT_EQ(d.controls().colorLabel.top(), c.topLeft.y() + 21) << c.name;
         EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30")) << c.name;
         EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
         EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
@@ -172,19 +172,19 @@ TEST(RegionPress, OutsideWithLeft_DiscardsAndStartsANewRegionAtThePress) {
     OverlayDriver d;
     chooseRegion(d);
     d.press(QPointF(300, 200));
-    EXPECT_EQ(d.state().Mode, capture::kModeDraw);
-    EXPECT_EQ(d.state().RegionDropped, 1);
+    EXPECT_EQ(d.state().Mode, capture::RegionMode::Draw);
+    EXPECT_EQ(d.state().LatestPress, capture::PressOutcome::DroppedRegion);
     EXPECT_FALSE(d.controls().regionOutline.visible());
     EXPECT_FALSE(d.controls().sizeLabel.visible());
     for (const auto& handle : d.controls().handleBoxes) {
         EXPECT_FALSE(handle.visible());
     }
     EXPECT_EQ(d.fakes.pointer.current(), platform::Default);
-    EXPECT_TRUE(d.controls().toolbar->isHidden());
+    EXPECT_TRUE(d.controls().toolbar.isHidden());
     d.move(QPointF(250, 260));
     EXPECT_EQ(d.region(), QRectF(250, 200, 50, 60));
     d.release(QPointF(250, 260));
-    EXPECT_EQ(d.state().Mode, capture::kModeMove);
+    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
     EXPECT_FALSE(d.unloaded);
 }
 
@@ -192,46 +192,48 @@ TEST(RegionPress, InsideWithLeft_RecordsTheGripAndKeepsTheRegion) {
     OverlayDriver d;
     chooseRegion(d);
     d.press(QPointF(149.4, 110)); // rounds to 149, the last column inside
-    EXPECT_EQ(d.state().Mode, capture::kModeMove);
+    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
     EXPECT_EQ(d.state().PressX, 149.4f);
     EXPECT_EQ(d.state().SelRect.right, 150);
     EXPECT_EQ(d.state().SelRect.bottom, 130);
-    EXPECT_TRUE(d.controls().toolbar->isHidden());
+    EXPECT_TRUE(d.controls().toolbar.isHidden());
 }
 
 // The rules for buttons other than the left one, row by row.
 TEST(RegionPress, OtherButtons_FollowTheSummaryTable) {
     enum Setup { Fresh, FreshAfterDiscard, Chosen, ChosenToolActive };
+    constexpr auto Kept = capture::PressOutcome::KeptRegion;
+    constexpr auto Dropped = capture::PressOutcome::DroppedRegion;
     const struct {
         const char* name;
         Setup setup;
         Qt::MouseButton button;
         QPointF at;
         bool regionKept;
-        std::int32_t dropped;
+        capture::PressOutcome dropped;
         bool closes;
     } cases[] = {
-        {"draw, right", Fresh, Qt::RightButton, {300, 300}, false, 0, true},
+        {"draw, right", Fresh, Qt::RightButton, {300, 300}, false, Kept, true},
         {"draw after a discard, right",
          FreshAfterDiscard,
          Qt::RightButton,
          {300, 300},
          false,
-         0,
+         Kept,
          true},
-        {"draw, middle", Fresh, Qt::MiddleButton, {300, 300}, false, 0, true},
+        {"draw, middle", Fresh, Qt::MiddleButton, {300, 300}, false, Kept, true},
         {"draw after a discard, middle",
          FreshAfterDiscard,
          Qt::MiddleButton,
          {300, 300},
          false,
-         1,
+         Dropped,
          false},
-        {"move, right inside", Chosen, Qt::RightButton, {120, 110}, false, 1, false},
-        {"move, middle inside", Chosen, Qt::MiddleButton, {120, 110}, true, 0, true},
-        {"move, right outside", Chosen, Qt::RightButton, {300, 300}, false, 1, false},
-        {"move, middle outside", Chosen, Qt::MiddleButton, {300, 300}, false, 1, false},
-        {"tool active, right", ChosenToolActive, Qt::RightButton, {120, 110}, true, 0, true},
+        {"move, right inside", Chosen, Qt::RightButton, {120, 110}, false, Dropped, false},
+        {"move, middle inside", Chosen, Qt::MiddleButton, {120, 110}, true, Kept, true},
+        {"move, right outside", Chosen, Qt::RightButton, {300, 300}, false, Dropped, false},
+        {"move, middle outside", Chosen, Qt::MiddleButton, {300, 300}, false, Dropped, false},
+        {"tool active, right", ChosenToolActive, Qt::RightButton, {120, 110}, true, Kept, true},
     };
     for (const auto& c : cases) {
         OverlayDriver d;
@@ -239,8 +241,8 @@ TEST(RegionPress, OtherButtons_FollowTheSummaryTable) {
             chooseRegion(d);
         }
         if (c.setup == FreshAfterDiscard) {
-            d.click(QPointF(400, 400), Qt::RightButton); // discards, RegionDropped 1
-            ASSERT_EQ(d.state().Mode, capture::kModeDraw);
+            d.click(QPointF(400, 400), Qt::RightButton); // discards the region
+            ASSERT_EQ(d.state().Mode, capture::RegionMode::Draw);
             ASSERT_FALSE(d.unloaded);
         }
         if (c.setup == ChosenToolActive) {
@@ -248,7 +250,7 @@ TEST(RegionPress, OtherButtons_FollowTheSummaryTable) {
         }
         d.press(c.at, c.button);
         EXPECT_EQ(d.region().size() == QSizeF(50, 30), c.regionKept) << c.name;
-        EXPECT_EQ(d.state().RegionDropped, c.dropped) << c.name;
+        EXPECT_EQ(d.state().LatestPress, c.dropped) << c.name;
         d.release(c.at, c.button);
         EXPECT_EQ(d.unloaded, c.closes) << c.name;
     }
@@ -258,7 +260,7 @@ TEST(RegionPress, MiddleInsideChosenRegion_OnlyRecordsThePressPoint) {
     OverlayDriver d;
     chooseRegion(d);
     d.press(QPointF(130, 115), Qt::MiddleButton);
-    EXPECT_EQ(d.state().Mode, capture::kModeMove);
+    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
     EXPECT_EQ(d.state().PressX, 130);
     EXPECT_EQ(d.state().PressY, 115);
     EXPECT_EQ(d.region(), QRectF(100, 100, 50, 30));
@@ -267,16 +269,16 @@ TEST(RegionPress, MiddleInsideChosenRegion_OnlyRecordsThePressPoint) {
 TEST(RegionRelease, ClickOnFreshOverlay_ChoosesAnEmptyRegionWithTheToolbarBelow) {
     OverlayDriver d;
     d.click(QPointF(400, 200));
-    EXPECT_EQ(d.state().Mode, capture::kModeMove);
+    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
     EXPECT_EQ(d.region(), QRectF(400, 200, 0, 0));
     EXPECT_FALSE(d.controls().sizeLabel.visible());
-    EXPECT_FALSE(d.controls().toolbar->isHidden());
+    EXPECT_FALSE(d.controls().toolbar.isHidden());
     // Right edge at the click: 400 - 241 1/3 = 158.67, shown at 159.
-    EXPECT_EQ(d.controls().toolbar->pos(), QPoint(159, 204));
+    EXPECT_EQ(d.controls().toolbar.pos(), QPoint(159, 204));
 
     OverlayDriver nearLeft;
     nearLeft.click(QPointF(200, 200));
-    EXPECT_EQ(nearLeft.controls().toolbar->pos(), QPoint(0, 204));
+    EXPECT_EQ(nearLeft.controls().toolbar.pos(), QPoint(0, 204));
 }
 
 TEST(ToolbarPlacement, BelowWhenThereIsRoom_InsideOtherwise_NeverLeftOfZero) {
@@ -305,7 +307,7 @@ TEST(ToolbarPlacement, BelowWhenThereIsRoom_InsideOtherwise_NeverLeftOfZero) {
 TEST(ToolbarPlacement, RegionNearTheBottom_GetsTheToolbarInsideItsBottomEdge) {
     OverlayDriver d;
     d.drag(QPointF(300, 400), QPointF(600, 460));
-    EXPECT_EQ(d.controls().toolbar->pos(), QPoint(359, 430));
+    EXPECT_EQ(d.controls().toolbar.pos(), QPoint(359, 430));
 }
 
 TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
@@ -323,7 +325,7 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
     const QImage expected =
         d.fakes.screen.picture().copy(100, 50, 80, 60).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
-    EXPECT_TRUE(d.controls().toolbar->isHidden());
+    EXPECT_TRUE(d.controls().toolbar.isHidden());
     EXPECT_FALSE(d.controls().regionOutline.visible());
 }
 

@@ -36,18 +36,18 @@ void expectRoundTrip(const QImage& base, const QImage& picture) {
     SnapshotStore bag;
     QByteArray first;
     QByteArray later;
-    ASSERT_TRUE(bag.WriteP(first, base));
-    ASSERT_TRUE(bag.WriteP(later, picture));
-    EXPECT_TRUE(samePicture(bag.ReadP(later), picture));
-    EXPECT_TRUE(samePicture(bag.ReadP(first), base));
+    ASSERT_TRUE(bag.write(first, base));
+    ASSERT_TRUE(bag.write(later, picture));
+    EXPECT_TRUE(samePicture(bag.read(later), picture));
+    EXPECT_TRUE(samePicture(bag.read(first), base));
 }
 
-TEST(SnapshotStore, WriteP_FirstPicture_SharesItsPixelsInsteadOfCopying) {
+TEST(SnapshotStore, Write_FirstPicture_SharesItsPixelsInsteadOfCopying) {
     const QImage screen = withRatio(fakes::noisyPicture(320, 200), 2.0);
     SnapshotStore bag;
     QByteArray data;
-    ASSERT_TRUE(bag.WriteP(data, screen));
-    const QImage restored = bag.ReadP(data);
+    ASSERT_TRUE(bag.write(data, screen));
+    const QImage restored = bag.read(data);
     EXPECT_EQ(restored.constBits(), screen.constBits());
     EXPECT_TRUE(samePicture(restored, screen));
     EXPECT_LT(data.size(), 128);
@@ -58,8 +58,8 @@ TEST(SnapshotStore, Snapshot_IsABagWithTheOnePropertyPic) {
     SnapshotStore bag;
     QByteArray first;
     QByteArray later;
-    ASSERT_TRUE(bag.WriteP(first, screen));
-    ASSERT_TRUE(bag.WriteP(later, annotated(screen)));
+    ASSERT_TRUE(bag.write(first, screen));
+    ASSERT_TRUE(bag.write(later, annotated(screen)));
     for (const QByteArray& data : {first, later}) {
         platform::PropertyBag contents;
         ASSERT_TRUE(contents.setContents(data));
@@ -107,15 +107,15 @@ TEST(SnapshotStore, LargestScreen_ReadsBackExactlyAndAnnotationStaysSmall) {
     SnapshotStore bag;
     QByteArray first;
     QByteArray later;
-    ASSERT_TRUE(bag.WriteP(first, base));
-    ASSERT_TRUE(bag.WriteP(later, picture));
-    EXPECT_TRUE(samePicture(bag.ReadP(later), picture));
+    ASSERT_TRUE(bag.write(first, base));
+    ASSERT_TRUE(bag.write(later, picture));
+    EXPECT_TRUE(samePicture(bag.read(later), picture));
     // Only the outline's pixels are stored, not the 132 MB picture.
     EXPECT_LT(later.size(), 256 * 1024);
 
     const QImage noise = fakes::noisyPicture(7680, 4320, 4);
-    ASSERT_TRUE(bag.WriteP(later, noise));
-    EXPECT_TRUE(samePicture(bag.ReadP(later), noise));
+    ASSERT_TRUE(bag.write(later, noise));
+    EXPECT_TRUE(samePicture(bag.read(later), noise));
 }
 
 // Every pixel layout Qt offers must come back unchanged, whether stored as a
@@ -163,16 +163,16 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class SnapshotStoreFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(SnapshotStoreFailure, WriteP_CompressorFails_ReportsItAndKeepsData) {
+TEST_P(SnapshotStoreFailure, Write_CompressorFails_ReportsItAndKeepsData) {
     const QImage screen = fakes::noisyPicture(64, 48);
     SnapshotStore bag;
     QByteArray first;
-    ASSERT_TRUE(bag.WriteP(first, screen));
+    ASSERT_TRUE(bag.write(first, screen));
     bag.setCompressor(GetParam().compressor);
     QByteArray data("kept");
-    EXPECT_FALSE(bag.WriteP(data, annotated(screen)));
+    EXPECT_FALSE(bag.write(data, annotated(screen)));
     EXPECT_EQ(data, QByteArray("kept"));
-    EXPECT_TRUE(samePicture(bag.ReadP(first), screen));
+    EXPECT_TRUE(samePicture(bag.read(first), screen));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,20 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const char*, qsizetype, QByteArray&) -> bool { throw std::bad_alloc(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SnapshotStore, ReadP_BytesItDidNotWrite_GiveNullPicture) {
+TEST(SnapshotStore, Read_BytesItDidNotWrite_GiveNullPicture) {
     const QImage screen = fakes::noisyPicture(64, 48);
     SnapshotStore bag;
     SnapshotStore other;
     QByteArray first;
     QByteArray later;
     QByteArray foreign;
-    ASSERT_TRUE(bag.WriteP(first, screen));
-    ASSERT_TRUE(bag.WriteP(later, annotated(screen)));
-    ASSERT_TRUE(other.WriteP(foreign, fakes::noisyPicture(64, 48, 2)));
+    ASSERT_TRUE(bag.write(first, screen));
+    ASSERT_TRUE(bag.write(later, annotated(screen)));
+    ASSERT_TRUE(other.write(foreign, fakes::noisyPicture(64, 48, 2)));
     const QList<QByteArray> cases = {QByteArray(), QByteArray("not a bag"),
                                      later.left(later.size() - 9), later.left(40), foreign};
     for (const QByteArray& data : cases) {
-        EXPECT_TRUE(bag.ReadP(data).isNull()) << data.size() << " bytes";
+        EXPECT_TRUE(bag.read(data).isNull()) << data.size() << " bytes";
     }
 }
 

@@ -48,6 +48,11 @@ protected:
     capture::OverlayState& state() { return m_overlay->state(); }
     platform::FormSurface& surface() { return m_overlay->surface(); }
     SnapshotHistory& history() { return m_overlay->history(); }
+    // Undo as the toolbar's button runs it: at the first snapshot the
+    // overlay cancels the region.
+    void undoFromToolbar() {
+        m_overlay->controls().toolbar.Button_Click(capture::ToolbarButton::Undo);
+    }
 
     // Draws the figure into the surface's image and commits it, as the
     // annotation's release does.
@@ -62,18 +67,18 @@ protected:
     // picked, as after a region has been drawn out and a tool chosen.
     void chooseRegion() {
         auto& controls = m_overlay->controls();
-        state().Mode = capture::kModeMove;
+        state().Mode = capture::RegionMode::Move;
         controls.regionOutline.move(10, 12, 40, 30);
         controls.regionOutline.show();
-        controls.toolbar->show();
-        controls.propertyBar->show();
+        controls.toolbar.show();
+        controls.propertyBar.show();
         controls.sizeLabel.show();
-        controls.colourLabel.show();
+        controls.colorLabel.show();
         for (auto& handle : controls.handleBoxes) {
             handle.show();
         }
         state().ToolActive = true;
-        state().ToolName = QStringLiteral("添加矩形");
+        state().SelectedTool = capture::Tool::Rectangle;
     }
 
     void expectInvariant() {
@@ -88,7 +93,7 @@ protected:
     }
 
     QImage stored(int index) {
-        return state().Snapshotter->ReadP(state().History[static_cast<std::size_t>(index)]);
+        return state().Snapshotter->read(state().History[static_cast<std::size_t>(index)]);
     }
 
     fakes::Services m_services;
@@ -177,15 +182,15 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
     const QImage before = surface().picture();
     const auto historySize = state().History.size();
 
-    history().undo();
+    undoFromToolbar();
 
     auto& controls = m_overlay->controls();
-    EXPECT_EQ(state().Mode, capture::kModeDraw);
+    EXPECT_EQ(state().Mode, capture::RegionMode::Draw);
     EXPECT_FALSE(controls.regionOutline.visible());
-    EXPECT_TRUE(controls.toolbar->isHidden());
-    EXPECT_TRUE(controls.propertyBar->isHidden());
+    EXPECT_TRUE(controls.toolbar.isHidden());
+    EXPECT_TRUE(controls.propertyBar.isHidden());
     EXPECT_FALSE(controls.sizeLabel.visible());
-    EXPECT_FALSE(controls.colourLabel.visible());
+    EXPECT_FALSE(controls.colorLabel.visible());
     EXPECT_EQ(controls.regionOutline.width(), 0.0f);
     EXPECT_EQ(controls.regionOutline.height(), 0.0f);
     for (const auto& handle : controls.handleBoxes) {
@@ -195,7 +200,7 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
     EXPECT_EQ(state().HistoryTop, 1 + annotations);
     EXPECT_EQ(state().History.size(), historySize);
     EXPECT_FALSE(state().ToolActive);
-    EXPECT_EQ(state().ToolName, QStringLiteral("添加矩形"));
+    EXPECT_EQ(state().SelectedTool, capture::Tool::Rectangle);
     EXPECT_EQ(surface().picture().cacheKey(), before.cacheKey());
 }
 
@@ -208,8 +213,9 @@ TEST_F(SnapshotHistoryTest, Redo_AfterCancelAndNewRegion_BringsBackEarlierAnnota
     annotate(kB);
     history().undo();
     history().undo();
-    history().undo(); // cancels the region
-    ASSERT_EQ(state().Mode, capture::kModeDraw);
+    EXPECT_EQ(history().undo(), SnapshotHistory::UndoOutcome::BeforeFirstSnapshot);
+    undoFromToolbar(); // cancels the region
+    ASSERT_EQ(state().Mode, capture::RegionMode::Draw);
 
     chooseRegion();
     history().redo();
@@ -235,14 +241,14 @@ TEST_F(SnapshotHistoryTest, Redo_BeforeAnyAnnotation_ChangesNothingAndNextIsReco
     EXPECT_TRUE(samePicture(stored(2), drawn(frozen, kA)));
 }
 
-TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatScrnCapCopiesAndThePixelReads) {
+TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelReads) {
     const QImage frozen = surface().picture();
     annotate(kA);
     annotate(kB);
     history().undo();
 
     const QImage expected = drawn(frozen, kA);
-    m_overlay->ScrnCap(4, 4, 30, 20);
+    m_overlay->copyRectToClipboard(4, 4, 30, 20);
     QImage region = expected.copy(8, 8, 52, 32);
     region.setDevicePixelRatio(1.0);
     EXPECT_TRUE(samePicture(m_services.clipboard.image(), region));
@@ -306,7 +312,11 @@ TEST_P(SnapshotHistoryFull, Record_SnapshotCannotBeStored_KeepsAnnotationAndUndo
     const std::vector<QImage> shows = {withA, frozen, withA, withA};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i);
-        steps[i].first ? history().undo() : history().redo();
+        if (steps[i].first) {
+            history().undo();
+        } else {
+            history().redo();
+        }
         EXPECT_EQ(state().HistoryPos, steps[i].second);
         EXPECT_EQ(state().HistoryTop, 2);
         expectInvariant();

@@ -43,20 +43,22 @@ TEST_F(Bars, Toolbar_ButtonsSitAtTheirPlacesWithToolNames) {
     EXPECT_EQ(toolbar().size(), QSize(241, 26));
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.tip);
-        EXPECT_EQ(toolbar().button(b.index)->toolTip(), QString::fromUtf8(b.tip));
-        EXPECT_EQ(toolbar().button(b.index)->geometry(), QRect(b.left, 5, 16, 16));
+        const auto button = toolbar().button(static_cast<capture::ToolbarButton>(b.index));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tip));
+        EXPECT_EQ(button->geometry(), QRect(b.left, 5, 16, 16));
     }
 }
 
 TEST_F(Bars, Toolbar_HoverSquareFollowsPointerAndBackgroundClearsIt) {
-    moveOver(toolbar().button(3));
-    moveOver(toolbar().button(6));
-    for (int i = 0; i < capture::Toolbar::kButtonCount; ++i) {
-        EXPECT_EQ(toolbar().Shape3Visible(i), i == 6) << i;
+    moveOver(toolbar().button(kExit));
+    moveOver(toolbar().button(kEllipse));
+    for (int i = 0; i < capture::kToolbarButtonCount; ++i) {
+        const auto button = static_cast<capture::ToolbarButton>(i);
+        EXPECT_EQ(toolbar().hoverSquareShown(button), button == kEllipse) << i;
     }
     moveOver(&toolbar(), {100, 1});
-    for (int i = 0; i < capture::Toolbar::kButtonCount; ++i) {
-        EXPECT_FALSE(toolbar().Shape3Visible(i)) << i;
+    for (int i = 0; i < capture::kToolbarButtonCount; ++i) {
+        EXPECT_FALSE(toolbar().hoverSquareShown(static_cast<capture::ToolbarButton>(i))) << i;
     }
     EXPECT_EQ(services.pointer.current(), platform::Arrow);
 }
@@ -66,14 +68,14 @@ TEST_F(Bars, ButtonClick_TakesLeftButtonOnly) {
     EXPECT_FALSE(overlay->state().ToolActive);
     pressAndRelease(toolbar().button(kEllipse), Qt::LeftButton);
     EXPECT_TRUE(overlay->state().ToolActive);
-    EXPECT_EQ(overlay->state().ToolName, capture::kToolEllipse);
-    EXPECT_EQ(overlay->state().ToolIndex, kEllipse);
+    EXPECT_EQ(overlay->state().SelectedTool, capture::Tool::Ellipse);
+    EXPECT_EQ(overlay->state().LastButton, kEllipse);
 }
 
 TEST_F(Bars, PropertyBar_ToggleFollowsPreviousClick) {
     struct Sequence {
         const char* name;
-        std::vector<int> clicks;
+        std::vector<capture::ToolbarButton> clicks;
         std::vector<bool> shownAfter;
     };
     const Sequence sequences[] = {
@@ -93,7 +95,7 @@ TEST_F(Bars, PropertyBar_ToggleFollowsPreviousClick) {
         drag({150, 120}, {160, 130});
         click(kRectangle);
         ASSERT_TRUE(propertyBar().isHidden());
-        overlay->state().ToolIndex = 0;
+        overlay->state().LastButton = kUndo;
         for (std::size_t i = 0; i < s.clicks.size(); ++i) {
             click(s.clicks[i]);
             EXPECT_EQ(!propertyBar().isHidden(), s.shownAfter[i]) << "after click " << i;
@@ -106,12 +108,12 @@ TEST_F(Bars, PropertyBar_LayoutDependsOnTool) {
     toolbar().move(200, 300);
     click(kText);
     EXPECT_EQ(propertyBar().geometry(), QRect(200, 329, 241, 37));
-    EXPECT_FALSE(propertyBar().PicFont()->isHidden());
-    EXPECT_EQ(propertyBar().PicColor()->x(), 79);
+    EXPECT_FALSE(propertyBar().fontPanel()->isHidden());
+    EXPECT_EQ(propertyBar().colorPanel()->x(), 79);
     click(kArrow);
     EXPECT_EQ(propertyBar().geometry(), QRect(200, 329, 166, 37));
-    EXPECT_TRUE(propertyBar().PicFont()->isHidden());
-    EXPECT_EQ(propertyBar().PicColor()->x(), 4);
+    EXPECT_TRUE(propertyBar().fontPanel()->isHidden());
+    EXPECT_EQ(propertyBar().colorPanel()->x(), 4);
 }
 
 TEST_F(Bars, PropertyBar_GoesAboveToolbarWithoutRoomBelow) {
@@ -132,11 +134,11 @@ TEST_F(Bars, Palette_ReleaseWithAnyButtonSetsColour) {
     EXPECT_EQ(propertyBar().currentColor(), 0x000000FFu) << "red to start with";
     for (auto button : {Qt::LeftButton, Qt::RightButton}) {
         for (const auto& [index, color] : swatches) {
-            pressAndRelease(propertyBar().Pcolor(index), button);
+            pressAndRelease(propertyBar().swatch(index), button);
             EXPECT_EQ(propertyBar().currentColor(), color) << index;
         }
     }
-    pressAndRelease(propertyBar().Pcolor(capture::PropertyBar::kCurrentSwatch), Qt::LeftButton);
+    pressAndRelease(propertyBar().swatch(capture::PropertyBar::kCurrentSwatch), Qt::LeftButton);
     EXPECT_EQ(propertyBar().currentColor(), 0x00FFFF00u);
 }
 
@@ -144,29 +146,29 @@ TEST_F(Bars, Palette_HoverFrames) {
     auto framed = [this] {
         std::vector<int> indices;
         for (int i = 0; i < capture::PropertyBar::kSwatchCount; ++i) {
-            if (propertyBar().PcolorFramed(i)) {
+            if (propertyBar().swatchFramed(i)) {
                 indices.push_back(i);
             }
         }
         return indices;
     };
-    moveOver(propertyBar().Pcolor(3));
-    moveOver(propertyBar().Pcolor(11)); // straight from swatch to swatch
+    moveOver(propertyBar().swatch(3));
+    moveOver(propertyBar().swatch(11)); // straight from swatch to swatch
     EXPECT_EQ(framed(), (std::vector<int>{3, 11}));
-    moveOver(propertyBar().PicColor(), {30, 28});
+    moveOver(propertyBar().colorPanel(), {30, 28});
     EXPECT_TRUE(framed().empty());
-    moveOver(propertyBar().Pcolor(5));
-    moveOver(propertyBar().Pcolor(capture::PropertyBar::kCurrentSwatch));
+    moveOver(propertyBar().swatch(5));
+    moveOver(propertyBar().swatch(capture::PropertyBar::kCurrentSwatch));
     EXPECT_TRUE(framed().empty());
 }
 
 TEST_F(Bars, FontSize_FacesAndListChoice) {
-    moveOver(propertyBar().PicCombox());
+    moveOver(propertyBar().dropDownButton());
     EXPECT_EQ(propertyBar().comboFace(), 1);
-    moveOver(propertyBar().PicFont(), {1, 1});
+    moveOver(propertyBar().fontPanel(), {1, 1});
     EXPECT_EQ(propertyBar().comboFace(), 0);
-    EXPECT_EQ(propertyBar().Text1()->text(), QStringLiteral("11"));
-    QComboBox* list = propertyBar().Combo1();
+    EXPECT_EQ(propertyBar().textSizeEdit()->text(), QStringLiteral("11"));
+    QComboBox* list = propertyBar().textSizeList();
     QStringList sizes;
     for (int i = 0; i < list->count(); ++i) {
         sizes << list->itemText(i);
@@ -174,18 +176,18 @@ TEST_F(Bars, FontSize_FacesAndListChoice) {
     EXPECT_EQ(sizes.join(','), QStringLiteral("6,8,9,10,11,12,14,18,20"));
     list->setCurrentIndex(6);
     emit list->activated(6);
-    EXPECT_EQ(propertyBar().Text1()->text(), QStringLiteral("14"));
+    EXPECT_EQ(propertyBar().textSizeEdit()->text(), QStringLiteral("14"));
 }
 
-TEST_F(Bars, OpenCombo_TogglesTheList) {
+TEST_F(Bars, ToggleDropDown_TogglesTheList) {
     overlay->show();
     click(kText);
-    QComboBox* list = propertyBar().Combo1();
-    capture::PropertyBar::OpenCombo(list);
+    QComboBox* list = propertyBar().textSizeList();
+    capture::PropertyBar::toggleDropDown(list);
     EXPECT_TRUE(list->view()->isVisible());
-    capture::PropertyBar::OpenCombo(list);
+    capture::PropertyBar::toggleDropDown(list);
     EXPECT_FALSE(list->view()->isVisible());
-    propertyBar().PicCombox_MouseDown();
+    propertyBar().DropDownButton_MouseDown();
     EXPECT_EQ(propertyBar().comboFace(), 2);
     EXPECT_TRUE(list->view()->isVisible());
     list->hidePopup();
@@ -235,7 +237,7 @@ TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
 
 TEST_F(Bars, ExitButton_ClosesWithoutTouchingClipboard) {
     QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
-    click(3);
+    click(kExit);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(services.clipboard.writes(), 0);
 }

@@ -59,6 +59,67 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
     }
 }
 
+// Sets ZELCAP_UPDATE_URL for one test, then puts back what the test run had.
+class UpdateUrlOverride {
+public:
+    explicit UpdateUrlOverride(const std::optional<QByteArray>& value)
+        : m_saved(qgetenv("ZELCAP_UPDATE_URL")),
+          m_wasSet(qEnvironmentVariableIsSet("ZELCAP_UPDATE_URL")) {
+        if (value) {
+            qputenv("ZELCAP_UPDATE_URL", *value);
+        } else {
+            qunsetenv("ZELCAP_UPDATE_URL");
+        }
+    }
+    ~UpdateUrlOverride() {
+        if (m_wasSet) {
+            qputenv("ZELCAP_UPDATE_URL", m_saved);
+        } else {
+            qunsetenv("ZELCAP_UPDATE_URL");
+        }
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+TEST(CheckVersion, UpdatePage_IsTheOverrideOrElseTheBuildsPage) {
+    {
+        UpdateUrlOverride unset(std::nullopt);
+        EXPECT_EQ(net::updatePageUrl(), QStringLiteral(ZELCAP_UPDATE_URL));
+    }
+    {
+        UpdateUrlOverride empty(QByteArray(""));
+        EXPECT_EQ(net::updatePageUrl(), QStringLiteral(ZELCAP_UPDATE_URL));
+    }
+    UpdateUrlOverride local(QByteArray("http://127.0.0.1:9/v.html"));
+    EXPECT_EQ(net::updatePageUrl(), QStringLiteral("http://127.0.0.1:9/v.html"));
+}
+
+TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
+    int sessionsOpened = 0;
+    const platform::HttpSessionOpener countingOpener =
+        [&](const QByteArray& userAgent) -> std::unique_ptr<platform::HttpSession> {
+        ++sessionsOpened;
+        return platform::networkSessionOpener()(userAgent);
+    };
+    fakes::MessageBoxes messages;
+    net::CheckVersion(messages, QString(), countingOpener);
+    EXPECT_EQ(sessionsOpened, 0);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // The same start-up path in a build configured without a page: what an
+    // installed package does at every login.
+    if (!QStringLiteral(ZELCAP_UPDATE_URL).isEmpty()) {
+        GTEST_SKIP() << "this build names an update page";
+    }
+    UpdateUrlOverride unset(std::nullopt);
+    net::CheckVersion(messages, net::updatePageUrl(), countingOpener);
+    EXPECT_EQ(sessionsOpened, 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST(CheckVersion, BuiltInVersion_Is100) {
     EXPECT_EQ(net::builtInVersion(), "1.0.0");
 }

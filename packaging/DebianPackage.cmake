@@ -1,0 +1,44 @@
+# `make package` (or `cpack` in the build folder) builds build/zelcap_<version>_<arch>.deb
+# from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zelcap)
+set(CPACK_PACKAGE_VENDOR "Zelcap developers")
+set(CPACK_PACKAGE_CONTACT "Zelcap developers <zelcap@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "region screenshot tool with annotations and pinned pictures")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Zelcap waits in the system tray. Once capture is armed, the Home key freezes
+the screen; draw out a region, annotate it with rectangles, ellipses, arrows
+and text, undo and redo, then save it as PNG, JPEG, BMP, GIF or TIFF, copy it
+to the clipboard or pin it to the desktop as a window that stays on top.
+
+The interface is in simplified Chinese. Zelcap runs on X11 desktops and in
+Wayland sessions, where it uses the desktop portals.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/zelcap/zelcap")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Libraries the program links come from dpkg-shlibdeps. Qt loads plugins at
+# run time, which dpkg-shlibdeps cannot see: the TIFF writer, and the Wayland
+# platform the program picks by itself in a Wayland session.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-wayland")
+# The interface asks for a Song-style Chinese face (Noto Serif CJK stands in)
+# and lives in the tray; Qt's own dialogs speak Chinese with Qt's
+# translations; in a Wayland session the screen and the key come through the
+# desktop portal. The program runs without any of them, so they are
+# recommended: trayer is a small tray for desktops that have none (GNOME users
+# want gnome-shell-extension-appindicator instead).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-noto-cjk, qt6-translations-l10n, trayer | stalonetray | gnome-shell-extension-appindicator, xdg-desktop-portal")
+
+# No maintainer scripts: Debian's triggers already refresh everything this
+# package touches. hicolor-icon-theme runs gtk-update-icon-cache for
+# /usr/share/icons/hicolor, desktop-file-utils runs update-desktop-database
+# for /usr/share/applications, man-db updates its index, and AppStream reads
+# /usr/share/metainfo directly.
+
+include(CPack)

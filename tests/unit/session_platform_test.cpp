@@ -1,0 +1,61 @@
+#include "platform/QtTrayBackend.h"
+#include "platform/SessionPlatform.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::SessionKind;
+
+// The categories of our own warnings logged while one of these lives.
+class WarningLog {
+public:
+    WarningLog() {
+        s_categories.clear();
+        m_previous = qInstallMessageHandler(&record);
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    const QStringList& categories() const { return s_categories; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString&) {
+        const QString category = QString::fromLatin1(context.category);
+        if (type == QtWarningMsg && category.startsWith(QLatin1String("zelcap."))) {
+            s_categories << category;
+        }
+    }
+    static inline QStringList s_categories;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST(SessionPlatform, OffscreenApplication_IsAnOffscreenSession) {
+    EXPECT_EQ(platform::currentSessionKind(), SessionKind::Offscreen);
+}
+
+// Where the running application cannot serve the kind (no X connection, no
+// global keys) the pieces are the fallbacks, Qt's grab and a Home key that
+// refuses to be grabbed, and a fallback leaves a warning in its area. The
+// Wayland pieces talk to the desktop portals; their own tests cover them.
+TEST(SessionPlatform, KindWithoutItsSession_FallsBackWithATrace) {
+    const struct {
+        SessionKind kind;
+        QStringList warnings;
+    } cases[] = {
+        {SessionKind::X11, {QStringLiteral("zelcap.grab")}},
+        {SessionKind::Offscreen, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        WarningLog log;
+        const platform::SessionBackends backends = platform::loadSessionBackends(c.kind);
+        EXPECT_EQ(log.categories(), c.warnings);
+        EXPECT_EQ(backends.kind, c.kind);
+        ASSERT_TRUE(backends.screen && backends.hotkey && backends.tray);
+        EXPECT_NE(dynamic_cast<platform::QtScreenGrabber*>(backends.screen.get()), nullptr);
+        EXPECT_EQ(backends.hotkey->grab(), platform::GlobalHotkey::GrabResult::Unavailable);
+        EXPECT_NE(dynamic_cast<platform::QtTrayBackend*>(backends.tray.get()), nullptr);
+    }
+}
+
+} // namespace
