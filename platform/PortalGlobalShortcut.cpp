@@ -131,7 +131,7 @@ QDBusObjectPath PortalGlobalShortcut::createSession() {
 }
 
 bool PortalGlobalShortcut::bind(const QDBusObjectPath& session) {
-    // The trigger follows the shortcuts specification's key names; the
+    // The trigger uses the XDG shortcut key names ("Home"); the
     // desktop treats it as a suggestion and may let the user pick another.
     const QList<PortalShortcut> shortcuts{
         {kShortcutId,
