@@ -4,6 +4,7 @@
 #include "capture/SaveAsFlow.h"
 #include "platform/EventLoop.h"
 #include "platform/ExtraMouseInputFilter.h"
+#include "platform/TaskbarHint.h"
 #include "platform/Trace.h"
 #include "platform/WindowSystem.h"
 
@@ -18,8 +19,8 @@ namespace capture {
 
 CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
-      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services,
-                                                    {},      {},         {},        {}},
+      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services, {},
+                                                    {},      {},         nullptr,   {}},
       m_history(m_context), m_annotation(m_context, m_history),
       m_handles(m_context, m_history,
                 [this] { return mapFromGlobal(m_services.cursor.position()); }),
@@ -130,6 +131,9 @@ void CaptureOverlay::present() {
     // The window system paints the frozen picture as soon as the window is
     // mapped; our own first paint follows one round trip later.
     m_backdrop = m_services.screen.backdrop(*this, m_surface.picture());
+    // A capture in progress is no task of its own: like the pinned windows it
+    // stays out of the taskbar and the window switcher.
+    platform::keepOutOfTaskbar(*this);
     // Full screen rather than maximised: a maximised window stops at the
     // desktop's panels, and the overlay must cover them too.
     if (platform::windowSystemIsVirtual()) {
@@ -325,7 +329,7 @@ void CaptureOverlay::Form_MouseDown(const MouseArgs& args) {
         m_region.Form_MouseDown(args);
     }
     // A right press discards the region it lands in.
-    m_pressKeptRegion = inside && m_state.Mode == kModeMove;
+    m_pressKeptRegion = inside && m_state.Mode == RegionMode::Move;
 }
 
 void CaptureOverlay::Form_MouseMove(const MouseArgs& args) {

@@ -25,6 +25,10 @@ void QtMessageBoxes::show(const QString& text, int style, const QString& title) 
         break;
     }
     QMessageBox box(icon, title, text, QMessageBox::NoButton);
+    // Texts can carry what a web page or the system said (a published
+    // version, an error description): rich text would turn a "<a href>" in
+    // them into a link the box opens, so every box shows plain text.
+    box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     parentDialogToFocusWindow(box);
     box.exec();

@@ -54,6 +54,7 @@ class CaptureHotkeyTest(ProgramTestCase):
         self.x.key("Home")
         overlay = self.x.wait_for(self.overlays, what="overlay")[0]
         self.assertEqual(overlay[2:], (0, 0, WIDTH, HEIGHT))
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.x.window_state(overlay[0]))
         # The main window was on screen when the hotkey fired: compare the
         # overlay against the root as it was, main window included.
         time.sleep(0.3)

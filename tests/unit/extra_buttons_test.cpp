@@ -51,8 +51,8 @@ TEST(ExtraButtons, OnTheOverlay_LeaveTheRegionTheClipboardAndTheOverlayAlone) {
         EXPECT_EQ(pinned, 0) << button;
         EXPECT_EQ(d.fakes.clipboard.writes(), 0) << button;
         EXPECT_EQ(d.region(), region) << button;
-        EXPECT_EQ(d.state().Mode, QStringLiteral("move")) << button;
-        EXPECT_FALSE(d.controls().toolbar->isHidden()) << button;
+        EXPECT_EQ(d.state().Mode, capture::RegionMode::Move) << button;
+        EXPECT_FALSE(d.controls().toolbar.isHidden()) << button;
     }
 }
 
@@ -60,7 +60,8 @@ TEST(ExtraButtons, WithADrawingTool_RecordNoAnnotationStep) {
     OverlayDriver d;
     d.overlay->show();
     d.drag(QPointF(100, 50), QPointF(300, 200));
-    QTest::mouseClick(d.controls().toolbar->button(7), Qt::LeftButton); // rectangle
+    QTest::mouseClick(d.controls().toolbar.button(capture::ToolbarButton::Rectangle),
+                      Qt::LeftButton);
     ASSERT_TRUE(d.state().ToolActive);
     const int top = d.state().HistoryTop;
     const QImage before = d.overlay->surface().image();
@@ -77,21 +78,22 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
     OverlayDriver d;
     d.overlay->show();
     d.drag(QPointF(100, 50), QPointF(300, 200));
-    QTest::mouseClick(d.controls().toolbar->button(5), Qt::LeftButton); // text
-    capture::PropertyBar* bar = d.controls().propertyBar;
+    QTest::mouseClick(d.controls().toolbar.button(capture::ToolbarButton::Text), Qt::LeftButton);
+    capture::PropertyBar* bar = &d.controls().propertyBar;
     ASSERT_TRUE(bar->isVisible());
     const QString size = bar->currentTextSize();
-    const int tool = d.state().ToolIndex;
+    const capture::ToolbarButton last = d.state().LastButton;
     for (const Qt::MouseButton button : kExtraButtons) {
         // Undo, exit, copy-and-exit: none may act on an extra button.
-        for (int index : {0, 3, 1}) {
-            QTest::mouseClick(d.controls().toolbar->button(index), button);
+        for (const auto which : {capture::ToolbarButton::Undo, capture::ToolbarButton::Exit,
+                                 capture::ToolbarButton::CopyAndExit}) {
+            QTest::mouseClick(d.controls().toolbar.button(which), button);
         }
-        QTest::mouseClick(bar->Combo1(), button);
+        QTest::mouseClick(bar->textSizeList(), button);
     }
-    wheel(bar->Combo1(), QPointF(5, 5));
+    wheel(bar->textSizeList(), QPointF(5, 5));
     EXPECT_EQ(bar->currentTextSize(), size);
-    EXPECT_EQ(d.state().ToolIndex, tool);
+    EXPECT_EQ(d.state().LastButton, last);
     EXPECT_FALSE(d.unloaded);
     EXPECT_EQ(d.fakes.clipboard.writes(), 0);
 }
@@ -107,7 +109,7 @@ TEST(ExtraButtons, OnAPinnedWindow_NeitherShrinkNorOpenTheMenu) {
         QTest::mouseClick(view, button, Qt::NoModifier, QPoint(20, 20));
         QTest::mouseDClick(view, button, Qt::NoModifier, QPoint(20, 20));
         wheel(view, QPointF(20, 20));
-        EXPECT_FALSE(window->Shrunk) << button;
+        EXPECT_FALSE(window->isShrunk()) << button;
         EXPECT_EQ(window->size(), full) << button;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << button;
     }

@@ -398,8 +398,7 @@ TEST(RegionPin, DoubleClickAfterMovingTheRegion_PinsItWhereItIsNow) {
     d.doubleClick(QPointF(150, 100));
     EXPECT_EQ(pinned, 1);
     EXPECT_TRUE(d.unloaded);
-    const QImage expected = d.fakes.screen.grabPrimaryScreen()
-                                .copy(110, 60, 80, 60)
-                                .convertToFormat(QImage::Format_RGB32);
+    const QImage expected =
+        d.fakes.screen.picture().copy(110, 60, 80, 60).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
 }
