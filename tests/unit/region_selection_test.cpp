@@ -73,7 +73,7 @@ TEST(RegionLabels, SizeText_WritesWholeAndFractionalSizes) {
               QStringLiteral("0.3333333x241.3333"));
 }
 
-TEST(RegionColor, SplitColor_TruncatesAsTheInvalidColourNeeds) {
+TEST(RegionColor, SplitColor_TruncatesLikeTheInvalidColourNeeds) {
     struct Case {
         std::int32_t color;
         RegionSelection::ColorParts parts;
