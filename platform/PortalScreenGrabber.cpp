@@ -2,6 +2,7 @@
 
 #include "platform/FocusedOutputProbe.h"
 #include "platform/PortalRequest.h"
+#include "platform/Trace.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -48,6 +49,7 @@ FrozenMonitor PortalScreenGrabber::grabWorkingMonitor(const MonitorLayout& layou
         return {monitor, {}};
     }
     if (monitors.size() > 1) {
+        platform::trace("grab-shot");
         const QString name = m_findOutput();
         for (const Monitor& each : monitors) {
             if (each.name == name) {
