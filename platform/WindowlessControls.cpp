@@ -1,14 +1,11 @@
 #include "platform/WindowlessControls.h"
 
+#include "platform/Units.h"
+
 #include <QPainter>
 #include <cmath>
 
 namespace platform {
-
-QColor toQColor(Rgb color) {
-    return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
-                  static_cast<int>((color >> 16) & 0xff));
-}
 
 void WindowlessControl::setVisible(bool visible) {
     if (visible == m_visible) {
@@ -65,7 +62,7 @@ void ShapeControl::paint(QPainter& painter) const {
     // as four fills whose edges fall on whole device pixels: a pen would
     // round fractional logical coordinates its own way.
     const auto fill = [&](int x, int y, int fw, int fh) {
-        painter.fillRect(QRectF(x / ratio, y / ratio, fw / ratio, fh / ratio), toQColor(m_color));
+        painter.fillRect(QRectF(x / ratio, y / ratio, fw / ratio, fh / ratio), m_color);
     };
     const int fw = std::max(w, 1);
     const int fh = std::max(h, 1);
@@ -87,14 +84,14 @@ void LabelControl::setCaption(const QString& caption) {
 }
 
 void LabelControl::paint(QPainter& painter) const {
-    painter.setPen(toQColor(m_color));
+    painter.setPen(m_color);
     painter.setFont(m_font);
     painter.drawText(QRectF(left(), top(), width(), height()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
 }
 
 void BlockControl::paint(QPainter& painter) const {
-    painter.fillRect(QRectF(left(), top(), width(), height()), toQColor(m_color));
+    painter.fillRect(QRectF(left(), top(), width(), height()), m_color);
 }
 
 } // namespace platform

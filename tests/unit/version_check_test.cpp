@@ -53,7 +53,7 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
                 ? server.url("/version.html")
                 : QStringLiteral("http://127.0.0.1:%1/version.html").arg(httptest::refusedPort());
         fakes::MessageBoxes messages;
-        net::CheckVersion(messages, url);
+        net::checkVersion(messages, url);
 
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
@@ -73,7 +73,7 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
     platform::HttpLimits limits = net::versionPageLimits();
     limits.totalTimeoutMs = 1000;
     fakes::MessageBoxes messages;
-    net::CheckVersion(messages, server.url("/version.html"),
+    net::checkVersion(messages, server.url("/version.html"),
                       platform::networkSessionOpener(limits));
 
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -100,7 +100,7 @@ TEST(CheckVersion, PageOver1MiB_GetsTheFailureBox) {
         httptest::Server server(
             [&](const httptest::Request&) { return httptest::reply(page, c.withLength); });
         fakes::MessageBoxes messages;
-        net::CheckVersion(messages, server.url("/version.html"));
+        net::checkVersion(messages, server.url("/version.html"));
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(messages.shown[0].text, c.box->text);
@@ -154,7 +154,7 @@ TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
         return platform::networkSessionOpener()(userAgent);
     };
     fakes::MessageBoxes messages;
-    net::CheckVersion(messages, QString(), countingOpener);
+    net::checkVersion(messages, QString(), countingOpener);
     EXPECT_EQ(sessionsOpened, 0);
     EXPECT_TRUE(messages.shown.empty());
 
@@ -164,7 +164,7 @@ TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
         GTEST_SKIP() << "this build names an update page";
     }
     UpdateUrlOverride unset(std::nullopt);
-    net::CheckVersion(messages, net::updatePageUrl(), countingOpener);
+    net::checkVersion(messages, net::updatePageUrl(), countingOpener);
     EXPECT_EQ(sessionsOpened, 0);
     EXPECT_TRUE(messages.shown.empty());
 }
