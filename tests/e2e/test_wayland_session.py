@@ -97,6 +97,26 @@ class WaylandSessionTest(unittest.TestCase):
         self.assertTrue(pixels_equal(target, self.crop(before, "expected-save.png")),
                         "saved file differs from the region")
 
+    def test_pinned_region_moves_with_the_compositors_own_move(self):
+        self.open_overlay()
+        self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
+        self.w.click(LEFT + 50, TOP + 50)
+        self.w.click(LEFT + 50, TOP + 50)
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+        # Untitled, it carries the program's name.
+        pinned = lambda: self.w.windows_titled("zelcap")
+        self.addCleanup(self.w.run, "swaymsg", '[title="^zelcap$"] kill')
+        x, y, _, _ = self.w.wait_for(pinned, what="the pinned window")[0][4]
+        # sway takes the move over at the first motion or the second: the
+        # window follows the whole drag, or all but its first step.
+        self.w.drag((x + 40, y + 40), (x + 140, y + 110))
+
+        def moved():
+            nx, ny = pinned()[0][4][:2]
+            return 100 - 13 <= nx - x <= 100 and 70 - 9 <= ny - y <= 70
+
+        self.w.wait_for(moved, what="the window to move")
+
     def test_arming_without_global_keys_says_how_to_bind_the_capture_command(self):
         # sway's portal has no GlobalShortcuts: arming stays off and says so.
         self.w.run("swaymsg", '[title="^Zelcap$"] focus')
