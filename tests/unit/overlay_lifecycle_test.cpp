@@ -34,7 +34,7 @@ TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     EXPECT_EQ(state.HistoryTop, 1);
     EXPECT_EQ(fake.pointer.current(), 2);
     EXPECT_EQ(overlay->size(), QSize(320, 200));
-    EXPECT_EQ(overlay->surface().picture(), fake.screen.picture());
+    EXPECT_EQ(overlay->surface().background(), fake.screen.picture());
     auto& controls = overlay->controls();
     EXPECT_FALSE(controls.regionOutline.visible());
     EXPECT_FALSE(controls.sizeLabel.visible());
@@ -100,10 +100,10 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
 TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
-    controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
+    controls.forEachPainted([](platform::PaintedControl& control) { control.show(); });
     overlay->copyRectToClipboard(0, 0, 10, 10);
-    controls.forEachWindowless(
-        [](platform::WindowlessControl& control) { EXPECT_FALSE(control.visible()); });
+    controls.forEachPainted(
+        [](platform::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
     overlay->close();
     flushDeletes();
 }

@@ -42,7 +42,7 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
         d.move(c.to);
         EXPECT_EQ(d.region(), c.expected) << c.name;
         EXPECT_TRUE(d.controls().regionOutline.visible()) << c.name;
-        EXPECT_EQ(d.controls().sizeLabel.caption(),
+        EXPECT_EQ(d.controls().sizeLabel.text(),
                   capture::sizeText(static_cast<float>(c.expected.width()),
                                     static_cast<float>(c.expected.height())))
             << c.name;
@@ -61,7 +61,7 @@ TEST(RegionDraw, StepOnTheAnchorsRowOrColumn_LeavesThePreviousRegion) {
         d.move(QPointF(150, 130));
         d.move(to);
         EXPECT_EQ(d.region(), QRectF(100, 100, 50, 30)) << to.x() << "," << to.y();
-        EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30"));
+        EXPECT_EQ(d.controls().sizeLabel.text(), QStringLiteral("50x30"));
     }
 }
 
@@ -92,13 +92,13 @@ TEST(RegionColor, EveryMove_ShowsTheFrozenPixelOrMinusOneOutside) {
     OverlayDriver d;
     const QRgb at = d.screenPixel(37, 42);
     d.move(QPointF(36.6, 42.4)); // rounds to (37, 42)
-    EXPECT_EQ(d.controls().colorLabel.caption(),
+    EXPECT_EQ(d.controls().colorLabel.text(),
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 
     // Also with a tool selected and while dragging outside the picture.
     d.state().ToolActive = true;
     d.move(QPointF(-3, 10));
-    EXPECT_EQ(d.controls().colorLabel.caption(), QStringLiteral("RGB(-1,0,0)"));
+    EXPECT_EQ(d.controls().colorLabel.text(), QStringLiteral("RGB(-1,0,0)"));
 }
 
 TEST(RegionColor, ColourLabel_ReadsCommittedPictureNotTheOutline) {
@@ -107,7 +107,7 @@ TEST(RegionColor, ColourLabel_ReadsCommittedPictureNotTheOutline) {
     // (120, 100) is under the outline's top edge.
     const QRgb at = d.screenPixel(120, 100);
     d.move(QPointF(119.7, 100.2));
-    EXPECT_EQ(d.controls().colorLabel.caption(),
+    EXPECT_EQ(d.controls().colorLabel.text(),
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 }
 
