@@ -34,9 +34,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_context.unload = [this] { unload(); };
-    m_context.copyRect = [this](int l, int t, int r, int b) {
-        return copyRectToClipboard(l, t, r, b);
-    };
+    m_context.copyRect = [this](const QRect& pixels) { return copyRectToClipboard(pixels); };
     m_context.window = this;
     connect(&m_controls.toolbar, &Toolbar::buttonClicked, this,
             &CaptureOverlay::Toolbar_ButtonClick);
@@ -152,7 +150,7 @@ void CaptureOverlay::present() {
     platform::trace("overlay-shown");
 }
 
-QImage CaptureOverlay::copyRectToClipboard(int left, int top, int right, int bottom) {
+QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
     m_controls.colorLabel.hide();
@@ -164,14 +162,9 @@ QImage CaptureOverlay::copyRectToClipboard(int left, int top, int right, int bot
     // the screen shows under the region: reading the live screen back could
     // catch a bar that has not repainted away yet.
     const QImage& picture = m_surface.image();
-    const qreal ratio = picture.devicePixelRatio();
-    const int width = right - left;
-    const int height = bottom - top;
     QImage region;
-    if (width > 0 && height > 0) {
-        const QRect device(platform::cint(left * ratio), platform::cint(top * ratio),
-                           platform::cint(width * ratio), platform::cint(height * ratio));
-        region = picture.copy(device);
+    if (pixels.width() > 0 && pixels.height() > 0) {
+        region = picture.copy(pixels);
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);

@@ -50,7 +50,8 @@ private:
     Invalidate m_invalidate;
 };
 
-// A rectangle outline, 1 px solid, not filled.
+// A rectangle outline on its outermost device pixels, one device pixel
+// wide, not filled.
 class OutlineBox final : public PaintedControl {
 public:
     void setColor(const QColor& color) { m_color = color; }
