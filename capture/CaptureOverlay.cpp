@@ -109,12 +109,13 @@ void CaptureOverlay::Form_Load() {
     m_surface.setMode(platform::DrawingMode::Retained);
     // Crosshair for drawing out the region.
     m_services.pointer.set(platform::Crosshair);
-    // The frozen screen becomes the backing image and the background.
+    // The frozen screen becomes the retained image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
-    // The screen is the monitor the user is looking at: the one under the
-    // pointer.
-    m_monitor = m_services.monitors.monitorAt(m_services.cursor.position());
-    m_surface.setBackground(m_services.screen.grab(m_monitor));
+    // The screen is the monitor the user is looking at.
+    platform::FrozenMonitor frozen =
+        m_services.screen.grabWorkingMonitor(m_services.monitors, m_services.cursor.position());
+    m_monitor = std::move(frozen.monitor);
+    m_surface.setBackground(std::move(frozen.picture));
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
