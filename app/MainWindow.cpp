@@ -103,7 +103,7 @@ void MainWindow::buildForm() {
 void MainWindow::Form_Load() {
     m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
     m_trayIcon->show(windowIcon(), QStringLiteral("Zelcap"));
-    net::CheckVersion(m_services.messages);
+    net::checkVersion(m_services.messages);
 }
 
 void MainWindow::ArmButton_Click() {

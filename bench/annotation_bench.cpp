@@ -98,21 +98,16 @@ struct Overlay {
     std::unique_ptr<capture::CaptureOverlay> window;
 };
 
-void previewStep(benchmark::State& state, capture::ToolbarButton tool) {
-    Overlay overlay;
-    if (overlay.screen.picture().isNull()) {
-        state.SkipWithError("reference picture missing");
-        return;
-    }
-    overlay.pick(tool);
-    overlay.send(QEvent::MouseButtonPress, {1000, 800});
-    QApplication::processEvents();
+// Times one mouse move over the region and the repaint it causes per
+// iteration, and reports the median, the 95th percentile and what each step
+// repainted.
+void timeMoves(benchmark::State& state, Overlay& overlay) {
     PaintCounter counter;
     overlay.window->installEventFilter(&counter);
     int step = 0;
     std::vector<double> times;
     for (auto _ : state) {
-        // A hand-sized figure that changes at every step, as while dragging.
+        // A hand-sized move that changes at every step, as while dragging.
         const double offset = 300 + (step++ % 50);
         const auto start = std::chrono::steady_clock::now();
         overlay.send(QEvent::MouseMove, {1000 + offset, 800 + offset * 0.6});
@@ -127,6 +122,18 @@ void previewStep(benchmark::State& state, capture::ToolbarButton tool) {
     state.counters["paints/step"] = counter.paints / static_cast<double>(step);
     state.counters["pixels/paint"] = counter.pixels / std::max(counter.paints, 1);
     overlay.window->removeEventFilter(&counter);
+}
+
+void previewStep(benchmark::State& state, capture::ToolbarButton tool) {
+    Overlay overlay;
+    if (overlay.screen.picture().isNull()) {
+        state.SkipWithError("reference picture missing");
+        return;
+    }
+    overlay.pick(tool);
+    overlay.send(QEvent::MouseButtonPress, {1000, 800});
+    QApplication::processEvents();
+    timeMoves(state, overlay);
     overlay.send(QEvent::MouseButtonRelease, {1300, 980});
 }
 
@@ -139,25 +146,7 @@ void textBoxMove(benchmark::State& state) {
     overlay.send(QEvent::MouseButtonPress, {1000, 800});
     overlay.send(QEvent::MouseButtonRelease, {1000, 800});
     QApplication::processEvents();
-    PaintCounter counter;
-    overlay.window->installEventFilter(&counter);
-    int step = 0;
-    std::vector<double> times;
-    for (auto _ : state) {
-        const double offset = 300 + (step++ % 50);
-        const auto start = std::chrono::steady_clock::now();
-        overlay.send(QEvent::MouseMove, {1000 + offset, 800 + offset * 0.6});
-        QApplication::processEvents();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p95_ms"] = times[times.size() * 95 / 100];
-    state.counters["paints/step"] = counter.paints / static_cast<double>(step);
-    state.counters["pixels/paint"] = counter.pixels / std::max(counter.paints, 1);
-    overlay.window->removeEventFilter(&counter);
+    timeMoves(state, overlay);
 }
 
 void commit(benchmark::State& state, capture::ToolbarButton tool) {

@@ -1,8 +1,8 @@
 #include "capture/Annotation.h"
 
 #include "capture/OverlayContext.h"
-#include "capture/PropertyBar.h"
 #include "capture/SnapshotHistory.h"
+#include "platform/Units.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,7 +17,6 @@ namespace {
 // out of view.
 constexpr int kTextEditSlack = 5;
 constexpr int kTextEditStartWidth = 25;
-constexpr int kLargestTextSize = 200;
 
 } // namespace
 
@@ -78,9 +77,9 @@ void Annotation::Form_MouseUp(const MouseArgs& args) {
 
 bool Annotation::textStep(float X, float Y) {
     QLineEdit* edit = &m_context.controls.textEdit;
-    const platform::Rgb color = currentColor();
+    const QColor color(m_context.state.DrawColor);
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, platform::toQColor(color));
+    palette.setColor(QPalette::Text, color);
     edit->setPalette(palette);
     m_font.setPixelSize(pointsToPixels(currentTextSize()));
     edit->setFont(m_font);
@@ -121,7 +120,7 @@ AnnotationFigure Annotation::figureTo(QPointF end) const {
     const auto& state = m_context.state;
     const auto ex = static_cast<float>(end.x());
     const auto ey = static_cast<float>(end.y());
-    const platform::Rgb color = currentColor();
+    const QColor color(state.DrawColor);
     if (state.SelectedTool == Tool::Arrow) {
         return arrowFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
     }
@@ -134,17 +133,11 @@ AnnotationFigure Annotation::figureTo(QPointF end) const {
     return {};
 }
 
-platform::Rgb Annotation::currentColor() const {
-    return m_context.controls.propertyBar.currentColor();
-}
-
 int Annotation::currentTextSize() {
-    // The text-size box can be typed into; a size that is not a whole number of points
-    // in a sensible range keeps the last size that was.
-    bool ok = false;
-    const int size = m_context.controls.propertyBar.currentTextSize().trimmed().toInt(&ok);
-    if (ok && size >= 1 && size <= kLargestTextSize) {
-        m_lastTextSize = size;
+    // The text-size box can be typed into; while it holds no size, text keeps
+    // the size the last text step used.
+    if (m_context.state.ChosenTextSize) {
+        m_lastTextSize = *m_context.state.ChosenTextSize;
     }
     return m_lastTextSize;
 }

@@ -2,6 +2,7 @@
 
 #include "capture/AnnotationFigure.h"
 #include "capture/OverlayInput.h"
+#include "capture/OverlayState.h"
 
 #include <QFont>
 #include <QPointF>
@@ -38,7 +39,6 @@ public:
 private:
     QPointF endPoint(float X, float Y) const;
     AnnotationFigure figureTo(QPointF end) const;
-    platform::Rgb currentColor() const;
     int currentTextSize();
     // Whether the text box was open and its text is now written.
     bool textStep(float X, float Y);
@@ -46,7 +46,7 @@ private:
     OverlayContext& m_context;
     SnapshotHistory& m_history;
     QFont m_font;
-    int m_lastTextSize = 11;
+    int m_lastTextSize = kStartTextSize;
 };
 
 } // namespace capture

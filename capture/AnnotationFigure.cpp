@@ -1,7 +1,7 @@
 #include "capture/AnnotationFigure.h"
 
 #include "capture/Arrow.h"
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -30,9 +30,9 @@ QRect boundsOf(const PixelBox& box) {
 
 } // namespace
 
-AnnotationFigure rectangleFigure(float x1, float y1, float x2, float y2, platform::Rgb color) {
+AnnotationFigure rectangleFigure(float x1, float y1, float x2, float y2, const QColor& color) {
     const PixelBox box = pixelBox(x1, y1, x2, y2);
-    const QColor pen = platform::toQColor(color);
+    const QColor pen = color;
     // Filled one-pixel strips rather than a stroked rectangle: exact at any
     // device pixel ratio, and a zero-size box still shows its one pixel.
     auto draw = [box, pen](QPainter& painter) {
@@ -46,12 +46,12 @@ AnnotationFigure rectangleFigure(float x1, float y1, float x2, float y2, platfor
     return {boundsOf(box), draw};
 }
 
-AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, platform::Rgb color) {
+AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, const QColor& color) {
     const PixelBox box = pixelBox(x1, y1, x2, y2);
     if (box.right == box.left || box.bottom == box.top) {
         return {};
     }
-    const QColor pen = platform::toQColor(color);
+    const QColor pen = color;
     auto draw = [box, pen](QPainter& painter) {
         // The outline covers left .. right - 1 and top .. bottom - 1.
         const QRect inner(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1);
@@ -67,7 +67,7 @@ AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, platform:
     return {boundsOf(box), draw};
 }
 
-AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, platform::Rgb color) {
+AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, const QColor& color) {
     const QRect bounds = arrowBounds(x1, y1, x2, y2, kHeadLength);
     if (bounds.isEmpty()) {
         return {};
@@ -80,7 +80,7 @@ AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, platform::R
 }
 
 AnnotationFigure textFigure(QPoint topLeft, const QString& text, const QFont& font,
-                            platform::Rgb color) {
+                            const QColor& color) {
     if (text.isEmpty()) {
         return {};
     }
@@ -88,7 +88,7 @@ AnnotationFigure textFigure(QPoint topLeft, const QString& text, const QFont& fo
     const QPoint baseline = topLeft + QPoint(0, metrics.ascent());
     const QRect ink = metrics.boundingRect(text).translated(baseline);
     const QRect cell(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height()));
-    const QColor pen = platform::toQColor(color);
+    const QColor pen = color;
     auto draw = [baseline, text, font, pen](QPainter& painter) {
         painter.setFont(font);
         painter.setPen(pen);

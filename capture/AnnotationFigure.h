@@ -3,6 +3,7 @@
 #include "platform/FormSurface.h"
 #include "platform/Units.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPointF>
 #include <QRect>
@@ -24,20 +25,20 @@ inline constexpr float kHeadLength = 10.0f;
 
 // The outline through both corners, 1 px solid: each corner goes to the
 // nearest pixel and both corner pixels are part of the outline.
-AnnotationFigure rectangleFigure(float x1, float y1, float x2, float y2, platform::Rgb color);
+AnnotationFigure rectangleFigure(float x1, float y1, float x2, float y2, const QColor& color);
 
 // The ellipse inscribed in the box with the corners at the nearest pixels; as
 // a device-context ellipse does, it stays left of the right and above the
 // bottom corner.
-AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, platform::Rgb color);
+AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, const QColor& color);
 
 // An arrow from the tail (x1, y1) to the tip (x2, y2); nothing for a zero
 // length.
-AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, platform::Rgb color);
+AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, const QColor& color);
 
 // A line of text whose character cell starts at `topLeft`, on a transparent
 // background.
 AnnotationFigure textFigure(QPoint topLeft, const QString& text, const QFont& font,
-                            platform::Rgb color);
+                            const QColor& color);
 
 } // namespace capture

@@ -1,6 +1,6 @@
 #include "capture/Arrow.h"
 
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -9,11 +9,11 @@
 
 namespace capture {
 
-void PainterLineTarget::Line(float x1, float y1, float x2, float y2, platform::Rgb color) {
+void PainterLineTarget::Line(float x1, float y1, float x2, float y2, const QColor& color) {
     const QPoint from(platform::cint(x1), platform::cint(y1));
     const QPoint to(platform::cint(x2), platform::cint(y2));
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setPen(QPen(platform::toQColor(color), 1, Qt::SolidLine, Qt::SquareCap));
+    m_painter.setPen(QPen(color, 1, Qt::SolidLine, Qt::SquareCap));
     if (from == to) {
         m_painter.drawPoint(from);
     } else {
@@ -44,7 +44,7 @@ std::optional<ArrowHead> arrowHead(float X1, float Y1, float X2, float Y2, float
 }
 
 void Arrow(LineTarget& Target, float X1, float Y1, float X2, float Y2, float HeadLength,
-           platform::Rgb Color) {
+           const QColor& Color) {
     const auto head = arrowHead(X1, Y1, X2, Y2, HeadLength);
     if (!head) {
         return;

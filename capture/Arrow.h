@@ -2,6 +2,7 @@
 
 #include "platform/Units.h"
 
+#include <QColor>
 #include <QRect>
 #include <optional>
 
@@ -14,7 +15,7 @@ namespace capture {
 class LineTarget {
 public:
     virtual ~LineTarget() = default;
-    virtual void Line(float x1, float y1, float x2, float y2, platform::Rgb color) = 0;
+    virtual void Line(float x1, float y1, float x2, float y2, const QColor& color) = 0;
 };
 
 // Draws 1-pixel lines with a painter; end points go to the nearest pixel and
@@ -22,7 +23,7 @@ public:
 class PainterLineTarget final : public LineTarget {
 public:
     explicit PainterLineTarget(QPainter& painter) : m_painter(painter) {}
-    void Line(float x1, float y1, float x2, float y2, platform::Rgb color) override;
+    void Line(float x1, float y1, float x2, float y2, const QColor& color) override;
 
 private:
     QPainter& m_painter;
@@ -43,7 +44,7 @@ std::optional<ArrowHead> arrowHead(float X1, float Y1, float X2, float Y2, float
 // Draws the arrow on Target: the two head strokes towards the tip, then the
 // shaft, all in Color. Nothing is drawn for a zero-length arrow.
 void Arrow(LineTarget& Target, float X1, float Y1, float X2, float Y2, float HeadLength,
-           platform::Rgb Color);
+           const QColor& Color);
 
 // The logical pixels the arrow may touch, or an empty rectangle when it draws
 // nothing.

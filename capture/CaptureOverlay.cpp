@@ -6,6 +6,7 @@
 #include "platform/ExtraMouseInputFilter.h"
 #include "platform/TaskbarHint.h"
 #include "platform/Trace.h"
+#include "platform/Units.h"
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
@@ -39,6 +40,10 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     m_context.window = this;
     connect(&m_controls.toolbar, &Toolbar::buttonClicked, this,
             &CaptureOverlay::Toolbar_ButtonClick);
+    connect(&m_controls.propertyBar, &PropertyBar::colorChosen, this,
+            &CaptureOverlay::PropertyBar_ColorChosen);
+    connect(&m_controls.propertyBar, &PropertyBar::textSizeChosen, this,
+            &CaptureOverlay::PropertyBar_TextSizeChosen);
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
     // Queued: the window system is still taking the monitor's screen apart
     // when it says so.

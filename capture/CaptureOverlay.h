@@ -73,9 +73,11 @@ private:
     void Form_DblClick();
     void Form_Unload();
     void createControls();
-    // What a toolbar button does, decided here for every button (the
-    // definitions are in OverlayActions.cpp).
+    // What a toolbar button or a property bar choice does, decided here for
+    // every one (the definitions are in OverlayActions.cpp).
     void Toolbar_ButtonClick(ToolbarButton which);
+    void PropertyBar_ColorChosen(QRgb color);
+    void PropertyBar_TextSizeChosen(std::optional<int> points);
     void pickTool(ToolbarButton which, Tool tool);
     void undo();
     void saveAndExit();

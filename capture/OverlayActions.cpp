@@ -3,9 +3,9 @@
 #include "capture/RegionCopy.h"
 #include "capture/SaveAsFlow.h"
 
-// The one place that decides what each toolbar button does. The toolbar only
-// reports the click; the history reports what an undo did, and the region
-// selection acts on that.
+// The one place that decides what each toolbar button and each property bar
+// choice does. The bars only report the click or the choice; the history
+// reports what an undo did, and the region selection acts on that.
 
 namespace capture {
 
@@ -36,6 +36,14 @@ void CaptureOverlay::Toolbar_ButtonClick(ToolbarButton which) {
     }
     // Written after an exit too: closing only schedules the window's end.
     m_state.LastButton = which;
+}
+
+void CaptureOverlay::PropertyBar_ColorChosen(QRgb color) {
+    m_state.DrawColor = color;
+}
+
+void CaptureOverlay::PropertyBar_TextSizeChosen(std::optional<int> points) {
+    m_state.ChosenTextSize = points;
 }
 
 void CaptureOverlay::undo() {

@@ -47,7 +47,7 @@ inline constexpr float kSizeLabelWidth = 185.0f;
 inline constexpr float kColorLabelWidth = 175.0f;
 inline constexpr float kLabelHeight = 17.0f;
 inline constexpr float kHandleSize = 4.0f;
-inline constexpr platform::Rgb kRegionColor = 0x00EC7A00; // RGB(0, 122, 236)
-inline constexpr platform::Rgb kBarBackColor = 0x00FFEEDE;
+inline constexpr QRgb kRegionColor = qRgb(0, 122, 236);
+inline constexpr QRgb kBarBackColor = qRgb(222, 238, 255);
 
 } // namespace capture

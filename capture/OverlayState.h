@@ -4,9 +4,11 @@
 #include "capture/snapshot/SnapshotStore.h"
 
 #include <QByteArray>
+#include <QRgb>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace capture {
@@ -33,6 +35,11 @@ enum class HandleDragPhase { None, Started, Stopped };
 // Whether the latest press on the overlay discarded the region.
 enum class PressOutcome { KeptRegion, DroppedRegion };
 
+// What a new overlay draws annotations with until the property bar says
+// otherwise: red, text at 11 points.
+inline constexpr QRgb kStartDrawColor = qRgb(255, 0, 0);
+inline constexpr int kStartTextSize = 11;
+
 // The overlay's one state record. Every piece of overlay behaviour reads and
 // writes these fields; nothing else keeps overlay state. The fields are
 // PascalCase throughout, which sets them apart from the m_ members of the
@@ -54,6 +61,11 @@ struct OverlayState {
     // button hides the property bar.
     ToolbarButton LastButton = ToolbarButton::Undo;
     float ShapeStartX = 0, ShapeStartY = 0;
+    // The colour and text size the property bar reported last; the text size
+    // is nothing while its box holds no size, and a text step then keeps the
+    // size it used before.
+    QRgb DrawColor = kStartDrawColor;
+    std::optional<int> ChosenTextSize = kStartTextSize;
     std::unique_ptr<SnapshotStore> Snapshotter;
     std::vector<QByteArray> History; // index 0 never holds a snapshot
     std::int32_t HistoryPos = 0;

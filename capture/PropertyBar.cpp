@@ -2,8 +2,9 @@
 
 #include "capture/BarWidget.h"
 #include "capture/OverlayControls.h"
+#include "capture/OverlayState.h"
 #include "platform/MousePointer.h"
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -20,15 +21,16 @@ int px(double value) {
     return platform::cint(value);
 }
 
-constexpr platform::Rgb kOutline = platform::rgb(128, 128, 255);
-constexpr platform::Rgb kFrame = platform::rgb(64, 64, 64);
+constexpr QRgb kOutline = qRgb(128, 128, 255);
+constexpr QRgb kFrame = qRgb(64, 64, 64);
 
 // swatch(0) .. swatch(15): top row 0-7, bottom row 8-15.
-constexpr std::array<platform::Rgb, 16> kPalette = {
-    0x00000000, 0x00808080, 0x000000C0, 0x0000C0C0, 0x00008000, 0x00800000, 0x00800080, 0x00808000,
-    0x00FFFFFF, 0x00C0C0C0, 0x000000FF, 0x0000FFFF, 0x0000FF00, 0x00FF0000, 0x00FF00FF, 0x00FFFF00,
+constexpr std::array<QRgb, 16> kPalette = {
+    qRgb(0, 0, 0),       qRgb(128, 128, 128), qRgb(192, 0, 0),   qRgb(192, 192, 0),
+    qRgb(0, 128, 0),     qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),
+    qRgb(255, 255, 255), qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(255, 255, 0),
+    qRgb(0, 255, 0),     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255),
 };
-constexpr platform::Rgb kStartColor = 0x000000FF; // red
 
 const char* const kFaces[] = {":/toolbar/combo-normal.svg", ":/toolbar/combo-hover.svg",
                               ":/toolbar/combo-pressed.svg"};
@@ -42,7 +44,7 @@ constexpr double kBarFullWidth = 241.0 + 1.0 / 3.0;
 void fillBack(QWidget* widget) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, platform::toQColor(kBarBackColor));
+    palette.setColor(QPalette::Window, QColor(kBarBackColor));
     widget->setPalette(palette);
 }
 
@@ -63,7 +65,7 @@ void PropertyBar::buildFontPanel() {
     m_fontPanel->setGeometry(px(kFontPanelLeft), 8, px(kFontPanelWidth), 25);
     auto* letter = new QSvgRenderer(QStringLiteral(":/toolbar/text.svg"), m_fontPanel);
     m_fontPanel->onPaint = [letter](QPainter& painter) {
-        letter->render(&painter, QRectF(0, px(40.0 / 15), 16, 16)); // Image3
+        letter->render(&painter, QRectF(0, 3, 16, 16));
     };
     m_fontPanel->onMove = [this](QMouseEvent*) { FontPanel_MouseMove(); };
 
@@ -73,13 +75,13 @@ void PropertyBar::buildFontPanel() {
                               QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
                               QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("20")});
     m_textSizeList->setCurrentIndex(4);
-    m_textSizeList->setGeometry(px(320.0 / 15), px(20.0 / 15), px(735.0 / 15), 22);
+    m_textSizeList->setGeometry(21, 1, 49, 22);
     m_textSizeList->hide();
     QObject::connect(m_textSizeList, &QComboBox::activated, this,
                      [this](int) { TextSizeList_Click(); });
 
     m_dropDownButton = new BarWidget(m_fontPanel);
-    m_dropDownButton->setGeometry(px(320.0 / 15), 0, 50, 22);
+    m_dropDownButton->setGeometry(21, 0, 50, 22);
     for (const char* face : kFaces) {
         new QSvgRenderer(QString::fromLatin1(face), m_dropDownButton);
     }
@@ -93,37 +95,47 @@ void PropertyBar::buildFontPanel() {
     m_dropDownButton->onMove = [this](QMouseEvent*) { DropDownButton_MouseMove(); };
     m_dropDownButton->onPress = [this](QMouseEvent*) { DropDownButton_MouseDown(); };
 
-    m_textSizeEdit = new QLineEdit(QStringLiteral("11"), m_dropDownButton);
+    m_textSizeEdit = new QLineEdit(QString::number(kStartTextSize), m_dropDownButton);
     m_textSizeEdit->setFrame(false);
     m_textSizeEdit->setTextMargins(0, 0, 0, 0);
-    m_textSizeEdit->setGeometry(4, 4, px(340.0 / 15), px(200.0 / 15));
+    m_textSizeEdit->setGeometry(4, 4, 23, 13);
     QFont small = m_textSizeEdit->font();
     small.setPixelSize(11);
     m_textSizeEdit->setFont(small);
+    QObject::connect(m_textSizeEdit, &QLineEdit::textChanged, this,
+                     [this](const QString& text) { emit textSizeChosen(textSizeOf(text)); });
+}
+
+std::optional<int> PropertyBar::textSizeOf(const QString& text) {
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    if (ok && size >= 1 && size <= kLargestTextSize) {
+        return size;
+    }
+    return std::nullopt;
 }
 
 void PropertyBar::buildPalette() {
     m_colorPanel = new BarWidget(this);
     fillBack(m_colorPanel);
-    m_colorPanel->setGeometry(px(kPaletteLeftWithFont), 4, 161, px(440.0 / 15));
+    m_colorPanel->setGeometry(px(kPaletteLeftWithFont), 4, 161, 29);
     m_colorPanel->onMove = [this](QMouseEvent*) { ColorPanel_MouseMove(); };
     for (int i = 0; i < kSwatchCount; ++i) {
         auto* swatch = new BarWidget(m_colorPanel);
         const auto index = static_cast<std::size_t>(i);
         if (i == kCurrentSwatch) {
-            m_colors[index] = kStartColor;
-            swatch->setGeometry(px(20.0 / 15), 0, 28, 28);
+            m_colors[index] = kStartDrawColor;
+            swatch->setGeometry(1, 0, 28, 28);
         } else {
             m_colors[index] = kPalette[index];
             const int column = i % 8;
-            const int top = i < 8 ? 0 : px(220.0 / 15);
-            swatch->setGeometry(px((480.0 + 240.0 * column) / 15), top, px(200.0 / 15),
-                                px(200.0 / 15));
+            const int top = i < 8 ? 0 : 15;
+            swatch->setGeometry(32 + 16 * column, top, 13, 13);
         }
         swatch->onPaint = [this, swatch, index](QPainter& painter) {
-            painter.fillRect(swatch->rect(), platform::toQColor(m_colors[index]));
+            painter.fillRect(swatch->rect(), QColor(m_colors[index]));
             if (m_framed[index]) {
-                painter.setPen(platform::toQColor(kFrame));
+                painter.setPen(QColor(kFrame));
                 painter.drawRect(swatch->rect().adjusted(0, 0, -1, -1));
             }
         };
@@ -143,10 +155,6 @@ QWidget* PropertyBar::colorPanel() const {
 
 QWidget* PropertyBar::dropDownButton() const {
     return m_dropDownButton;
-}
-
-QString PropertyBar::currentTextSize() const {
-    return m_textSizeEdit->text();
 }
 
 void PropertyBar::layOutForTool(Tool tool, const QRect& toolbar, float screenHeight) {
@@ -201,6 +209,7 @@ void PropertyBar::Swatch_MouseMove(int Index) {
 void PropertyBar::Swatch_MouseUp(int Index) {
     m_colors[kCurrentSwatch] = m_colors.at(static_cast<std::size_t>(Index));
     m_swatches[kCurrentSwatch]->update();
+    emit colorChosen(m_colors[kCurrentSwatch]);
 }
 
 void PropertyBar::removeFrames() {
@@ -244,8 +253,8 @@ void PropertyBar::mouseMoveEvent(QMouseEvent* event) {
 
 void PropertyBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), platform::toQColor(kBarBackColor));
-    painter.setPen(platform::toQColor(kOutline));
+    painter.fillRect(rect(), QColor(kBarBackColor));
+    painter.setPen(QColor(kOutline));
     painter.drawRect(QRect(0, 0, width() - 1, px(kPropertyBarHeight) - 1));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "capture/ToolbarButton.h"
-#include "platform/Units.h"
 
-#include <QString>
+#include <QRgb>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -19,19 +19,24 @@ namespace capture {
 class BarWidget;
 
 // The property bar under the toolbar: the font-size panel (text tool only)
-// and the colour panel. The colour of swatch(kCurrentSwatch) and the text of
-// the text-size box are the current annotation colour and text size, read by the
-// drawing code at every step.
+// and the colour panel. swatch(kCurrentSwatch) shows the colour chosen last
+// and the text-size box the size. The bar only reports a choice; the overlay
+// keeps the colour and size annotations are drawn with.
 class PropertyBar : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kSwatchCount = 17;
     static constexpr int kCurrentSwatch = 16;
+    static constexpr int kLargestTextSize = 200;
 
     PropertyBar(platform::MousePointer& pointer, QWidget* parent);
 
-    // What annotations are drawn with right now.
-    platform::Rgb currentColor() const { return m_colors[kCurrentSwatch]; }
-    QString currentTextSize() const;
+    // The colour swatch(kCurrentSwatch) shows.
+    QRgb shownColor() const { return m_colors[kCurrentSwatch]; }
+
+    // The text-size box's text as a size in points: a whole number from 1 to
+    // kLargestTextSize, or nothing (the box can be typed into).
+    static std::optional<int> textSizeOf(const QString& text);
 
     // Lays the bar out for `tool` next to a toolbar at `toolbar`: below it
     // when the screen has room, otherwise above. Only text has a font panel.
@@ -56,13 +61,18 @@ public:
     QLineEdit* textSizeEdit() const { return m_textSizeEdit; }
     QComboBox* textSizeList() const { return m_textSizeList; }
     BarWidget* swatch(int index) const { return m_swatches.at(static_cast<std::size_t>(index)); }
-    platform::Rgb swatchColor(int index) const {
-        return m_colors.at(static_cast<std::size_t>(index));
-    }
+    QRgb swatchColor(int index) const { return m_colors.at(static_cast<std::size_t>(index)); }
     // Whether swatch(index) carries the hover frame.
     bool swatchFramed(int index) const { return m_framed.at(static_cast<std::size_t>(index)); }
     // The face dropDownButton shows: 0 normal, 1 hover, 2 pressed.
     int comboFace() const { return m_face; }
+
+signals:
+    // A swatch was released on: annotations take its colour from now on.
+    void colorChosen(QRgb color);
+    // The text-size box changed, picked from the list or typed: the size it
+    // now holds, or nothing while its text is no size.
+    void textSizeChosen(std::optional<int> points);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,7 +91,7 @@ private:
     QLineEdit* m_textSizeEdit = nullptr;
     QComboBox* m_textSizeList = nullptr;
     std::array<BarWidget*, kSwatchCount> m_swatches{};
-    std::array<platform::Rgb, kSwatchCount> m_colors{};
+    std::array<QRgb, kSwatchCount> m_colors{};
     std::array<bool, kSwatchCount> m_framed{};
     int m_face = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "capture/OverlayContext.h"
 #include "platform/EventLoop.h"
+#include "platform/Units.h"
 
 #include <QWidget>
 

@@ -27,22 +27,21 @@ void setRegionVisible(OverlayControls& controls, bool visible) {
 RegionSelection::RegionSelection(OverlayContext& context, ResizeHandles& handles)
     : m_context(context), m_handles(handles) {}
 
-RegionSelection::ColorParts RegionSelection::splitColor(std::int32_t color) {
-    return {color % 256, (color / 256) % 256, (color / 65536) % 256};
-}
-
-QString RegionSelection::colorText(std::int32_t color) {
-    const ColorParts parts = splitColor(color);
-    return QStringLiteral("RGB(%1,%2,%3)").arg(parts.red).arg(parts.green).arg(parts.blue);
+QString RegionSelection::colorText(std::optional<QRgb> color) {
+    // A point off the picture has no colour; the label then reads
+    // "RGB(-1,0,0)", which no pixel can give.
+    if (!color) {
+        return QStringLiteral("RGB(-1,0,0)");
+    }
+    return QStringLiteral("RGB(%1,%2,%3)").arg(qRed(*color)).arg(qGreen(*color)).arg(qBlue(*color));
 }
 
 void RegionSelection::updateColorLabel(const MouseArgs& args) {
     // The backing image holds the frozen screen and the committed
     // annotations only; the outline, the labels and the handles are painted
     // over it and never read back.
-    const platform::Rgb color =
-        m_context.surface.pixel(platform::cint(args.X), platform::cint(args.Y));
-    m_context.controls.colorLabel.setCaption(colorText(static_cast<std::int32_t>(color)));
+    m_context.controls.colorLabel.setCaption(
+        colorText(m_context.surface.pixel(platform::cint(args.X), platform::cint(args.Y))));
 }
 
 void RegionSelection::Form_MouseMove(const MouseArgs& args) {

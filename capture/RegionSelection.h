@@ -2,8 +2,10 @@
 
 #include "capture/OverlayInput.h"
 
+#include <QRgb>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace capture {
 
@@ -34,14 +36,8 @@ public:
     // and handles go, the tool is put down, and the next press draws anew.
     void cancelRegion();
 
-    struct ColorParts {
-        std::int32_t red, green, blue;
-    };
-    // Splits 0x00BBGGRR into its parts with truncating division, so the
-    // invalid colour (all bits set, -1) gives -1, 0, 0.
-    static ColorParts splitColor(std::int32_t color);
-    // "RGB(r,g,b)".
-    static QString colorText(std::int32_t color);
+    // "RGB(r,g,b)" for the colour label.
+    static QString colorText(std::optional<QRgb> color);
 
 private:
     void dragStep(const MouseArgs& args);

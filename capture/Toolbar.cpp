@@ -3,7 +3,7 @@
 #include "capture/BarWidget.h"
 #include "capture/OverlayControls.h"
 #include "platform/MousePointer.h"
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,10 +54,10 @@ constexpr int kSeparatorLefts[] = {105, 185};
 constexpr int kSeparatorTop = 3;
 constexpr int kSeparatorBottom = 21;
 
-constexpr platform::Rgb kOutline = platform::rgb(128, 128, 255);
-constexpr platform::Rgb kSeparator = platform::rgb(192, 192, 255);
-constexpr platform::Rgb kHoverFill = platform::rgb(148, 217, 255);
-constexpr platform::Rgb kHoverOutline = platform::rgb(36, 143, 251);
+constexpr QRgb kOutline = qRgb(128, 128, 255);
+constexpr QRgb kSeparator = qRgb(192, 192, 255);
+constexpr QRgb kHoverFill = qRgb(148, 217, 255);
+constexpr QRgb kHoverOutline = qRgb(36, 143, 251);
 
 } // namespace
 
@@ -119,20 +119,20 @@ void Toolbar::mouseMoveEvent(QMouseEvent* event) {
 
 void Toolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), platform::toQColor(kBarBackColor));
+    painter.fillRect(rect(), QColor(kBarBackColor));
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < kToolbarButtonCount; ++i) {
         if (!m_hover.at(static_cast<std::size_t>(i))) {
             continue;
         }
-        painter.setPen(platform::toQColor(kHoverOutline));
-        painter.setBrush(platform::toQColor(kHoverFill));
+        painter.setPen(QColor(kHoverOutline));
+        painter.setBrush(QColor(kHoverFill));
         painter.drawRect(QRect(design(i).hoverLeft, kHoverTop, kHoverSize - 1, kHoverSize - 1));
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(platform::toQColor(kOutline));
+    painter.setPen(QColor(kOutline));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setPen(platform::toQColor(kSeparator));
+    painter.setPen(QColor(kSeparator));
     for (int x : kSeparatorLefts) {
         painter.drawLine(x, kSeparatorTop, x, kSeparatorBottom);
     }

@@ -1,6 +1,6 @@
 #include "controls/UserControlSurface.h"
 
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <QFontMetricsF>
 #include <QList>

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1),
                            static_cast<qsizetype>(size - 1));
     try {
-        const QString text = net::BytesToText(bytes.isEmpty() ? net::ByteArray() : bytes, charset);
+        const QString text = net::bytesToText(bytes.isEmpty() ? net::ByteArray() : bytes, charset);
         // Every input byte yields at most one character (UTF-7 aside, which
         // packs several code units into base64 runs of fewer bytes).
         if (text.size() > bytes.size() && QByteArray(charset) != "UTF-7") {

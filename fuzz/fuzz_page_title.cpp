@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0; // a reply is never dimensioned rather than empty
     }
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString page = net::BytesToText(bytes, "UTF-8");
-    const std::optional<QString> title = net::PageTitle(page);
+    const QString page = net::bytesToText(bytes, "UTF-8");
+    const std::optional<QString> title = net::pageTitle(page);
     if (!title) {
         if (page.contains(QStringLiteral("<title>"))) {
             std::abort();
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!page.contains(*title) || title->contains(QStringLiteral("</title>"))) {
         std::abort();
     }
-    if (const std::optional<QString> version = net::PublishedVersion(*title)) {
+    if (const std::optional<QString> version = net::publishedVersion(*title)) {
         if (!title->startsWith(*version + QStringLiteral("---")) ||
             version->contains(QStringLiteral("---"))) {
             std::abort();

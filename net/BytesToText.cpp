@@ -4,18 +4,18 @@
 
 namespace net {
 
-QString BytesToText(const ByteArray& Bytes, const QString& Charset) {
-    if (IsArrayEmpty(Bytes)) {
+QString bytesToText(const ByteArray& bytes, const QString& charset) {
+    if (isArrayEmpty(bytes)) {
         throw TextDecodeError("no bytes to decode: the array was never dimensioned");
     }
-    std::optional<QString> text = platform::decodeText(*Bytes, Charset);
+    std::optional<QString> text = platform::decodeText(*bytes, charset);
     if (!text) {
-        throw TextDecodeError("unknown character set: " + Charset.toStdString());
+        throw TextDecodeError("unknown character set: " + charset.toStdString());
     }
     return *std::move(text);
 }
 
-bool IsArrayEmpty(const ByteArray& bytes) {
+bool isArrayEmpty(const ByteArray& bytes) {
     return !bytes.has_value();
 }
 

@@ -19,7 +19,7 @@ void appendRead(ByteArray& reply, const platform::HttpRead& read) {
         throw TransferFailed{};
     }
     if (!read.bytes.isEmpty()) {
-        AppendBytes(reply, read.bytes);
+        appendBytes(reply, read.bytes);
     }
 }
 
@@ -78,7 +78,7 @@ ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk) {
             }
             readChunk = static_cast<int>(read.bytes.size());
         }
-        AppendBytes(reply, read.bytes);
+        appendBytes(reply, read.bytes);
         platform::processPendingEvents();
     }
     return reply;
@@ -88,22 +88,23 @@ ByteArray trappedFailureReply() {
     return QByteArray(2, '\0');
 }
 
-void AppendBytes(ByteArray& reply, const QByteArray& buffer) {
-    if (IsArrayEmpty(reply)) {
+void appendBytes(ByteArray& reply, const QByteArray& buffer) {
+    if (isArrayEmpty(reply)) {
         reply = buffer;
     } else {
         reply->append(buffer);
     }
 }
 
-ByteArray HttpGet(const QString& URL, int ReadChunk, const platform::HttpSessionOpener& internet) {
+ByteArray httpGet(const QString& url, int requestedChunk,
+                  const platform::HttpSessionOpener& internet) {
     return trapped([&]() -> ByteArray {
-        const int readChunk = std::max(ReadChunk, kMinReadChunk);
+        const int readChunk = std::max(requestedChunk, kMinReadChunk);
         const std::unique_ptr<platform::HttpSession> session = internet(kUserAgent);
         if (!session) {
             return std::nullopt;
         }
-        const std::unique_ptr<platform::HttpStream> stream = session->openUrl(URL);
+        const std::unique_ptr<platform::HttpStream> stream = session->openUrl(url);
         if (!stream) {
             return std::nullopt;
         }

@@ -22,17 +22,17 @@ inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows
 // Content-Length that is not a number): two zero bytes.
 ByteArray trappedFailureReply();
 
-// The body of a GET of `URL`, read `ReadChunk` bytes at a time (at least
+// The body of a GET of `url`, read `readChunk` bytes at a time (at least
 // 1024). Never dimensioned when the URL cannot be opened, the body is empty,
 // or the transfer fails on the way; the HTTP status is not looked at.
-ByteArray HttpGet(const QString& URL, int ReadChunk,
+ByteArray httpGet(const QString& url, int readChunk,
                   const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
 
 // True when the array was never dimensioned.
-bool IsArrayEmpty(const ByteArray& bytes);
+bool isArrayEmpty(const ByteArray& bytes);
 
 // Adds one read buffer to the end of the reply.
-void AppendBytes(ByteArray& reply, const QByteArray& buffer);
+void appendBytes(ByteArray& reply, const QByteArray& buffer);
 
 // Decoding failed: the array was never dimensioned or the character set is unknown.
 class TextDecodeError : public std::runtime_error {
@@ -41,6 +41,6 @@ public:
 };
 
 // The bytes as text in the named character set; throws TextDecodeError.
-QString BytesToText(const ByteArray& Bytes, const QString& Charset);
+QString bytesToText(const ByteArray& bytes, const QString& charset);
 
 } // namespace net

@@ -9,10 +9,10 @@ namespace {
 constexpr int kPostReadChunk = 2048;
 } // namespace
 
-ByteArray HttpPost(const QString& URL, const QString& Body,
+ByteArray httpPost(const QString& url, const QString& body,
                    const platform::HttpSenderOpener& internet) {
     return trapped([&]() -> ByteArray {
-        QString rest = URL;
+        QString rest = url;
         if (rest.left(7).toLower() == QLatin1String("http://")) {
             rest.remove(0, 7);
         }
@@ -25,7 +25,7 @@ ByteArray HttpPost(const QString& URL, const QString& Body,
         request.httpVersion = "HTTP/1.0";
         request.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
         // URL-encoded form data is ASCII: one byte per character.
-        request.body = Body.toLatin1();
+        request.body = body.toLatin1();
 
         const std::unique_ptr<platform::HttpRequestSender> session = internet(kUserAgent);
         if (!session) {

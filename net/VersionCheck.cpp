@@ -23,7 +23,7 @@ QString updatePageUrl() {
     return override.isEmpty() ? QStringLiteral(ZELCAP_UPDATE_URL) : override;
 }
 
-void CheckVersion(platform::MessageBoxes& messages, const QString& url,
+void checkVersion(platform::MessageBoxes& messages, const QString& url,
                   const platform::HttpSessionOpener& internet) {
     if (url.isEmpty()) {
         return;
@@ -31,9 +31,9 @@ void CheckVersion(platform::MessageBoxes& messages, const QString& url,
     const QString title = QStringLiteral("系统提示");
     std::optional<QString> published;
     try {
-        const QString page = BytesToText(HttpGet(url, kReadChunk, internet), "UTF-8");
-        if (const std::optional<QString> pageTitle = PageTitle(page)) {
-            published = PublishedVersion(*pageTitle);
+        const QString page = bytesToText(httpGet(url, kReadChunk, internet), "UTF-8");
+        if (const std::optional<QString> heading = pageTitle(page)) {
+            published = publishedVersion(*heading);
         }
     } catch (const std::exception&) {
         published.reset();

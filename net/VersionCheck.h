@@ -22,7 +22,7 @@ QString updatePageUrl();
 // because a distribution's archive updates its packages, and a tray program
 // that reports an unreachable page at every login teaches its user to ignore
 // its boxes. A build that publishes its versions sets the page.
-void CheckVersion(platform::MessageBoxes& messages, const QString& url = updatePageUrl(),
+void checkVersion(platform::MessageBoxes& messages, const QString& url = updatePageUrl(),
                   const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
 
 } // namespace net

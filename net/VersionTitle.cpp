@@ -2,7 +2,7 @@
 
 namespace net {
 
-std::optional<QString> PageTitle(const QString& text) {
+std::optional<QString> pageTitle(const QString& text) {
     static const QString kOpen = QStringLiteral("<title>");
     static const QString kClose = QStringLiteral("</title>");
     const qsizetype open = text.indexOf(kOpen);
@@ -16,7 +16,7 @@ std::optional<QString> PageTitle(const QString& text) {
     return close < 0 ? piece : piece.left(close);
 }
 
-std::optional<QString> PublishedVersion(const QString& title) {
+std::optional<QString> publishedVersion(const QString& title) {
     const qsizetype separator = title.indexOf(QStringLiteral("---"));
     if (separator < 0) {
         return std::nullopt;

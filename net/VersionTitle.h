@@ -9,10 +9,10 @@ namespace net {
 // The text after the first "<title>", up to a further "<title>" and then up
 // to the first "</title>" (or its end). Exact, case-sensitive tags. Nothing
 // when the text has no "<title>".
-std::optional<QString> PageTitle(const QString& text);
+std::optional<QString> pageTitle(const QString& text);
 
 // The part of the title before the first "---"; nothing when the title has
 // no "---" (the part after it may be empty).
-std::optional<QString> PublishedVersion(const QString& title);
+std::optional<QString> publishedVersion(const QString& title);
 
 } // namespace net

@@ -90,15 +90,14 @@ void FormSurface::draw(const QRect& bounds, const DrawOp& op) {
     invalidate(bounds);
 }
 
-Rgb FormSurface::pixel(int x, int y) const {
+std::optional<QRgb> FormSurface::pixel(int x, int y) const {
     const qreal ratio = m_image.devicePixelRatio();
     const int px = static_cast<int>(std::floor(x * ratio));
     const int py = static_cast<int>(std::floor(y * ratio));
     if (m_image.isNull() || x < 0 || y < 0 || !m_image.valid(px, py)) {
-        return 0xFFFFFFFFu;
+        return std::nullopt;
     }
-    const QRgb c = m_image.pixel(px, py);
-    return rgb(qRed(c), qGreen(c), qBlue(c));
+    return m_image.pixel(px, py);
 }
 
 void FormSurface::paint(QPainter& painter, const QRect& area) const {

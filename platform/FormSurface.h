@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/Units.h"
-
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -49,9 +48,9 @@ public:
     // the drawing may touch (it is repainted).
     void draw(const QRect& bounds, const DrawOp& op);
 
-    // The colour of a logical pixel of the backing image as 0x00BBGGRR, or
-    // 0xFFFFFFFF for a point outside it.
-    Rgb pixel(int x, int y) const;
+    // The colour of a logical pixel of the backing image, or nothing for a
+    // point outside it.
+    std::optional<QRgb> pixel(int x, int y) const;
 
     // Paints the surface's `area` (logical) onto a window painter.
     void paint(QPainter& painter, const QRect& area) const;

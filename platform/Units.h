@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <cmath>
 #include <cstdint>
 
@@ -21,10 +22,15 @@ inline constexpr double pixelsToTwips(double pixels) {
     return pixels * kTwipsPerPixel;
 }
 
-// A colour as 0x00BBGGRR.
+// A colour as 0x00BBGGRR: the unit the button control's property bag stores
+// its colours in. Everything else carries QColor or QRgb.
 using Rgb = std::uint32_t;
 inline constexpr Rgb rgb(int r, int g, int b) {
     return static_cast<Rgb>(r) | (static_cast<Rgb>(g) << 8) | (static_cast<Rgb>(b) << 16);
+}
+inline QColor toQColor(Rgb color) {
+    return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
+                  static_cast<int>((color >> 16) & 0xff));
 }
 
 } // namespace platform

@@ -1,14 +1,11 @@
 #include "platform/WindowlessControls.h"
 
+#include "platform/Units.h"
+
 #include <QPainter>
 #include <cmath>
 
 namespace platform {
-
-QColor toQColor(Rgb color) {
-    return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
-                  static_cast<int>((color >> 16) & 0xff));
-}
 
 void WindowlessControl::setVisible(bool visible) {
     if (visible == m_visible) {
@@ -60,7 +57,7 @@ void ShapeControl::paint(QPainter& painter) const {
     }
     // Outline on the shape's outermost pixels, l .. l + w - 1.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(m_color), 0));
+    painter.setPen(QPen(m_color, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(l, t, std::max(w - 1, 0), std::max(h - 1, 0)));
 }
@@ -74,14 +71,14 @@ void LabelControl::setCaption(const QString& caption) {
 }
 
 void LabelControl::paint(QPainter& painter) const {
-    painter.setPen(toQColor(m_color));
+    painter.setPen(m_color);
     painter.setFont(m_font);
     painter.drawText(QRectF(left(), top(), width(), height()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
 }
 
 void BlockControl::paint(QPainter& painter) const {
-    painter.fillRect(QRectF(left(), top(), width(), height()), toQColor(m_color));
+    painter.fillRect(QRectF(left(), top(), width(), height()), m_color);
 }
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Units.h"
-
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -54,12 +52,12 @@ private:
 // A rectangle outline, 1 px solid, not filled.
 class ShapeControl final : public WindowlessControl {
 public:
-    void setBorderColor(Rgb color) { m_color = color; }
-    Rgb borderColor() const { return m_color; }
+    void setBorderColor(const QColor& color) { m_color = color; }
+    QColor borderColor() const { return m_color; }
     void paint(QPainter& painter) const override;
 
 private:
-    Rgb m_color = 0;
+    QColor m_color;
 };
 
 // A caption on a transparent background.
@@ -67,27 +65,25 @@ class LabelControl final : public WindowlessControl {
 public:
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
-    void setForeColor(Rgb color) { m_color = color; }
+    void setForeColor(const QColor& color) { m_color = color; }
     void setFont(const QFont& font) { m_font = font; }
     const QFont& font() const { return m_font; }
     void paint(QPainter& painter) const override;
 
 private:
     QString m_caption;
-    Rgb m_color = 0;
+    QColor m_color;
     QFont m_font;
 };
 
 // A small filled square (the resize handles).
 class BlockControl final : public WindowlessControl {
 public:
-    void setColor(Rgb color) { m_color = color; }
+    void setColor(const QColor& color) { m_color = color; }
     void paint(QPainter& painter) const override;
 
 private:
-    Rgb m_color = 0;
+    QColor m_color;
 };
-
-QColor toQColor(Rgb color);
 
 } // namespace platform

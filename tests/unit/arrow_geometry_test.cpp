@@ -10,12 +10,12 @@ namespace {
 
 struct DrawnLine {
     float x1, y1, x2, y2;
-    platform::Rgb color;
+    QColor color;
 };
 
 class RecordingTarget final : public capture::LineTarget {
 public:
-    void Line(float x1, float y1, float x2, float y2, platform::Rgb color) override {
+    void Line(float x1, float y1, float x2, float y2, const QColor& color) override {
         lines.push_back({x1, y1, x2, y2, color});
     }
     std::vector<DrawnLine> lines;
@@ -39,7 +39,7 @@ TEST(Arrow, HeadAndShaft_MatchWorkedValues) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         RecordingTarget target;
-        capture::Arrow(target, c.x1, c.y1, c.x2, c.y2, 10.0f, 0x00FF0000);
+        capture::Arrow(target, c.x1, c.y1, c.x2, c.y2, 10.0f, QColor(0, 0, 255));
         ASSERT_EQ(target.lines.size(), 3u);
         const auto& first = target.lines[0];
         const auto& second = target.lines[1];
@@ -57,14 +57,14 @@ TEST(Arrow, HeadAndShaft_MatchWorkedValues) {
         EXPECT_EQ(shaft.x2, c.x2);
         EXPECT_EQ(shaft.y2, c.y2);
         for (const auto& line : target.lines) {
-            EXPECT_EQ(line.color, 0x00FF0000u);
+            EXPECT_EQ(line.color, QColor(0, 0, 255));
         }
     }
 }
 
 TEST(Arrow, TailOnTip_DrawsNothing) {
     RecordingTarget target;
-    capture::Arrow(target, 100, 100, 100, 100, 10.0f, 0x000000FF);
+    capture::Arrow(target, 100, 100, 100, 100, 10.0f, QColor(255, 0, 0));
     EXPECT_TRUE(target.lines.empty());
     EXPECT_TRUE(capture::arrowBounds(100, 100, 100, 100, 10.0f).isEmpty());
 }
@@ -83,7 +83,7 @@ TEST(Arrow, PaintedOnPicture_StrokesOnlyWithinBoundsAndNoFill) {
     {
         QPainter painter(&picture);
         capture::PainterLineTarget target(painter);
-        capture::Arrow(target, 5, 20, 45, 20, 10.0f, platform::rgb(0, 0, 255));
+        capture::Arrow(target, 5, 20, 45, 20, 10.0f, QColor(0, 0, 255));
     }
     const QRgb blue = qRgb(0, 0, 255);
     for (int x = 5; x <= 45; ++x) {

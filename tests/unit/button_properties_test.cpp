@@ -3,7 +3,7 @@
 #include "platform/Picture.h"
 #include "platform/PropertyBag.h"
 #include "platform/ScreenCursor.h"
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "controls/FrameStrip.h"
 #include "platform/Picture.h"
 #include "platform/ScreenCursor.h"
-#include "platform/WindowlessControls.h"
+#include "platform/Units.h"
 
 #include <gtest/gtest.h>
 

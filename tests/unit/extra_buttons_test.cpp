@@ -81,7 +81,8 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
     QTest::mouseClick(d.controls().toolbar.button(capture::ToolbarButton::Text), Qt::LeftButton);
     capture::PropertyBar* bar = &d.controls().propertyBar;
     ASSERT_TRUE(bar->isVisible());
-    const QString size = bar->currentTextSize();
+    const QString size = bar->textSizeEdit()->text();
+    const std::optional<int> chosen = d.state().ChosenTextSize;
     const capture::ToolbarButton last = d.state().LastButton;
     for (const Qt::MouseButton button : kExtraButtons) {
         // Undo, exit, copy-and-exit: none may act on an extra button.
@@ -92,7 +93,8 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
         QTest::mouseClick(bar->textSizeList(), button);
     }
     wheel(bar->textSizeList(), QPointF(5, 5));
-    EXPECT_EQ(bar->currentTextSize(), size);
+    EXPECT_EQ(bar->textSizeEdit()->text(), size);
+    EXPECT_EQ(d.state().ChosenTextSize, chosen);
     EXPECT_EQ(d.state().LastButton, last);
     EXPECT_FALSE(d.unloaded);
     EXPECT_EQ(d.fakes.clipboard.writes(), 0);

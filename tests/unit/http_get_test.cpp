@@ -94,7 +94,7 @@ TEST_P(HttpGetReadPlan, ReadsAndReply) {
     Server server([&](const Request&) { return c.reply; });
     Log log;
     const net::ByteArray result =
-        net::HttpGet(server.url("/page.html"), c.readChunk, httptest::recordingOpener(log));
+        net::httpGet(server.url("/page.html"), c.readChunk, httptest::recordingOpener(log));
 
     EXPECT_EQ(log.asked, c.asked);
     EXPECT_EQ(log.delivered, c.delivered);
@@ -102,7 +102,7 @@ TEST_P(HttpGetReadPlan, ReadsAndReply) {
     if (c.body) {
         EXPECT_EQ(*result, *c.body);
     }
-    EXPECT_EQ(net::IsArrayEmpty(result), !c.body.has_value());
+    EXPECT_EQ(net::isArrayEmpty(result), !c.body.has_value());
     EXPECT_EQ(log.streamsOpen, 0);
     EXPECT_EQ(log.sessionsOpen, 0);
 }
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HttpGetReadPlan, ::testing::ValuesIn(readPlanCas
 TEST(HttpGet, Request_SendsUserAgentAndBypassesCaches) {
     Server server([](const Request&) { return httptest::reply("x"); });
     Log log;
-    net::HttpGet(server.url("/v.html"), 2048, httptest::recordingOpener(log));
+    net::httpGet(server.url("/v.html"), 2048, httptest::recordingOpener(log));
 
     ASSERT_EQ(server.requests.size(), 1u);
     const Request& request = server.requests.front();
@@ -145,9 +145,9 @@ TEST_P(HttpGetFailure, NeverDimensioned_EveryHandleClosed) {
     limits.readTimeoutMs = 300;
     limits.maxBodyBytes = 8192;
     const net::ByteArray result =
-        net::HttpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
+        net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
 
-    EXPECT_TRUE(net::IsArrayEmpty(result));
+    EXPECT_TRUE(net::isArrayEmpty(result));
     EXPECT_EQ(log.streamsOpen, 0);
     EXPECT_EQ(log.sessionsOpen, 0);
 }
@@ -176,7 +176,7 @@ TEST(HttpGet, BodyAtCap_Read) {
     platform::HttpLimits limits;
     limits.maxBodyBytes = 8192;
     const net::ByteArray result =
-        net::HttpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
+        net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, httptest::pattern(8192));
 }
@@ -187,7 +187,7 @@ TEST(HttpGet, DefaultCap_RefusesAnnounced16MiBPlusOne) {
     Server server([&](const Request&) { return announced; });
     Log log;
     EXPECT_TRUE(
-        net::IsArrayEmpty(net::HttpGet(server.url("/"), 2048, httptest::recordingOpener(log))));
+        net::isArrayEmpty(net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log))));
     EXPECT_TRUE(log.asked.empty());
 }
 
@@ -207,7 +207,7 @@ TEST(HttpGet, Redirects_FollowsFiveAndReadsTheFinalBody) {
     Server server(redirectChain);
     Log log;
     const net::ByteArray result =
-        net::HttpGet(server.url("/hop/5"), 2048, httptest::recordingOpener(log));
+        net::httpGet(server.url("/hop/5"), 2048, httptest::recordingOpener(log));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, "arrived");
     EXPECT_EQ(log.asked, std::vector<int>{7}); // the final reply's length, not a redirect's
@@ -216,8 +216,8 @@ TEST(HttpGet, Redirects_FollowsFiveAndReadsTheFinalBody) {
 TEST(HttpGet, Redirects_SixthIsRefused) {
     Server server(redirectChain);
     Log log;
-    EXPECT_TRUE(net::IsArrayEmpty(
-        net::HttpGet(server.url("/hop/6"), 2048, httptest::recordingOpener(log))));
+    EXPECT_TRUE(net::isArrayEmpty(
+        net::httpGet(server.url("/hop/6"), 2048, httptest::recordingOpener(log))));
     // Qt may send a request again on a fresh connection, so the count of
     // requests says little; the page behind the sixth redirect is never asked for.
     ASSERT_FALSE(server.requests.empty());
@@ -233,7 +233,7 @@ TEST(HttpGet, UnreachableOrUnusableUrl_NeverDimensioned) {
          {refused, QStringLiteral("not a url"), QStringLiteral("file:///etc/hostname"),
           QStringLiteral("http:///nohost")}) {
         Log log;
-        EXPECT_TRUE(net::IsArrayEmpty(net::HttpGet(url, 2048, httptest::recordingOpener(log))))
+        EXPECT_TRUE(net::isArrayEmpty(net::httpGet(url, 2048, httptest::recordingOpener(log))))
             << url.toStdString();
         EXPECT_EQ(log.sessionsOpen, 0);
     }
@@ -241,9 +241,9 @@ TEST(HttpGet, UnreachableOrUnusableUrl_NeverDimensioned) {
 
 TEST(HttpGet, AppendBytes_GrowsFromNeverDimensioned) {
     net::ByteArray reply;
-    net::AppendBytes(reply, "ab");
-    net::AppendBytes(reply, "c");
-    ASSERT_FALSE(net::IsArrayEmpty(reply));
+    net::appendBytes(reply, "ab");
+    net::appendBytes(reply, "c");
+    ASSERT_FALSE(net::isArrayEmpty(reply));
     EXPECT_EQ(*reply, "abc");
 }
 

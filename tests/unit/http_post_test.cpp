@@ -28,7 +28,7 @@ TEST(HttpPost, UrlForms_SplitIntoHostAndPathOnPort80) {
         SCOPED_TRACE(c.url.toStdString());
         Server server([](const Request&) { return httptest::reply("thanks"); });
         Log log;
-        const net::ByteArray result = net::HttpPost(
+        const net::ByteArray result = net::httpPost(
             c.url, "a=1&b=%E4", httptest::recordingSenderOpener(log, {}, server.port()));
 
         ASSERT_EQ(log.requests.size(), 1u);
@@ -56,7 +56,7 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
     const QByteArray body = httptest::pattern(5000);
     Server server([&](const Request&) { return httptest::reply(body, false); });
     Log log;
-    const net::ByteArray result = net::HttpPost(
+    const net::ByteArray result = net::httpPost(
         "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, {}, server.port()));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, body);
@@ -69,8 +69,8 @@ TEST(HttpPost, Failures_NeverDimensioned) {
     {
         SCOPED_TRACE("refused port");
         Log log;
-        EXPECT_TRUE(net::IsArrayEmpty(
-            net::HttpPost("127.0.0.1/x", "q=1",
+        EXPECT_TRUE(net::isArrayEmpty(
+            net::httpPost("127.0.0.1/x", "q=1",
                           httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
     {
@@ -79,15 +79,15 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         stalled.stallBeforeHead = true;
         Server server([&](const Request&) { return stalled; });
         Log log;
-        EXPECT_TRUE(net::IsArrayEmpty(net::HttpPost(
+        EXPECT_TRUE(net::isArrayEmpty(net::httpPost(
             "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
         SCOPED_TRACE("path that would add header lines");
         Log log;
-        EXPECT_TRUE(net::IsArrayEmpty(
-            net::HttpPost("127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
+        EXPECT_TRUE(net::isArrayEmpty(
+            net::httpPost("127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
                           httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
 }

@@ -36,20 +36,20 @@ TEST(BytesToText, KnownCharsets_Decode) {
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.charset);
-        EXPECT_EQ(net::BytesToText(c.bytes, c.charset), c.text);
+        EXPECT_EQ(net::bytesToText(c.bytes, c.charset), c.text);
     }
 }
 
 TEST(BytesToText, MalformedInput_ReplacementCharacters) {
     const QString r(QChar(0xFFFD));
-    EXPECT_EQ(net::BytesToText(QByteArray("a\xFF"
+    EXPECT_EQ(net::bytesToText(QByteArray("a\xFF"
                                           "b"),
                                "UTF-8"),
               "a" + r + "b");
-    EXPECT_EQ(net::BytesToText(QByteArray("a\xE5\x8F"), "UTF-8"), "a" + r); // cut off at the end
-    EXPECT_EQ(net::BytesToText(QByteArray("\xB7\xA2\xFF"), "GBK"), QStringLiteral("发") + r);
+    EXPECT_EQ(net::bytesToText(QByteArray("a\xE5\x8F"), "UTF-8"), "a" + r); // cut off at the end
+    EXPECT_EQ(net::bytesToText(QByteArray("\xB7\xA2\xFF"), "GBK"), QStringLiteral("发") + r);
     // A lone surrogate costs one code unit, the characters after it survive.
-    EXPECT_EQ(net::BytesToText(QByteArray("\0\xD8"
+    EXPECT_EQ(net::bytesToText(QByteArray("\0\xD8"
                                           "a\0",
                                           4),
                                "UTF-16LE"),
@@ -57,10 +57,10 @@ TEST(BytesToText, MalformedInput_ReplacementCharacters) {
 }
 
 TEST(BytesToText, NeverDimensionedOrUnknownCharset_ReachesTheCaller) {
-    EXPECT_THROW(net::BytesToText(std::nullopt, "UTF-8"), net::TextDecodeError);
-    EXPECT_THROW(net::BytesToText(QByteArray("x"), "no-such-charset"), net::TextDecodeError);
-    EXPECT_THROW(net::BytesToText(QByteArray("x"), ""), net::TextDecodeError);
-    EXPECT_THROW(net::BytesToText(QByteArray("x"), "UTF-8//TRANSLIT"), net::TextDecodeError);
+    EXPECT_THROW(net::bytesToText(std::nullopt, "UTF-8"), net::TextDecodeError);
+    EXPECT_THROW(net::bytesToText(QByteArray("x"), "no-such-charset"), net::TextDecodeError);
+    EXPECT_THROW(net::bytesToText(QByteArray("x"), ""), net::TextDecodeError);
+    EXPECT_THROW(net::bytesToText(QByteArray("x"), "UTF-8//TRANSLIT"), net::TextDecodeError);
 }
 
 } // namespace

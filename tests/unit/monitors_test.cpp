@@ -87,22 +87,36 @@ TEST(Monitors, OneMonitor_CoversItAsBefore) {
     EXPECT_EQ(d.overlay->context().screenSize, QSizeF(640, 480));
 }
 
-TEST(Monitors, MovingOnTheSecond_ClampsToItsEdges) {
+// The region keeps to the monitor the overlay covers, whichever it is.
+TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
+    const OverlayDriver::Preparation oneMonitor;
+    const OverlayDriver::Preparation secondOfTwo = twoMonitorsWithPointerAt(kOnSecond);
     const struct {
         const char* name;
+        const OverlayDriver::Preparation& layout;
         QPointF to;
         QPointF topLeft;
     } cases[] = {
-        {"free", {140, 150}, {120, 140}},
-        {"left and top edge", {10, 5}, {0, 0}},
-        {"right and bottom edge", {700, 600}, {350, 270}},
+        {"free", oneMonitor, {140, 150}, {120, 140}},
+        {"left and top edge", oneMonitor, {10, 5}, {0, 0}},
+        {"right and bottom edge", oneMonitor, {700, 600}, {590, 450}},
+        {"free, second monitor", secondOfTwo, {140, 150}, {120, 140}},
+        {"left and top edge, second monitor", secondOfTwo, {10, 5}, {0, 0}},
+        {"right and bottom edge, second monitor", secondOfTwo, {700, 600}, {350, 270}},
     };
     for (const auto& c : cases) {
-        OverlayDriver d(firstPicture(), twoMonitorsWithPointerAt(kOnSecond));
+        OverlayDriver d(firstPicture(), c.layout);
         chooseRegionAndGripIt(d);
         d.move(c.to);
         EXPECT_EQ(d.region(), QRectF(c.topLeft, QSizeF(50, 30))) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.left(), c.topLeft.x() + 2) << c.name;
+        EXPECT_EQ(d.controls().colorLabel.top(), c.topLeft.y() + 21) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30")) << c.name;
+        EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
+        EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
         d.release(c.to);
+        EXPECT_EQ(d.state().SelStartX, c.topLeft.x()) << c.name;
+        EXPECT_EQ(d.state().SelStartY, c.topLeft.y()) << c.name;
     }
 }
 

@@ -119,10 +119,7 @@ TEST(OverlayHighDpi, CopyRectToClipboard_CopiesAtFullDeviceResolution) {
     QImage expected = device.copy(QRect(20, 40, 100, 50));
     expected.setDevicePixelRatio(1.0);
     EXPECT_EQ(fake.clipboard.image(), expected);
-    EXPECT_EQ(overlay->surface().pixel(10, 20), [&] {
-        const QRgb c = device.pixel(20, 40);
-        return platform::rgb(qRed(c), qGreen(c), qBlue(c));
-    }());
+    EXPECT_EQ(overlay->surface().pixel(10, 20), device.pixel(20, 40));
     overlay->close();
     flushDeletes();
 }

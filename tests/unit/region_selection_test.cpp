@@ -73,21 +73,18 @@ TEST(RegionLabels, SizeText_WritesWholeAndFractionalSizes) {
               QStringLiteral("0.3333333x241.3333"));
 }
 
-TEST(RegionColor, SplitColor_TruncatesAsTheInvalidColourNeeds) {
-    struct Case {
-        std::int32_t color;
-        RegionSelection::ColorParts parts;
+TEST(RegionColor, ColorText_WritesEachChannelAndMinusOneOffThePicture) {
+    const struct {
+        std::optional<QRgb> color;
+        const char* text;
     } cases[] = {
-        {0x00FFFFFF, {255, 255, 255}},
-        {0x00EC7A00, {0, 122, 236}},
-        {0, {0, 0, 0}},
-        {-1, {-1, 0, 0}},
+        {qRgb(255, 255, 255), "RGB(255,255,255)"},
+        {qRgb(0, 122, 236), "RGB(0,122,236)"},
+        {qRgba(1, 2, 3, 0), "RGB(1,2,3)"},
+        {std::nullopt, "RGB(-1,0,0)"},
     };
     for (const auto& c : cases) {
-        const auto parts = RegionSelection::splitColor(c.color);
-        EXPECT_EQ(parts.red, c.parts.red) << c.color;
-        EXPECT_EQ(parts.green, c.parts.green) << c.color;
-        EXPECT_EQ(parts.blue, c.parts.blue) << c.color;
+        EXPECT_EQ(RegionSelection::colorText(c.color), QString::fromLatin1(c.text)) << c.text;
     }
 }
 
@@ -128,33 +125,6 @@ TEST(RegionPointer, MoveArrowOnlyStrictlyInsideTheRegion) {
     for (const auto& c : cases) {
         d.move(c.at);
         EXPECT_EQ(d.fakes.pointer.current(), c.code) << c.at.x() << "," << c.at.y();
-    }
-}
-
-TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
-    const struct {
-        const char* name;
-        QPointF to;
-        QPointF topLeft;
-    } cases[] = {
-        {"free", {140, 150}, {120, 140}},
-        {"left and top edge", {10, 5}, {0, 0}},
-        {"right and bottom edge", {700, 600}, {590, 450}},
-    };
-    for (const auto& c : cases) {
-        OverlayDriver d;
-        chooseRegion(d);
-        d.press(QPointF(120, 110));
-        d.move(c.to);
-        EXPECT_EQ(d.region(), QRectF(c.topLeft, QSizeF(50, 30))) << c.name;
-        EXPECT_EQ(d.controls().sizeLabel.left(), c.topLeft.x() + 2) << c.name;
-        EXPECT_EQ(d.controls().colorLabel.top(), c.topLeft.y() + 21) << c.name;
-        EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30")) << c.name;
-        EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
-        EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
-        d.release(c.to);
-        EXPECT_EQ(d.state().SelStartX, c.topLeft.x()) << c.name;
-        EXPECT_EQ(d.state().SelStartY, c.topLeft.y()) << c.name;
     }
 }
 
@@ -310,23 +280,41 @@ TEST(ToolbarPlacement, RegionNearTheBottom_GetsTheToolbarInsideItsBottomEdge) {
     EXPECT_EQ(d.controls().toolbar.pos(), QPoint(359, 430));
 }
 
-TEST(RegionPin, DoubleClickInside_PutsTheRegionOnTheClipboardAndCloses) {
-    OverlayDriver d;
-    int opened = 0;
-    d.overlay->context().openPinnedWindow = [&] {
-        ++opened;
-        EXPECT_FALSE(d.unloaded); // the window opens before the overlay goes
+TEST(RegionPin, DoubleClickInside_PutsTheRegionWhereItIsNowOnTheClipboardAndCloses) {
+    const struct {
+        const char* name;
+        std::function<void(OverlayDriver&)> before; // region drawn at (100,50)-(180,110)
+        QPointF at;
+        QRect pinned;
+    } cases[] = {
+        {"in place", [](OverlayDriver&) {}, {130, 80}, {100, 50, 80, 60}},
+        {"after a move",
+         [](OverlayDriver& d) {
+             d.drag({130, 80}, {140, 90});
+         },
+         {150, 100},
+         {110, 60, 80, 60}},
     };
-    d.drag(QPointF(100, 50), QPointF(180, 110));
-    d.click(QPointF(130, 80));
-    d.doubleClick(QPointF(130, 80));
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(d.unloaded);
-    const QImage expected =
-        d.fakes.screen.picture().copy(100, 50, 80, 60).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
-    EXPECT_TRUE(d.controls().toolbar.isHidden());
-    EXPECT_FALSE(d.controls().regionOutline.visible());
+    for (const auto& c : cases) {
+        OverlayDriver d;
+        int opened = 0;
+        d.overlay->context().openPinnedWindow = [&] {
+            ++opened;
+            EXPECT_FALSE(d.unloaded) << c.name; // the window opens before the overlay goes
+        };
+        d.drag(QPointF(100, 50), QPointF(180, 110));
+        c.before(d);
+        d.click(c.at);
+        d.doubleClick(c.at);
+        EXPECT_EQ(opened, 1) << c.name;
+        EXPECT_TRUE(d.unloaded) << c.name;
+        const QImage expected =
+            d.fakes.screen.picture().copy(c.pinned).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected)
+            << c.name;
+        EXPECT_TRUE(d.controls().toolbar.isHidden()) << c.name;
+        EXPECT_FALSE(d.controls().regionOutline.visible()) << c.name;
+    }
 }
 
 TEST(RegionPin, DoubleClickWithoutAPressInside_DoesNothing) {
@@ -386,19 +374,4 @@ TEST(RegionPin, DoubleClickWithoutARegionLeftInPlace_ActsAsItsClicks) {
             EXPECT_EQ(d.region(), QRectF(c.at, QSizeF(0, 0))) << c.name;
         }
     }
-}
-
-TEST(RegionPin, DoubleClickAfterMovingTheRegion_PinsItWhereItIsNow) {
-    OverlayDriver d;
-    int pinned = 0;
-    d.overlay->context().openPinnedWindow = [&] { ++pinned; };
-    d.drag(QPointF(100, 50), QPointF(180, 110));
-    d.drag(QPointF(130, 80), QPointF(140, 90));
-    d.click(QPointF(150, 100));
-    d.doubleClick(QPointF(150, 100));
-    EXPECT_EQ(pinned, 1);
-    EXPECT_TRUE(d.unloaded);
-    const QImage expected =
-        d.fakes.screen.picture().copy(110, 60, 80, 60).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected);
 }

@@ -256,10 +256,7 @@ TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelRe
     const QSize logical = surface().logicalSize();
     for (int y = 0; y < logical.height(); ++y) {
         for (int x = 0; x < logical.width(); ++x) {
-            const QRgb colour = expected.pixel(2 * x, 2 * y);
-            ASSERT_EQ(surface().pixel(x, y),
-                      platform::rgb(qRed(colour), qGreen(colour), qBlue(colour)))
-                << x << ", " << y;
+            ASSERT_EQ(surface().pixel(x, y), expected.pixel(2 * x, 2 * y)) << x << ", " << y;
         }
     }
 }

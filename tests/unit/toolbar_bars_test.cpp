@@ -127,19 +127,24 @@ TEST_F(Bars, PropertyBar_GoesAboveToolbarWithoutRoomBelow) {
 }
 
 TEST_F(Bars, Palette_ReleaseWithAnyButtonSetsColour) {
-    const std::pair<int, platform::Rgb> swatches[] = {
-        {0, 0x00000000}, {2, 0x000000C0},  {7, 0x00808000},
-        {8, 0x00FFFFFF}, {13, 0x00FF0000}, {15, 0x00FFFF00},
+    const std::pair<int, QRgb> swatches[] = {
+        {0, qRgb(0, 0, 0)},       {2, qRgb(192, 0, 0)},  {7, qRgb(0, 128, 128)},
+        {8, qRgb(255, 255, 255)}, {13, qRgb(0, 0, 255)}, {15, qRgb(0, 255, 255)},
     };
-    EXPECT_EQ(propertyBar().currentColor(), 0x000000FFu) << "red to start with";
+    // The swatch shows the choice and the overlay draws with it.
+    auto chosen = [this] {
+        EXPECT_EQ(propertyBar().shownColor(), overlay->state().DrawColor);
+        return overlay->state().DrawColor;
+    };
+    EXPECT_EQ(chosen(), qRgb(255, 0, 0)) << "red to start with";
     for (auto button : {Qt::LeftButton, Qt::RightButton}) {
         for (const auto& [index, color] : swatches) {
             pressAndRelease(propertyBar().swatch(index), button);
-            EXPECT_EQ(propertyBar().currentColor(), color) << index;
+            EXPECT_EQ(chosen(), color) << index;
         }
     }
     pressAndRelease(propertyBar().swatch(capture::PropertyBar::kCurrentSwatch), Qt::LeftButton);
-    EXPECT_EQ(propertyBar().currentColor(), 0x00FFFF00u);
+    EXPECT_EQ(chosen(), qRgb(0, 255, 255));
 }
 
 TEST_F(Bars, Palette_HoverFrames) {

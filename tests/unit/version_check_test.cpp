@@ -48,7 +48,7 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
                 ? server.url("/version.html")
                 : QStringLiteral("http://127.0.0.1:%1/version.html").arg(httptest::refusedPort());
         fakes::MessageBoxes messages;
-        net::CheckVersion(messages, url);
+        net::checkVersion(messages, url);
 
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
@@ -105,7 +105,7 @@ TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
         return platform::networkSessionOpener()(userAgent);
     };
     fakes::MessageBoxes messages;
-    net::CheckVersion(messages, QString(), countingOpener);
+    net::checkVersion(messages, QString(), countingOpener);
     EXPECT_EQ(sessionsOpened, 0);
     EXPECT_TRUE(messages.shown.empty());
 
@@ -115,7 +115,7 @@ TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
         GTEST_SKIP() << "this build names an update page";
     }
     UpdateUrlOverride unset(std::nullopt);
-    net::CheckVersion(messages, net::updatePageUrl(), countingOpener);
+    net::checkVersion(messages, net::updatePageUrl(), countingOpener);
     EXPECT_EQ(sessionsOpened, 0);
     EXPECT_TRUE(messages.shown.empty());
 }
