@@ -3,6 +3,7 @@
 #include "app/ProgramIcon.h"
 #include "net/VersionCheck.h"
 #include "platform/LogCategories.h"
+#include "platform/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -151,10 +152,10 @@ void MainWindow::onHotkey() {
     }
 }
 
-void MainWindow::bringForward() {
+void MainWindow::bringForward(const QString& activationToken) {
     showNormal();
     raise();
-    activateWindow();
+    platform::activateWindow(*this, activationToken);
 }
 
 void MainWindow::captureNow() {

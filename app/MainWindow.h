@@ -40,7 +40,8 @@ public:
 
     // A later start of the program asked for the window: shown, restored
     // from the tray or the minimised state, and raised.
-    void bringForward();
+    // `activationToken`: the one a later start was given by the desktop, if any.
+    void bringForward(const QString& activationToken = {});
     // A capture asked for from outside (`zelcap --capture`): an overlay
     // opens whether or not capture is armed.
     void captureNow();

@@ -32,7 +32,9 @@ int main(int argc, char* argv[]) {
     // A running instance takes the request before anything here talks to
     // the display: handing it over costs a connect and a write.
     platform::InstanceChannel instance(platform::privateRuntimeFolder());
-    if (instance.deliver(request)) {
+    // A desktop that started us with an activation token lets the running
+    // instance's window take the focus with it.
+    if (instance.deliver(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
         return 0;
     }
 
@@ -95,11 +97,11 @@ int main(int argc, char* argv[]) {
     mainWindow.show();
     QTimer::singleShot(0, &platform::giveBackFreedMemory);
     QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
-                     [&mainWindow](platform::InstanceRequest asked) {
+                     [&mainWindow](platform::InstanceRequest asked, const QString& token) {
                          if (asked == platform::InstanceRequest::Capture) {
                              mainWindow.captureNow();
                          } else {
-                             mainWindow.bringForward();
+                             mainWindow.bringForward(token);
                          }
                      });
     if (captureAtStart) {

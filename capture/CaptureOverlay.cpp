@@ -34,9 +34,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_context.unload = [this] { unload(); };
-    m_context.copyRect = [this](int l, int t, int r, int b) {
-        return copyRectToClipboard(l, t, r, b);
-    };
+    m_context.copyRect = [this](const QRect& pixels) { return copyRectToClipboard(pixels); };
     m_context.window = this;
     connect(&m_controls.toolbar, &Toolbar::buttonClicked, this,
             &CaptureOverlay::Toolbar_ButtonClick);
@@ -113,10 +111,11 @@ void CaptureOverlay::Form_Load() {
     m_services.pointer.set(platform::Crosshair);
     // The frozen screen becomes the backing image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
-    // The screen is the monitor the user is looking at: the one under the
-    // pointer.
-    m_monitor = m_services.monitors.monitorAt(m_services.cursor.position());
-    m_surface.setPicture(m_services.screen.grab(m_monitor));
+    // The screen is the monitor the user is looking at.
+    platform::FrozenMonitor frozen =
+        m_services.screen.grabWorkingMonitor(m_services.monitors, m_services.cursor.position());
+    m_monitor = std::move(frozen.monitor);
+    m_surface.setPicture(std::move(frozen.picture));
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
@@ -152,7 +151,7 @@ void CaptureOverlay::present() {
     platform::trace("overlay-shown");
 }
 
-QImage CaptureOverlay::copyRectToClipboard(int left, int top, int right, int bottom) {
+QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
     m_controls.colorLabel.hide();
@@ -164,14 +163,9 @@ QImage CaptureOverlay::copyRectToClipboard(int left, int top, int right, int bot
     // the screen shows under the region: reading the live screen back could
     // catch a bar that has not repainted away yet.
     const QImage& picture = m_surface.image();
-    const qreal ratio = picture.devicePixelRatio();
-    const int width = right - left;
-    const int height = bottom - top;
     QImage region;
-    if (width > 0 && height > 0) {
-        const QRect device(platform::cint(left * ratio), platform::cint(top * ratio),
-                           platform::cint(width * ratio), platform::cint(height * ratio));
-        region = picture.copy(device);
+    if (pixels.width() > 0 && pixels.height() > 0) {
+        region = picture.copy(pixels);
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);

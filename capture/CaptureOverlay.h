@@ -35,9 +35,9 @@ public:
     const platform::Monitor& monitor() const { return m_monitor; }
 
     // Copies a rectangle of the overlay's picture (frozen screen and
-    // committed annotations) to the clipboard; Right and Bottom exclusive.
-    // Returns the copy.
-    QImage copyRectToClipboard(int left, int top, int right, int bottom);
+    // committed annotations), in the picture's device pixels, to the
+    // clipboard. Returns the copy.
+    QImage copyRectToClipboard(const QRect& pixels);
 
     // Saves a region the overlay has copied to a file the user chooses.
     void saveRegionAs(const QImage& picture);

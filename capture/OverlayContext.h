@@ -23,9 +23,9 @@ struct OverlayContext {
     QSizeF screenSize;
     // Closes the overlay (its unload runs, then the window goes).
     std::function<void()> unload;
-    // Copies a rectangle of the overlay's picture to the clipboard and
-    // returns the copy.
-    std::function<QImage(int, int, int, int)> copyRect;
+    // Copies a rectangle of the overlay's picture, in its device pixels, to
+    // the clipboard and returns the copy.
+    std::function<QImage(const QRect&)> copyRect;
     // The overlay window, which the Save As dialog belongs to.
     QWidget* window = nullptr;
     // Opens a pinned window with the clipboard's picture. Set by whoever

@@ -159,7 +159,9 @@ QWidget* PropertyBar::dropDownButton() const {
 
 void PropertyBar::layOutForTool(Tool tool, const QRect& toolbar, float screenHeight) {
     const int top = toolbar.top() + toolbar.height() + 3;
-    const bool roomBelow = screenHeight >= static_cast<float>(top + height());
+    // Room is judged with the design height, 37 1/3 px, not the 37 whole
+    // pixels the widget has: 40 px under the toolbar are a third too few.
+    const bool roomBelow = screenHeight >= static_cast<float>(top) + kPropertyBarHeight;
     move(toolbar.left(), roomBelow ? top : toolbar.top() - height() - 3);
     if (tool == Tool::Text) {
         m_fontPanel->show();

@@ -15,12 +15,13 @@ QImage copyRegionToClipboard(OverlayContext& context) {
     platform::sleepMs(10);
     platform::processPendingEvents();
     controls.regionOutline.hide();
-    const auto& shape = controls.regionOutline;
-    const int left = platform::cint(shape.left());
-    const int top = platform::cint(shape.top());
-    const int right = platform::cint(shape.left() + shape.width());
-    const int bottom = platform::cint(shape.top() + shape.height());
-    return context.copyRect(left, top, right, bottom);
+    return context.copyRect(regionPixels(context));
+}
+
+QRect regionPixels(const OverlayContext& context) {
+    const auto& shape = context.controls.regionOutline;
+    return platform::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
+                                     context.surface.devicePixelRatio());
 }
 
 } // namespace capture

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 namespace capture {
 
@@ -11,5 +12,9 @@ struct OverlayContext;
 // repaints run, the outline hidden, then the region's rectangle is copied.
 // Returns the copy, which stays the caller's whatever the clipboard does next.
 QImage copyRegionToClipboard(OverlayContext& context);
+
+// The device pixels of the overlay's picture that the region covers: the
+// pixels its outline frames, its size label counts and its copy holds.
+QRect regionPixels(const OverlayContext& context);
 
 } // namespace capture

@@ -1,6 +1,8 @@
 #include "capture/RegionLabels.h"
 
+#include "capture/OverlayContext.h"
 #include "capture/OverlayControls.h"
+#include "capture/RegionCopy.h"
 
 namespace capture {
 
@@ -15,6 +17,11 @@ QString singleText(float value) {
 
 QString sizeText(float width, float height) {
     return singleText(width) + QLatin1Char('x') + singleText(height);
+}
+
+QString regionSizeText(const OverlayContext& context) {
+    const QRect pixels = regionPixels(context);
+    return sizeText(static_cast<float>(pixels.width()), static_cast<float>(pixels.height()));
 }
 
 void placeLabels(OverlayControls& controls, float left, float top) {

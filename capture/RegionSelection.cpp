@@ -98,7 +98,7 @@ void RegionSelection::dragStep(const MouseArgs& args) {
         } else if (X < SX && Y < SY) {
             shape.move(X, Y, SX - X, SY - Y);
         }
-        const QString size = sizeText(shape.width(), shape.height());
+        const QString size = regionSizeText(m_context);
         placeLabels(controls, shape.left(), shape.top());
         controls.sizeLabel.setCaption(size);
         m_context.services.pointer.set(platform::Crosshair);

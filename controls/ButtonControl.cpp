@@ -63,7 +63,7 @@ void ButtonControl::setAutoSize(bool autoSize) {
 }
 
 void ButtonControl::setValue(bool value) {
-    if (m_state.Style == 1) {
+    if (m_state.Style == kToggleStyle) {
         m_state.Value = value;
         refresh();
     } else {
@@ -72,7 +72,7 @@ void ButtonControl::setValue(bool value) {
 }
 
 void ButtonControl::setStyle(qint32 style) {
-    m_state.Style = style;
+    m_state.Style = clampStyle(style);
     CutFrames();
     markChanged(kStyle);
 }
@@ -120,7 +120,7 @@ void ButtonControl::readProperties(const platform::PropertyBag& bag) {
     m_surface.setBackStyle(
         static_cast<qint16>(bag.readProperty(kBackStyle, UserControlSurface::kOpaque).toInt()));
     m_state.Caption = bag.readProperty(kCaption, QString()).toString();
-    m_state.Style = bag.readProperty(kStyle, 0).toInt();
+    m_state.Style = clampStyle(bag.readProperty(kStyle, kPushStyle).toInt());
     m_state.AutoSize = bag.readProperty(kAutoSize, true).toBool();
     m_surface.setForeColor(bag.readProperty(kForeColor, m_surface.foreColor()).toUInt());
     m_surface.setFont(bag.readProperty(kFont, m_surface.font()).value<QFont>());
@@ -202,8 +202,8 @@ platform::Picture ButtonControl::FramePicture(qint32 state) const {
         return {};
     }
     const qint64 index = qint64(state) + qint64(m_state.Value ? 1 : 0) * qint64(m_state.Style) * 4;
-    // A style below 0 cuts no cells, and a toggled style other than 1 can
-    // point past the last one: such a face is simply not there.
+    // A state code outside 0 to 3 can point past the cells cut: such a face
+    // is simply not there.
     if (index < 0 || index >= qint64(m_state.Frames.size())) {
         return {};
     }

@@ -57,6 +57,7 @@ public:
     // Only a toggle button (Style 1) takes True; any other stores False.
     void setValue(bool value);
     qint32 Style() const { return m_state.Style; }
+    // Clamped to the push (0) and toggle (1) styles.
     void setStyle(qint32 style);
     using QWidget::setStyle;
     const platform::Picture& BackPicture() const { return m_state.BackPicture; }

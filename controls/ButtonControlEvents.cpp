@@ -142,7 +142,7 @@ void ButtonControl::UserControl_MouseUp(qint16 Button, qint16 Shift, float X, fl
         return;
     }
     if (IsMouseOver()) {
-        if (m_state.Style == 1) {
+        if (m_state.Style == kToggleStyle) {
             m_state.Value = !m_state.Value;
         }
         cMouseAction(kStateHover, true);
@@ -169,7 +169,7 @@ void ButtonControl::UserControl_DblClick() {
 void ButtonControl::UserControl_KeyDown(qint16 KeyCode, qint16 Shift) {
     emit KeyDown(KeyCode, Shift);
     if (KeyCode == kKeyEnter) {
-        if (m_state.Style == 1) {
+        if (m_state.Style == kToggleStyle) {
             m_state.Value = !m_state.Value;
         }
         refresh();
@@ -194,7 +194,7 @@ void ButtonControl::UserControl_KeyUp(qint16 KeyCode, qint16 Shift) {
     if (KeyCode != kKeySpace) {
         return;
     }
-    if (m_state.Style == 1) {
+    if (m_state.Style == kToggleStyle) {
         m_state.Value = !m_state.Value;
     }
     refresh();

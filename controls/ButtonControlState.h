@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <vector>
 
 namespace controls {
@@ -13,6 +14,17 @@ inline constexpr qint32 kStateNormal = 0;
 inline constexpr qint32 kStateHover = 1;
 inline constexpr qint32 kStatePressed = 2;
 inline constexpr qint32 kStateDisabled = 3;
+
+// The styles a button has: one set of four faces in its strip for a push
+// button, two sets for a toggle button. Any other value written to `Style`
+// (from code or a property bag) is clamped to these: the strip is cut into
+// Style x 4 + 4 cells, and a style of two billion would cut cells until
+// memory ran out.
+inline constexpr qint32 kPushStyle = 0;
+inline constexpr qint32 kToggleStyle = 1;
+inline constexpr qint32 clampStyle(qint32 style) {
+    return std::clamp(style, kPushStyle, kToggleStyle);
+}
 
 // Button codes of the mouse events.
 inline constexpr qint16 kLeftButton = 1;

@@ -81,10 +81,13 @@ void UserControlSurface::paintPicture(const platform::Picture& picture, const QR
     const QRectF target(platform::twipsToPixels(twips.x()), platform::twipsToPixels(twips.y()),
                         platform::twipsToPixels(twips.width()),
                         platform::twipsToPixels(twips.height()));
+    // Every drawing here captures by value: with persistent drawing off the
+    // surface keeps it and runs it at the next paint, long after this call.
     // Stretching keeps hard pixel edges (nearest pixel), as a stretched
     // block copy of a bitmap does, so cell borders do not blur.
-    m_drawing.draw(target.toAlignedRect(),
-                   [&](QPainter& painter) { painter.drawImage(target, picture.image()); });
+    m_drawing.draw(target.toAlignedRect(), [target, image = picture.image()](QPainter& painter) {
+        painter.drawImage(target, image);
+    });
 }
 
 double UserControlSurface::textWidth(const QString& text) const {
@@ -101,11 +104,13 @@ void UserControlSurface::print(const QString& text) {
     const QPointF origin(platform::twipsToPixels(m_currentX), platform::twipsToPixels(m_currentY));
     const QRectF bounds(origin, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
     const QColor color = platform::toQColor(m_foreColor);
-    m_drawing.draw(bounds.toAlignedRect().adjusted(-1, -1, 1, 1), [&](QPainter& painter) {
-        painter.setFont(textFont);
-        painter.setPen(color);
-        painter.drawText(origin + QPointF(0, metrics.ascent()), text);
-    });
+    const qreal ascent = metrics.ascent();
+    m_drawing.draw(bounds.toAlignedRect().adjusted(-1, -1, 1, 1),
+                   [textFont, color, origin, ascent, text](QPainter& painter) {
+                       painter.setFont(textFont);
+                       painter.setPen(color);
+                       painter.drawText(origin + QPointF(0, ascent), text);
+                   });
     m_currentX = 0;
     m_currentY += static_cast<float>(textHeight(text));
 }
@@ -114,9 +119,11 @@ void UserControlSurface::drawFocusRect(const QRect& pixels) {
     if (pixels.isEmpty()) {
         return;
     }
-    const QImage& current = m_drawing.image();
+    // The colours inverted are those under the frame now, kept with the
+    // drawing (a shared copy, no pixels duplicated) for when it runs.
+    const QImage current = m_drawing.image();
     const qreal ratio = current.devicePixelRatio();
-    m_drawing.draw(pixels, [&](QPainter& painter) {
+    m_drawing.draw(pixels, [current, ratio, pixels](QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const auto& [x, y] : focusFramePixels(pixels)) {
             const QRect cell(x, y, 1, 1);

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
@@ -22,7 +23,7 @@ namespace {
 
 using namespace platform::instance;
 
-bool deliver(const char* message) {
+bool deliver(const std::string& message) {
     const FolderChoice folder = choosePrivateFolder();
     if (folder.path.empty()) {
         return false;
@@ -43,8 +44,8 @@ bool deliver(const char* message) {
     const timeval limit{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    const size_t length = std::strlen(message);
-    sent = sent && ::write(fd, message, length) == static_cast<ssize_t>(length);
+    sent =
+        sent && ::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
     ::close(fd);
     return sent;
 }
@@ -71,13 +72,13 @@ std::string programPath() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const char* message = nullptr;
+    std::string message;
     if (argc == 1) {
-        message = kRaiseMessage;
+        message = raiseMessage(std::getenv("XDG_ACTIVATION_TOKEN"));
     } else if (argc == 2 && std::strcmp(argv[1], "--capture") == 0) {
         message = kCaptureMessage;
     }
-    if (message && deliver(message)) {
+    if (!message.empty() && deliver(message)) {
         return 0;
     }
     // Everything else (no instance yet, --help, a mistyped option) is the

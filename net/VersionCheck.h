@@ -14,6 +14,17 @@ QString builtInVersion();
 // names none.
 QString updatePageUrl();
 
+// Limits of the update page's request. Start-up waits for it, hidden main
+// window included, so the whole request ends within 15 s however slowly the
+// server trickles its bytes; and the page, a few hundred bytes of HTML, is
+// refused past 1 MiB rather than decoded.
+platform::HttpLimits versionPageLimits();
+
+// The published version as the new-version box shows it: its first 64
+// characters. The page is not ours to trust, and a box as wide as a
+// megabyte of title helps nobody.
+QString shownVersion(const QString& published);
+
 // Reads the published version from the update page and tells the user when
 // it differs from ours, or that it could not be read. Runs to its end,
 // message box included, before it returns.
@@ -23,6 +34,7 @@ QString updatePageUrl();
 // that reports an unreachable page at every login teaches its user to ignore
 // its boxes. A build that publishes its versions sets the page.
 void checkVersion(platform::MessageBoxes& messages, const QString& url = updatePageUrl(),
-                  const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
+                  const platform::HttpSessionOpener& internet =
+                      platform::networkSessionOpener(versionPageLimits()));
 
 } // namespace net

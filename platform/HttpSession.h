@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// Limits every request carries. net/ sets none of its own: time limits,
-// redirects and sizes are decided here.
+// Limits every request carries. The defaults suit any download; a caller
+// with tighter needs passes its own.
 struct HttpLimits {
     // Start-up waits for the version check, so a dead server must cost seconds,
     // not the minutes a bare TCP connect may take. 5 s covers the name lookup
@@ -21,6 +21,11 @@ struct HttpLimits {
     // or for the next body bytes. A live server sending a page of a few KiB
     // never pauses this long, a stalled one is given up after 10 s.
     int readTimeoutMs = 10000;
+    // Longest a whole request may take, redirects and body included. The
+    // silence limit alone never ends a server that trickles a byte every few
+    // seconds; this one does. A caller that others wait for (the start-up
+    // version check) sets a shorter one.
+    int totalTimeoutMs = 60000;
     int maxRedirects = 5;
     // A bigger reply is a failure: the pages read here are a few KiB, and a
     // runaway or hostile reply must not grow the process without bound.

@@ -23,10 +23,14 @@ bool isSafeRequestToken(const QString& text) {
 }
 } // namespace
 
-HttpSessionRawRequest::HttpSessionRawRequest(const HttpLimits& limits) : m_limits(limits) {}
+HttpSessionRawRequest::HttpSessionRawRequest(const HttpLimits& limits)
+    : m_limits(limits), m_deadline(limits.totalTimeoutMs) {}
 
-bool HttpSessionRawRequest::waitFor(int timeoutMs) {
-    HttpSessionWait wait(timeoutMs);
+bool HttpSessionRawRequest::waitFor(int silenceMs) {
+    if (m_deadline.expired()) {
+        return false;
+    }
+    HttpSessionWait wait(m_deadline.waitMs(silenceMs));
     wait.wakeOn(&m_socket, &QTcpSocket::connected);
     wait.wakeOn(&m_socket, &QTcpSocket::readyRead);
     wait.wakeOn(&m_socket, &QTcpSocket::disconnected);

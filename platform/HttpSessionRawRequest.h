@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpRequestSender.h"
+#include "platform/HttpSessionWait.h"
 
 #include <QTcpSocket>
 
@@ -21,11 +22,14 @@ public:
     HttpRead read(int count) override;
 
 private:
-    bool waitFor(int timeoutMs);
+    // Waits for the socket for up to `silenceMs`, or less when the request's
+    // total time runs out first; false when nothing came in time.
+    bool waitFor(int silenceMs);
     bool readHeaders();
     qint64 bodyBytesLeft() const;
 
     HttpLimits m_limits;
+    HttpDeadline m_deadline;
     QTcpSocket m_socket;
     QByteArray m_pending;
     std::optional<QByteArray> m_contentLength;

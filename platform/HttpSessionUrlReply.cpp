@@ -22,10 +22,11 @@ bool isFollowedRedirect(const QNetworkReply& reply) {
 } // namespace
 
 HttpSessionUrlReply::HttpSessionUrlReply(QNetworkReply* reply, const HttpLimits& limits)
-    : m_reply(reply), m_limits(limits) {
+    : m_reply(reply), m_limits(limits), m_deadline(limits.totalTimeoutMs) {
     QObject::connect(reply, &QNetworkReply::requestSent, &m_context,
                      [this] { m_requestSent = true; });
-    // A redirect starts a new connection, which gets the connect limit again.
+    // A redirect starts a new connection, which gets the connect limit again;
+    // the request's total time goes on.
     QObject::connect(reply, &QNetworkReply::redirected, &m_context,
                      [this] { m_requestSent = false; });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_context, [this] {
@@ -72,7 +73,12 @@ bool HttpSessionUrlReply::transportFailed() const {
 
 bool HttpSessionUrlReply::waitForHeaders() {
     while (!m_headersSeen && !transportFailed() && !m_reply->isFinished()) {
-        HttpSessionWait wait(m_requestSent ? m_limits.readTimeoutMs : m_limits.connectTimeoutMs);
+        if (m_deadline.expired()) {
+            fail();
+            break;
+        }
+        HttpSessionWait wait(
+            m_deadline.waitMs(m_requestSent ? m_limits.readTimeoutMs : m_limits.connectTimeoutMs));
         wait.wakeOn(m_reply.data(), &QNetworkReply::metaDataChanged);
         wait.wakeOn(m_reply.data(), &QNetworkReply::requestSent);
         wait.wakeOn(m_reply.data(), &QNetworkReply::redirected);
@@ -98,13 +104,18 @@ std::optional<QByteArray> HttpSessionUrlReply::contentLength() const {
 
 HttpRead HttpSessionUrlReply::read(int count) {
     while (!transportFailed()) {
+        if (m_reply->isFinished()) {
+            return {true, m_reply->read(count)}; // the whole body is here
+        }
+        // Checked before the bytes on hand too: a body that keeps coming must
+        // not outlast the request's time either.
+        if (m_deadline.expired()) {
+            break;
+        }
         if (m_reply->bytesAvailable() >= count) {
             return {true, m_reply->read(count)};
         }
-        if (m_reply->isFinished()) {
-            return {true, m_reply->read(count)};
-        }
-        HttpSessionWait wait(m_limits.readTimeoutMs);
+        HttpSessionWait wait(m_deadline.waitMs(m_limits.readTimeoutMs));
         wait.wakeOn(m_reply.data(), &QNetworkReply::readyRead);
         wait.wakeOn(m_reply.data(), &QNetworkReply::finished);
         if (!wait.run()) {

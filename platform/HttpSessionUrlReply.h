@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpSession.h"
+#include "platform/HttpSessionWait.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -8,8 +9,8 @@
 namespace platform {
 
 // A GET reply of Qt's network module, read by pulling so that the caller's
-// loop decides the chunk size. Transport failures, the time limits and the size cap end the reply
-// for good; an HTTP error status does not, its body is read like any other.
+// loop decides the chunk size. Transport failures, the time limits and the
+// size cap end the reply for good; an HTTP error status does not, its body is read like any other.
 class HttpSessionUrlReply final : public HttpStream {
 public:
     HttpSessionUrlReply(QNetworkReply* reply, const HttpLimits& limits);
@@ -29,6 +30,7 @@ private:
     QObject m_context;
     QPointer<QNetworkReply> m_reply;
     HttpLimits m_limits;
+    HttpDeadline m_deadline;
     bool m_requestSent = false;
     bool m_headersSeen = false;
     bool m_failed = false;

@@ -71,32 +71,34 @@ QString InstanceChannel::socketPath() const {
     return m_folder + QLatin1Char('/') + QLatin1String(instance::kSocketName);
 }
 
-QByteArray InstanceChannel::encode(InstanceRequest request) {
+QByteArray InstanceChannel::encode(InstanceRequest request, const QString& activationToken) {
     switch (request) {
     case InstanceRequest::Raise:
-        return QByteArray(instance::kRaiseMessage);
+        return QByteArray::fromStdString(
+            instance::raiseMessage(activationToken.toUtf8().constData()));
     case InstanceRequest::Capture:
         return QByteArray(instance::kCaptureMessage);
     }
     return {};
 }
 
-InstanceChannel::Role InstanceChannel::claim(InstanceRequest request) {
+InstanceChannel::Role InstanceChannel::claim(InstanceRequest request,
+                                             const QString& activationToken) {
     if (m_folder.isEmpty()) {
         return Role::Alone;
     }
     QLockFile lock(m_folder + QStringLiteral("/zelcap.lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         qCWarning(lcInstance) << "another start holds the instance lock; running alone";
-        return deliver(request) ? Role::Delivered : Role::Alone;
+        return deliver(request, activationToken) ? Role::Delivered : Role::Alone;
     }
-    if (deliver(request)) {
+    if (deliver(request, activationToken)) {
         return Role::Delivered;
     }
     return listen() ? Role::Primary : Role::Alone;
 }
 
-bool InstanceChannel::deliver(InstanceRequest request) const {
+bool InstanceChannel::deliver(InstanceRequest request, const QString& activationToken) const {
     if (m_folder.isEmpty()) {
         return false;
     }
@@ -105,7 +107,7 @@ bool InstanceChannel::deliver(InstanceRequest request) const {
     if (!socket.waitForConnected(kDeliverTimeoutMs)) {
         return false;
     }
-    socket.write(encode(request));
+    socket.write(encode(request, activationToken));
     const bool sent = socket.waitForBytesWritten(kDeliverTimeoutMs);
     socket.disconnectFromServer();
     return sent;
@@ -161,7 +163,16 @@ void InstanceChannel::readFrom(QLocalSocket* socket) {
     socket->abort();
     for (const InstanceRequest request : {InstanceRequest::Raise, InstanceRequest::Capture}) {
         if (line == encode(request)) {
-            emit requested(request);
+            emit requested(request, QString());
+            return;
+        }
+    }
+    const QByteArray prefix =
+        QByteArray::fromStdString(std::string(instance::kRaiseWithTokenPrefix));
+    if (line.startsWith(prefix) && line.endsWith('\n')) {
+        const QByteArray token = line.mid(prefix.size(), line.size() - prefix.size() - 1);
+        if (instance::isActivationToken(std::string_view(token.constData(), token.size()))) {
+            emit requested(InstanceRequest::Raise, QString::fromLatin1(token));
             return;
         }
     }

@@ -42,22 +42,26 @@ public:
     // A socket file that nobody answers on is left from a crash: it is
     // removed and taken over. Two starts at once are serialised by a lock
     // file, so exactly one of them becomes primary.
-    Role claim(InstanceRequest request);
+    // `activationToken` goes with a raise request (see InstanceProtocol.h).
+    Role claim(InstanceRequest request, const QString& activationToken = {});
 
     // Only hands the request over: false when no instance answers. Needs
     // no application object, so a later start can stop before it makes one.
-    bool deliver(InstanceRequest request) const;
+    bool deliver(InstanceRequest request, const QString& activationToken = {}) const;
 
     QString socketPath() const;
 
-    // Longest message accepted; anything longer is dropped unread.
-    static constexpr int kMaxMessageBytes = 64;
+    // Longest message accepted, room for a raise with its activation
+    // token; anything longer is dropped unread.
+    static constexpr int kMaxMessageBytes = 320;
 
-    // The bytes a request travels as (tests send their own garbage beside it).
-    static QByteArray encode(InstanceRequest request);
+    // The bytes a request travels as (tests send their own garbage beside
+    // it). A token that is not a valid one is left out.
+    static QByteArray encode(InstanceRequest request, const QString& activationToken = {});
 
 signals:
-    void requested(platform::InstanceRequest request);
+    // `activationToken` is the later start's token, empty when it had none.
+    void requested(platform::InstanceRequest request, const QString& activationToken);
 
 private:
     bool listen();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,38 @@ namespace platform::instance {
 inline constexpr char kRaiseMessage[] = "zelcap raise\n";
 inline constexpr char kCaptureMessage[] = "zelcap capture\n";
 inline constexpr char kSocketName[] = "zelcap.socket";
+
+// A Wayland desktop gives a program it starts an activation token
+// (XDG_ACTIVATION_TOKEN); only a window shown with it may take the focus
+// from the user's current one. A plain start hands its token on with the
+// raise request, so that the running instance's window comes forward rather
+// than only being marked as wanting attention: "zelcap raise <token>\n".
+inline constexpr std::string_view kRaiseWithTokenPrefix = "zelcap raise ";
+// Tokens are short (sway: 32 hex digits; GNOME: a name, a pid and a
+// counter); anything longer is not one.
+inline constexpr size_t kMaxTokenLength = 255;
+
+// Printable ASCII without spaces, as every desktop's tokens are; nothing
+// else travels in a message.
+inline bool isActivationToken(std::string_view token) {
+    if (token.empty() || token.size() > kMaxTokenLength) {
+        return false;
+    }
+    for (const char c : token) {
+        if (c <= ' ' || c > '~') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The raise request, with the token when there is a valid one.
+inline std::string raiseMessage(const char* token) {
+    if (token && isActivationToken(token)) {
+        return std::string(kRaiseWithTokenPrefix) + token + "\n";
+    }
+    return kRaiseMessage;
+}
 
 // A folder owned by this user that nobody else may enter.
 inline bool isPrivateFolderOfOurs(const std::string& path) {

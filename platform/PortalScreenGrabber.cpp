@@ -1,30 +1,63 @@
 #include "platform/PortalScreenGrabber.h"
 
+#include "platform/FocusedOutputProbe.h"
 #include "platform/PortalRequest.h"
+#include "platform/Trace.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QScreen>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcPortalGrab, "zelcap.grab.portal")
 
 namespace platform {
 
-PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, int timeoutMs)
-    : m_bus(std::move(bus)), m_timeoutMs(timeoutMs) {}
+PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, int timeoutMs,
+                                         OutputFinder findOutput)
+    : m_bus(std::move(bus)), m_timeoutMs(timeoutMs), m_findOutput(std::move(findOutput)) {
+    if (!m_findOutput) {
+        m_findOutput = [] { return probeFocusedOutput(kProbeTimeoutMs); };
+    }
+}
+
+namespace {
+
+// The part of the desktop the portal's picture shows: every output.
+QRect desktopArea(const std::vector<Monitor>& monitors) {
+    QRect area;
+    for (const Monitor& each : monitors) {
+        area |= each.geometry;
+    }
+    return area;
+}
+
+} // namespace
 
 QImage PortalScreenGrabber::grab(const Monitor& monitor) {
-    if (m_waiting) {
-        m_failure = GrabFailure::Busy;
-        return {};
+    QImage desktop = shootDesktop();
+    return desktop.isNull()
+               ? desktop
+               : cut(std::move(desktop), monitor, desktopArea(QtMonitorLayout().monitors()));
+}
+
+FrozenMonitor PortalScreenGrabber::grabWorkingMonitor(const MonitorLayout& layout, QPoint) {
+    const std::vector<Monitor> monitors = layout.monitors();
+    Monitor monitor = monitors.empty() ? Monitor{} : monitors.front();
+    QImage desktop = shootDesktop();
+    if (desktop.isNull()) {
+        return {monitor, {}};
     }
-    m_waiting = true;
-    QImage picture = request(monitor);
-    m_waiting = false;
-    return picture;
+    if (monitors.size() > 1) {
+        platform::trace("grab-shot");
+        const QString name = m_findOutput();
+        for (const Monitor& each : monitors) {
+            if (each.name == name) {
+                monitor = each;
+            }
+        }
+    }
+    return {monitor, cut(std::move(desktop), monitor, desktopArea(monitors))};
 }
 
 void PortalScreenGrabber::prepare() {
@@ -33,15 +66,21 @@ void PortalScreenGrabber::prepare() {
     }
     m_asked = true;
     // Only the asking matters: the picture is thrown away.
-    grab(Monitor{});
+    shootDesktop();
 }
 
-QImage PortalScreenGrabber::request(const Monitor& monitor) {
+QImage PortalScreenGrabber::shootDesktop() {
+    if (m_waiting) {
+        m_failure = GrabFailure::Busy;
+        return {};
+    }
+    m_waiting = true;
     PortalRequest portal(m_bus);
     const QVariantMap options{{QStringLiteral("interactive"), false}};
     const PortalReply reply =
         portal.call(QStringLiteral("org.freedesktop.portal.Screenshot"),
                     QStringLiteral("Screenshot"), {QString(), options}, m_timeoutMs);
+    m_waiting = false;
     switch (reply.outcome) {
     case PortalOutcome::Success:
         break;
@@ -70,22 +109,22 @@ QImage PortalScreenGrabber::request(const Monitor& monitor) {
         m_failure = GrabFailure::Failed;
         return {};
     }
+    m_failure = GrabFailure::None;
+    m_asked = true;
+    return picture;
+}
+
+QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect desktop) {
     // The portal shoots every output together; the overlay shows one.
     const qreal ratio = monitor.devicePixelRatio;
-    if (QGuiApplication::screens().size() > 1) {
-        QRect virtualArea;
-        for (QScreen* each : QGuiApplication::screens()) {
-            virtualArea |= each->geometry();
-        }
-        const QRect logical = monitor.geometry.translated(-virtualArea.topLeft());
+    if (desktop != monitor.geometry) {
+        const QRect logical = monitor.geometry.translated(-desktop.topLeft());
         picture = picture.copy(QRect(logical.topLeft() * ratio, logical.size() * ratio));
     }
     if (picture.format() != QImage::Format_RGB32) {
         picture = picture.convertToFormat(QImage::Format_RGB32);
     }
     picture.setDevicePixelRatio(ratio);
-    m_failure = GrabFailure::None;
-    m_asked = true;
     return picture;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QDBusConnection>
+#include <functional>
 
 namespace platform {
 
@@ -19,9 +20,22 @@ public:
     // than leaving the user wondering.
     static constexpr int kAnswerTimeoutMs = 10000;
 
-    explicit PortalScreenGrabber(QDBusConnection bus, int timeoutMs = kAnswerTimeoutMs);
+    // How long the compositor may take to show the output probe; after
+    // that the capture covers the primary monitor.
+    static constexpr int kProbeTimeoutMs = 500;
+
+    // Names the Qt screen of the output the user works on, or nothing.
+    using OutputFinder = std::function<QString()>;
+
+    // `findOutput` defaults to the probe window (FocusedOutputProbe.h).
+    explicit PortalScreenGrabber(QDBusConnection bus, int timeoutMs = kAnswerTimeoutMs,
+                                 OutputFinder findOutput = {});
 
     QImage grab(const Monitor& monitor) override;
+    // The pointer Qt reports is stale here. The portal shoots every output
+    // at once; the output the user works on is found after the shot, so
+    // that the probe window is never in it, and cut from it.
+    FrozenMonitor grabWorkingMonitor(const MonitorLayout& layout, QPoint pointer) override;
     GrabFailure lastFailure() const override { return m_failure; }
     // Arming asks once for a picture, which is thrown away: a desktop that
     // asks the user's leave before the first screenshot (GNOME) shows its
@@ -31,10 +45,14 @@ public:
     void prepare() override;
 
 private:
-    QImage request(const Monitor& monitor);
+    // Every output in one picture; null on failure, and m_failure says why.
+    QImage shootDesktop();
+    // `desktop` is the area of every output together, which the picture shows.
+    static QImage cut(QImage picture, const Monitor& monitor, QRect desktop);
 
     QDBusConnection m_bus;
     int m_timeoutMs;
+    OutputFinder m_findOutput;
     bool m_waiting = false;
     bool m_asked = false;
     GrabFailure m_failure = GrabFailure::None;

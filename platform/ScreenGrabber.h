@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Monitor.h"
+#include "platform/MonitorLayout.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <map>
 #include <memory>
@@ -29,6 +31,12 @@ enum class GrabFailure {
     Failed,   // the service is missing or reported an error
 };
 
+// A frozen picture and the monitor it shows.
+struct FrozenMonitor {
+    Monitor monitor;
+    QImage picture;
+};
+
 // Source of the frozen screen. The picture comes back at full device
 // resolution with its devicePixelRatio set, so callers can work in logical
 // pixels while every copy keeps the exact device pixels.
@@ -39,6 +47,15 @@ public:
     // a null picture when it cannot be had, and lastFailure() says why.
     virtual QImage grab(const Monitor& monitor) = 0;
     virtual GrabFailure lastFailure() const { return GrabFailure::None; }
+    // The monitor the user works on, grabbed. `pointer` is where the window
+    // system says the pointer is: the monitor under it, or the primary when
+    // it lies on none. A grabber whose window system cannot tell the
+    // pointer finds the monitor its own way.
+    virtual FrozenMonitor grabWorkingMonitor(const MonitorLayout& layout, QPoint pointer) {
+        Monitor monitor = layout.monitorAt(pointer);
+        QImage picture = grab(monitor);
+        return {std::move(monitor), std::move(picture)};
+    }
     // Capture is armed: grabs may come soon, get ready for them.
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.

@@ -48,18 +48,31 @@ void WindowlessControl::repaint() const {
 }
 
 void ShapeControl::paint(QPainter& painter) const {
-    const int l = cint(left());
-    const int t = cint(top());
-    const int w = cint(width());
-    const int h = cint(height());
+    // The painter's scale, not its device's ratio: painting redirected into
+    // a picture (QWidget::render) reports the widget as its device.
+    const double scale = painter.deviceTransform().m11();
+    const double ratio = scale > 0 ? scale : 1.0;
+    const QRect pixels = devicePixelRect(left(), top(), width(), height(), ratio);
+    const int w = pixels.width();
+    const int h = pixels.height();
     if (w <= 0 && h <= 0) {
         return;
     }
-    // Outline on the shape's outermost pixels, l .. l + w - 1.
+    // A one-device-pixel line on the shape's outermost device pixels, drawn
+    // as four fills whose edges fall on whole device pixels: a pen would
+    // round fractional logical coordinates its own way.
+    const auto fill = [&](int x, int y, int fw, int fh) {
+        painter.fillRect(QRectF(x / ratio, y / ratio, fw / ratio, fh / ratio), m_color);
+    };
+    const int fw = std::max(w, 1);
+    const int fh = std::max(h, 1);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(m_color, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(l, t, std::max(w - 1, 0), std::max(h - 1, 0)));
+    fill(pixels.left(), pixels.top(), fw, 1);
+    fill(pixels.left(), pixels.top() + fh - 1, fw, 1);
+    fill(pixels.left(), pixels.top(), 1, fh);
+    fill(pixels.left() + fw - 1, pixels.top(), 1, fh);
+    painter.restore();
 }
 
 void LabelControl::setCaption(const QString& caption) {

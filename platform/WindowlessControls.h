@@ -49,7 +49,8 @@ private:
     Invalidate m_invalidate;
 };
 
-// A rectangle outline, 1 px solid, not filled.
+// A rectangle outline on its outermost device pixels, one device pixel
+// wide, not filled.
 class ShapeControl final : public WindowlessControl {
 public:
     void setBorderColor(const QColor& color) { m_color = color; }

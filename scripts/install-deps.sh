@@ -67,7 +67,7 @@ PACKAGES=(
   dpkg-dev=1.21.23
   lintian=2.116.3+deb12u1
   # the Wayland rig: a headless compositor, the desktop portals, a private
-  # session bus, and tools that type, read the screen and the clipboard
+  # session bus, and tools that read the screen and the clipboard
   dbus-daemon=1.14.10-1~deb12u2
   dbus-bin=1.14.10-1~deb12u2
   libglib2.0-bin=2.74.6-2+deb12u8
@@ -77,7 +77,6 @@ PACKAGES=(
   xdg-desktop-portal=1.16.0-2
   xdg-desktop-portal-wlr=0.7.0-1
   xdg-desktop-portal-gtk=1.14.1-1
-  wtype=0.4-3
   grim=1.4.0+ds-2
   wl-clipboard=2.1.0-0.1+b1
 )

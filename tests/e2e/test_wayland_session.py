@@ -40,6 +40,7 @@ class WaylandSessionTest(unittest.TestCase):
 
     def open_overlay(self):
         """zelcap --capture; returns the screen as grim saw it just before."""
+        self.w.wait_cursor_hidden()
         before = self.w.screenshot(f"before-{time.monotonic_ns()}.png")
         self.assertEqual(self.w.zelcap("--capture"), 0)
         overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
@@ -86,8 +87,10 @@ class WaylandSessionTest(unittest.TestCase):
         self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
                         what="the dialog to take the focus")
         target = os.path.join(self.w.tmp, "saved.png")
-        # One keyboard for the whole entry: select the name, type, confirm.
-        self.w.wtype("-M", "ctrl", "a", "-m", "ctrl", "-d", "20", target, "-k", "Return")
+        # Select the name, type the path, confirm.
+        self.w.key_with("ctrl", "a")
+        self.w.type_text(target)
+        self.w.key("Return")
         self.w.wait_for(lambda: os.path.exists(target), timeout=15, what="saved file")
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         time.sleep(0.3)
@@ -105,8 +108,16 @@ class WaylandSessionTest(unittest.TestCase):
         self.assertEqual(self.w.zelcap("--capture"), 0)
         self.w.wait_for(self.overlays, timeout=15, what="overlay while disarmed")
 
-    def test_second_start_hands_over_and_ends(self):
-        self.assertEqual(self.w.zelcap(), 0)
+    def test_second_start_brings_the_window_forward_with_the_desktops_token(self):
+        # The user works on another workspace: the main window is out of view.
+        self.addCleanup(self.w.run, "swaymsg", "workspace", "1")
+        self.w.run("swaymsg", "workspace", "2")
+        self.w.wait_for(lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
+                        what="the main window to lose the focus")
+        token = self.w.activation_token()
+        self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
+        self.w.wait_for(lambda: any(w[2] for w in self.w.windows_titled("Zelcap")),
+                        what="the main window to take the focus")
         self.assertEqual(len(self.w.windows_titled("Zelcap")), 1)
         self.assertIsNone(self.w.program.poll())
 

@@ -4,8 +4,7 @@ sway runs headless (no GPU, no input devices) on a session bus of its own,
 with pipewire and the desktop portals that a Wayland desktop offers: the
 screenshot comes from xdg-desktop-portal-wlr, whose Screenshot needs the
 Access interface of xdg-desktop-portal-gtk. The program is driven as a
-person would: the pointer through a virtual pointer device (wlpointer.py),
-keys through wtype.
+person would, through a virtual pointer and a virtual keyboard (wlinput.py).
 The screen is read with grim and the clipboard with wl-paste.
 
 sway refuses to run as root and CI runs as root: there, everything in the
@@ -17,16 +16,15 @@ nobody may not be able to reach the build folder.
 import json
 import os
 import shutil
-import signal
 import subprocess
-import tempfile
 import threading
 import time
 
-from wlpointer import VirtualPointer
+from session_base import Session
+from wlinput import VirtualKeyboard, VirtualPointer, activation_token
 from xsession import _Server, _UpdatePage, make_picture
 
-TOOLS = ("sway", "swaymsg", "pipewire", "wtype", "grim", "wl-paste", "dbus-run-session",
+TOOLS = ("sway", "swaymsg", "pipewire", "grim", "wl-paste", "dbus-run-session",
          "dbus-update-activation-environment", "gdbus", "/usr/libexec/xdg-desktop-portal",
          "/usr/libexec/xdg-desktop-portal-wlr", "/usr/libexec/xdg-desktop-portal-gtk")
 WIDTH, HEIGHT = 1920, 1080
@@ -37,40 +35,27 @@ def missing_tools():
     return [t for t in TOOLS if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))]
 
 
-class WaylandSession:
-    def __init__(self):
-        self.tmp = None
+class WaylandSession(Session):
+    PREFIX = "zelcap-wl-"
+    OWN_GROUPS = True
+
+    def __init__(self, outputs=None):
+        """outputs: (x, y, width, height) of each output on the desktop, the
+        first one HEADLESS-1; one output of WIDTH x HEIGHT at the origin when
+        not given. Each shows a noisy picture of its own."""
+        super().__init__()
+        self.outputs = list(outputs or [(0, 0, WIDTH, HEIGHT)])
         self.env = None
-        self.program = None
-        self._procs = []
         self._server = None
         self._pointer = None
+        self._keyboard = None
         self.as_other_user = os.geteuid() == 0
 
     # ----- lifecycle -------------------------------------------------------
-    def __enter__(self):
-        self.tmp = tempfile.mkdtemp(prefix="zelcap-wl-")
-        try:
-            self._start()
-        except Exception:
-            self.__exit__(None, None, None)
-            raise
-        return self
-
     def __exit__(self, *exc):
-        procs = ([self.program] if self.program else []) + list(reversed(self._procs))
-        for proc in procs:
-            # Each runs in a process group of its own: the bus, sway and the
-            # portals the bus started go with it, never left behind.
-            try:
-                os.killpg(proc.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.wait()
+        # Each runs in a process group of its own: the bus, sway and the
+        # portals the bus started go with it, never left behind.
+        self._end_processes()
         if self.tmp:
             # xdg-document-portal mounts a file system in the runtime folder.
             with open("/proc/mounts") as mounts:
@@ -79,8 +64,9 @@ class WaylandSession:
                 subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
                                ["fusermount", "-u", "-z", point],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if self._pointer:
-            self._pointer.close()
+        for device in (self._pointer, self._keyboard):
+            if device:
+                device.close()
         for log in getattr(self, "_logs", []):
             log.close()
         if self._server:
@@ -109,13 +95,20 @@ class WaylandSession:
             shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
             os.chmod(os.path.join(self.tmp, name), 0o755)
         # A noisy desktop: any misplaced pixel shows in a comparison.
-        self.picture = make_picture(os.path.join(self.tmp, "desktop.png"), WIDTH, HEIGHT)
-        os.chmod(self.picture, 0o644)
+        self.pictures = []
+        for index, (_, _, w, h) in enumerate(self.outputs):
+            picture = make_picture(os.path.join(self.tmp, f"desktop-{index + 1}.png"), w, h,
+                                   seed=7 + index)
+            os.chmod(picture, 0o644)
+            self.pictures.append(picture)
         config = os.path.join(self.tmp, "sway.conf")
         with open(config, "w") as f:
-            f.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT} bg {self.picture} stretch\n"
+            f.write("".join(self._output_line(i) + "\n" for i in range(len(self.outputs))) +
                     "xwayland disable\n"
                     "default_border none\n"
+                    # A window activated with a valid token takes the focus
+                    # (sway's default only marks it urgent).
+                    "focus_on_window_activation focus\n"
                     # The portal's screenshots show the cursor; hidden 100 ms
                     # after the last pointer action, it is never in them.
                     "seat seat0 hide_cursor 100\n")
@@ -150,10 +143,19 @@ class WaylandSession:
             bus = f.read().strip()
         self.env = dict(base, WAYLAND_DISPLAY="wayland-1", DBUS_SESSION_BUS_ADDRESS=bus)
         self.wait_for(lambda: self.run_ok("swaymsg", "-t", "get_outputs"), what="sway's IPC")
+        # The headless backend starts with one output; the others are made
+        # now and take the places the configuration gave their names.
+        for _ in range(1, len(self.outputs)):
+            self.run("swaymsg", "create_output")
+        self.wait_for(self._outputs_in_place, what="the outputs in place")
+        self.run("swaymsg", "focus", "output", "HEADLESS-1")
         # Made before the program starts, so that it binds the seat's
         # pointer once: a pointer that came and went per action raced the
         # program's binding, and the first press was now and then lost.
-        self._pointer = VirtualPointer(self.runtime, "wayland-1", WIDTH, HEIGHT)
+        self._pointer = VirtualPointer(self.runtime, "wayland-1", *self.desktop_size())
+        # Likewise the keyboard: its keymap is the seat's before the program
+        # binds the keyboard, so its first key already means something.
+        self._keyboard = VirtualKeyboard(self.runtime, "wayland-1")
         self.wait_for(self._background_shown, timeout=20, what="the desktop picture",
                       interval=0.2)
         # xdg-desktop-portal-wlr ends at once without pipewire.
@@ -165,6 +167,33 @@ class WaylandSession:
                  "XDG_RUNTIME_DIR", "SWAYSOCK")
         self.wait_for(self._screenshot_portal_ready, timeout=30, what="the screenshot portal",
                       interval=0.2)
+
+    def _output_line(self, index):
+        x, y, w, h = self.outputs[index]
+        return (f"output HEADLESS-{index + 1} resolution {w}x{h} position {x},{y} "
+                f"bg {self.pictures[index]} stretch")
+
+    def _outputs_in_place(self):
+        found = {o["name"]: o["rect"] for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
+                                                                   "-r"))}
+        return all(found.get(f"HEADLESS-{i + 1}") == dict(zip(("x", "y", "width", "height"), o))
+                   for i, o in enumerate(self.outputs))
+
+    def desktop_size(self):
+        """The bounding box of the outputs, which starts at the origin."""
+        return (max(x + w for x, _, w, _ in self.outputs),
+                max(y + h for _, y, _, h in self.outputs))
+
+    def focus_output(self, index):
+        """Gives output `index` (from 0) the focus, as a person working on
+        it would have, and puts the pointer in its middle."""
+        x, y, w, h = self.outputs[index]
+        self.run("swaymsg", "focus", "output", f"HEADLESS-{index + 1}")
+        self._pointer.move_to(x + w // 2, y + h // 2)
+        self.wait_for(lambda: any(o["focused"] and o["name"] == f"HEADLESS-{index + 1}"
+                                  for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
+                                                               "-r"))),
+                      what="the output's focus")
 
     def _background_shown(self):
         # sway's plain background is one colour; the noisy picture is not.
@@ -229,9 +258,10 @@ class WaylandSession:
                                         start_new_session=True)
         return self.program
 
-    def zelcap(self, *options):
+    def zelcap(self, *options, extra_env=None):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run(self._command([self.bin, *options]), env=self.env,
+        return subprocess.run(self._command([self.bin, *options]),
+                              env=dict(self.env, **(extra_env or {})),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               timeout=30, cwd=self.tmp).returncode
 
@@ -257,13 +287,26 @@ class WaylandSession:
         walk(tree)
         return found
 
+    def activation_token(self):
+        """A token as the desktop gives a program it launches."""
+        return activation_token(self.runtime, "wayland-1")
+
     def windows_titled(self, title):
         return [w for w in self.windows() if w[0] == title]
 
-    def screenshot(self, name):
+    def screenshot(self, name, output=None):
+        """grim's picture of the whole desktop, or of one output by index."""
         path = os.path.join(self.tmp, name)
-        self.run("grim", path)
+        self.run("grim", *(["-o", f"HEADLESS-{output + 1}"] if output is not None else []), path)
         return path
+
+    def wait_cursor_hidden(self):
+        """Waits until sway has hidden the idle cursor: the portal's
+        screenshots show it, grim's (without -c) never do."""
+        x, y = self._pointer.position
+        region = f"{max(x - 8, 0)},{max(y - 8, 0)} 48x48"
+        self.wait_for(lambda: self.run("grim", "-c", "-g", region, "-") ==
+                      self.run("grim", "-g", region, "-"), what="the cursor to hide")
 
     def clipboard(self, mime="image/png"):
         result = subprocess.run(self._command(["wl-paste", "-n", "-t", mime]), env=self.env,
@@ -291,14 +334,12 @@ class WaylandSession:
         self._pointer.button(False)
         time.sleep(0.1)
 
-    # Each wtype run brings a new virtual keyboard whose keymap the program
-    # must take in before the keys mean anything: keys sent at once were
-    # lost now and then, keys sent 200 to 300 ms after it were not.
-    def wtype(self, *args):
-        self.run("wtype", "-s", "300", *args, "-s", "50")
-
     def key(self, name):
-        self.wtype("-k", name)
+        """One key, by keysym name ("Escape") or character."""
+        self._keyboard.press(name)
 
     def key_with(self, modifier, name):
-        self.wtype("-M", modifier, name, "-m", modifier)
+        self._keyboard.press(name, modifiers=(modifier,))
+
+    def type_text(self, text):
+        self._keyboard.type_text(text)

@@ -11,13 +11,13 @@ import http.server
 import os
 import re
 import shutil
-import signal
 import socketserver
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
+
+from session_base import Session
 
 # python3-xlib is a Debian package: its modules are on the system
 # interpreter's path, whichever python3 runs the tests.
@@ -101,12 +101,15 @@ def _read_display_number(read_end, what):
     return ":" + number.decode().strip()
 
 
-class XSession:
+class XSession(Session):
+    PREFIX = "zelcap-e2e-"
+
     def __init__(self, width=1280, height=800, root_picture=None, tray=False,
                  update_page=UPDATE_PAGE, monitors=None):
         """monitors: sizes (width, height) of monitors side by side, top
         edges aligned, the first one primary; the screen is their bounding
         box. Each size must be a standard mode (1024x768, 800x600, ...)."""
+        super().__init__()
         self.monitors = None
         if monitors:
             width = sum(w for w, _ in monitors)
@@ -121,34 +124,13 @@ class XSession:
         self.root_picture = root_picture
         self.tray = tray
         self.update_page = update_page
-        self.tmp = None
         self.display = None
         self.env = None
-        self.program = None
-        self._procs = []
         self._server = None
 
     # ----- lifecycle -------------------------------------------------------
-    def __enter__(self):
-        self.tmp = tempfile.mkdtemp(prefix="zelcap-e2e-")
-        try:
-            self._start()
-        except Exception:
-            self.__exit__(None, None, None)
-            raise
-        return self
-
     def __exit__(self, *exc):
-        for proc in reversed(([self.program] if self.program else []) + self._procs):
-            if proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
-                try:
-                    proc.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-            if proc.stdout:
-                proc.stdout.close()
+        self._end_processes()
         if getattr(self, "_log", None):
             self._log.close()
         if self._server:

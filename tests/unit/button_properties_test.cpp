@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <type_traits>
 
 using buttontest::shownFace;
@@ -67,7 +68,8 @@ TEST(ButtonProperties, Value_OnlyAToggleButtonTakesTrue) {
         bool value;
         int face;
     };
-    const Case cases[] = {{0, false, 0}, {1, true, 4}, {2, false, 0}, {-1, false, -1}};
+    // Other styles are clamped: 2 is a toggle button, -1 a push button.
+    const Case cases[] = {{0, false, 0}, {1, true, 4}, {2, true, 4}, {-1, false, 0}};
     platform::FakeScreenCursor cursor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
@@ -269,13 +271,36 @@ TEST(ButtonProperties, FocusRect_DrawnTwiceLeavesThePictureAsItWas) {
     EXPECT_EQ(control->Image().image(), before);
 }
 
-TEST(ButtonProperties, NegativeStyle_CutsNoCellsAndShowsNoFace) {
+TEST(ButtonProperties, Style_ClampedToPushOrToggleFromCodeAndBag) {
+    // Unclamped, the largest style would cut 8.6 billion cells.
+    struct Case {
+        qint32 written;
+        qint32 kept;
+    };
+    const Case cases[] = {
+        {-1, 0},
+        {std::numeric_limits<qint32>::min(), 0},
+        {2, 1},
+        {std::numeric_limits<qint32>::max(), 1},
+    };
     platform::FakeScreenCursor cursor;
-    auto control = buttontest::shownButton(cursor);
-    control->setStyle(-1);
-    EXPECT_TRUE(control->state().FramesReady);
-    EXPECT_TRUE(control->state().Frames.empty());
-    EXPECT_EQ(shownFace(*control), -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.written);
+        const size_t cells = c.kept == 0 ? 4 : 8;
+        auto written = buttontest::shownButton(cursor, 1);
+        written->setStyle(c.written);
+        EXPECT_EQ(written->Style(), c.kept);
+        EXPECT_EQ(written->state().Frames.size(), cells);
+        EXPECT_EQ(shownFace(*written), 0);
+
+        PropertyBag bag;
+        bag.writeProperty(QStringLiteral("Style"), c.written, 0);
+        ButtonControl loaded(cursor);
+        loaded.readProperties(bag);
+        EXPECT_EQ(loaded.Style(), c.kept);
+        loaded.setBackPicture(Picture(solidStrip(10)));
+        EXPECT_EQ(loaded.state().Frames.size(), cells);
+    }
 }
 
 } // namespace

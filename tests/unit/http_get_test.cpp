@@ -227,6 +227,30 @@ TEST(HttpGet, Redirects_SixthIsRefused) {
     EXPECT_EQ(server.requests.back().target, "/hop/1");
 }
 
+TEST(HttpGet, Redirects_DoNotRestartTheRequestsTotalTime) {
+    // Every hop answers after 300 ms, well inside the silence limit: the
+    // chain of five takes 1.5 s in all.
+    struct Case {
+        int totalMs;
+        bool arrives;
+    };
+    for (const Case c : {Case{1000, false}, Case{5000, true}}) {
+        SCOPED_TRACE(testing::Message() << "total " << c.totalMs << " ms");
+        Server server([](const Request& request) {
+            Reply reply = redirectChain(request);
+            reply.delayMs = 300;
+            return reply;
+        });
+        Log log;
+        platform::HttpLimits limits;
+        limits.totalTimeoutMs = c.totalMs;
+        const net::ByteArray result =
+            net::httpGet(server.url("/hop/4"), 2048, httptest::recordingOpener(log, limits));
+        EXPECT_EQ(result.has_value(), c.arrives);
+        EXPECT_EQ(log.streamsOpen, 0);
+    }
+}
+
 TEST(HttpGet, UnreachableOrUnusableUrl_NeverDimensioned) {
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(httptest::refusedPort());
     for (const QString& url :

@@ -66,6 +66,7 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
 TEST(HttpPost, Failures_NeverDimensioned) {
     platform::HttpLimits limits;
     limits.readTimeoutMs = 300;
+    limits.totalTimeoutMs = 1000;
     {
         SCOPED_TRACE("refused port");
         Log log;
@@ -78,6 +79,18 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         httptest::Reply stalled = httptest::reply(httptest::pattern(100));
         stalled.stallBeforeHead = true;
         Server server([&](const Request&) { return stalled; });
+        Log log;
+        EXPECT_TRUE(net::isArrayEmpty(net::httpPost(
+            "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
+        EXPECT_EQ(log.sessionsOpen, 0);
+    }
+    {
+        // A byte every 50 ms never trips the 300 ms silence limit; the whole
+        // body would take 5 s, past the request's 1 s.
+        SCOPED_TRACE("trickling server");
+        httptest::Reply trickling = httptest::reply(httptest::pattern(100));
+        trickling.trickleMs = 50;
+        Server server([&](const Request&) { return trickling; });
         Log log;
         EXPECT_TRUE(net::isArrayEmpty(net::httpPost(
             "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));

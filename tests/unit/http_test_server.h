@@ -32,6 +32,8 @@ struct Reply {
     qint64 sendOnly = -1;        // send only this many body bytes
     bool stallAfterSend = false; // keep the connection open and silent
     bool stallBeforeHead = false;
+    int delayMs = 0;   // wait this long before the head
+    int trickleMs = 0; // send the body one byte at a time, this far apart
 };
 
 inline Reply reply(const QByteArray& body, bool withLength = true, int status = 200) {
@@ -104,11 +106,40 @@ private:
         if (reply.stallBeforeHead) {
             return;
         }
+        if (reply.delayMs > 0) {
+            Reply now = reply;
+            now.delayMs = 0;
+            QTimer::singleShot(reply.delayMs, socket, [socket, now] { send(socket, now); });
+            return;
+        }
         socket->write(reply.head + "\r\n\r\n");
-        socket->write(reply.sendOnly < 0 ? reply.body : reply.body.left(reply.sendOnly));
+        const QByteArray body = reply.sendOnly < 0 ? reply.body : reply.body.left(reply.sendOnly);
+        if (reply.trickleMs > 0) {
+            trickle(socket, body, reply.stallAfterSend, reply.trickleMs);
+            return;
+        }
+        socket->write(body);
         if (!reply.stallAfterSend) {
             socket->disconnectFromHost();
         }
+    }
+
+    static void trickle(QTcpSocket* socket, const QByteArray& body, bool stallAfterSend,
+                        int intervalMs) {
+        auto* timer = new QTimer(socket);
+        timer->setInterval(intervalMs);
+        QObject::connect(timer, &QTimer::timeout, socket,
+                         [socket, timer, body, stallAfterSend, sent = qsizetype(0)]() mutable {
+                             if (sent < body.size()) {
+                                 socket->write(body.mid(sent++, 1));
+                                 return;
+                             }
+                             timer->stop();
+                             if (!stallAfterSend) {
+                                 socket->disconnectFromHost();
+                             }
+                         });
+        timer->start();
     }
 
     std::function<Reply(const Request&)> m_handler;

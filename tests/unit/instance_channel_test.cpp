@@ -54,11 +54,35 @@ TEST_F(InstanceChannelTest, SecondStart_HandsEachRequestToTheFirst) {
     InstanceChannel first(folder.path());
     ASSERT_EQ(first.claim(InstanceRequest::Raise), Role::Primary);
     QSignalSpy spy(&first, &InstanceChannel::requested);
-    for (const InstanceRequest request : {InstanceRequest::Raise, InstanceRequest::Capture}) {
+    // A raise carries the desktop's activation token when it is a valid one.
+    const QString longest(255, QLatin1Char('t'));
+    const struct {
+        InstanceRequest request;
+        QString token;
+        QString arrives;
+    } cases[] = {
+        {InstanceRequest::Raise, {}, {}},
+        {InstanceRequest::Capture, {}, {}},
+        {InstanceRequest::Raise, QStringLiteral("0f3c9a7e21b84d6c"),
+         QStringLiteral("0f3c9a7e21b84d6c")},
+        {InstanceRequest::Raise, QStringLiteral("gnome-shell/zelcap/1234-5-host_TIME42"),
+         QStringLiteral("gnome-shell/zelcap/1234-5-host_TIME42")},
+        {InstanceRequest::Raise, longest, longest},
+        // Not tokens: the raise goes alone.
+        {InstanceRequest::Raise, longest + QLatin1Char('t'), {}},
+        {InstanceRequest::Raise, QStringLiteral("two words"), {}},
+        {InstanceRequest::Raise, QStringLiteral("line\nbreak"), {}},
+        {InstanceRequest::Raise, QStringLiteral("caf\u00e9"), {}},
+        // A capture opens an overlay; it has no window to bring forward.
+        {InstanceRequest::Capture, QStringLiteral("0f3c9a7e21b84d6c"), {}},
+    };
+    for (const auto& c : cases) {
         InstanceChannel later(folder.path());
-        EXPECT_EQ(later.claim(request), Role::Delivered);
-        ASSERT_TRUE(spy.wait(5000));
-        EXPECT_EQ(spy.takeFirst().at(0).value<InstanceRequest>(), request);
+        EXPECT_EQ(later.claim(c.request, c.token), Role::Delivered);
+        ASSERT_TRUE(spy.wait(5000)) << qPrintable(c.token);
+        const QList<QVariant> arrived = spy.takeFirst();
+        EXPECT_EQ(arrived.at(0).value<InstanceRequest>(), c.request) << qPrintable(c.token);
+        EXPECT_EQ(arrived.at(1).toString(), c.arrives) << qPrintable(c.token);
     }
 }
 
@@ -96,6 +120,13 @@ TEST_F(InstanceChannelTest, GarbageAndOversizedMessages_AreIgnored) {
         QByteArray("\0zelcap capture\n", 16),
         QByteArray("zelcap capture") + QByteArray(200, ' ') + "\n",
         QByteArray(1 << 20, 'z'),
+        // Raises whose token is no token are not acted on at all.
+        QByteArray("zelcap raise \n"),
+        QByteArray("zelcap raise two words\n"),
+        QByteArray("zelcap raise tab\there\n"),
+        QByteArray("zelcap raise caf\xc3\xa9\n"),
+        QByteArray("zelcap raise ") + QByteArray(256, 't') + "\n",
+        QByteArray("zelcap capture 0f3c9a7e\n"),
     };
     for (const QByteArray& bytes : garbage) {
         sendRaw(first.socketPath(), bytes);

@@ -96,13 +96,14 @@ TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
         const OverlayDriver::Preparation& layout;
         QPointF to;
         QPointF topLeft;
+        const char* label; // the second monitor's pixels are half the size
     } cases[] = {
-        {"free", oneMonitor, {140, 150}, {120, 140}},
-        {"left and top edge", oneMonitor, {10, 5}, {0, 0}},
-        {"right and bottom edge", oneMonitor, {700, 600}, {590, 450}},
-        {"free, second monitor", secondOfTwo, {140, 150}, {120, 140}},
-        {"left and top edge, second monitor", secondOfTwo, {10, 5}, {0, 0}},
-        {"right and bottom edge, second monitor", secondOfTwo, {700, 600}, {350, 270}},
+        {"free", oneMonitor, {140, 150}, {120, 140}, "50x30"},
+        {"left and top edge", oneMonitor, {10, 5}, {0, 0}, "50x30"},
+        {"right and bottom edge", oneMonitor, {700, 600}, {590, 450}, "50x30"},
+        {"free, second monitor", secondOfTwo, {140, 150}, {120, 140}, "100x60"},
+        {"left and top edge, second monitor", secondOfTwo, {10, 5}, {0, 0}, "100x60"},
+        {"right and bottom edge, second monitor", secondOfTwo, {700, 600}, {350, 270}, "100x60"},
     };
     for (const auto& c : cases) {
         OverlayDriver d(firstPicture(), c.layout);
@@ -111,7 +112,7 @@ TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
         EXPECT_EQ(d.region(), QRectF(c.topLeft, QSizeF(50, 30))) << c.name;
         EXPECT_EQ(d.controls().sizeLabel.left(), c.topLeft.x() + 2) << c.name;
         EXPECT_EQ(d.controls().colorLabel.top(), c.topLeft.y() + 21) << c.name;
-        EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30")) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.caption(), QString::fromLatin1(c.label)) << c.name;
         EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
         EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
         d.release(c.to);
@@ -166,7 +167,7 @@ TEST(Monitors, MonitorRemoved_ClosesOnlyTheOverlayOnIt) {
     QPointer<capture::CaptureOverlay> onSecond = new capture::CaptureOverlay(fake.services);
     ASSERT_EQ(onSecond->monitor(), kSecond);
     // A region copied on the second before its monitor goes stays copied.
-    onSecond->copyRectToClipboard(0, 0, 10, 10);
+    onSecond->copyRectToClipboard(QRect(0, 0, 20, 20)); // its own pixels, at a ratio of 2
 
     // Resized: both stay open, each with the picture it froze.
     fake.monitors.setMonitors({kFirst, {kSecond.name, QRect(640, 0, 320, 240), 2.0}});

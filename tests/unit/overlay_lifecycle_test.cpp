@@ -66,7 +66,7 @@ TEST_F(OverlayLifecycle, OtherKeys_LeaveOverlayOpen) {
 
 struct CopyCase {
     const char* name;
-    QRect rect; // left, top, width, height in overlay pixels
+    QRect rect; // left, top, width, height in the picture's pixels
 };
 
 TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
@@ -78,8 +78,7 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnThe
     QPointer<CaptureOverlay> overlay = openOverlay();
     const QImage screen = fake.screen.picture();
     for (const auto& c : cases) {
-        overlay->copyRectToClipboard(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
-                                     c.rect.top() + c.rect.height());
+        overlay->copyRectToClipboard(c.rect);
         const QImage copied = fake.clipboard.image();
         ASSERT_EQ(copied.size(), c.rect.size()) << c.name;
         EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), screen.copy(c.rect)) << c.name;
@@ -91,7 +90,7 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnThe
 TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     fake.clipboard.setImage(fakes::noisyPicture(4, 4));
-    overlay->copyRectToClipboard(30, 40, 30, 90);
+    overlay->copyRectToClipboard(QRect(30, 40, 0, 50));
     EXPECT_TRUE(fake.clipboard.image().isNull());
     overlay->close();
     flushDeletes();
@@ -101,7 +100,7 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
     controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
-    overlay->copyRectToClipboard(0, 0, 10, 10);
+    overlay->copyRectToClipboard(QRect(0, 0, 10, 10));
     controls.forEachWindowless(
         [](platform::WindowlessControl& control) { EXPECT_FALSE(control.visible()); });
     overlay->close();
@@ -115,7 +114,7 @@ TEST(OverlayHighDpi, CopyRectToClipboard_CopiesAtFullDeviceResolution) {
     QPointer<CaptureOverlay> overlay = new CaptureOverlay(fake.services);
     // The overlay works in logical pixels, half the device size.
     EXPECT_EQ(overlay->size(), QSize(320, 200));
-    overlay->copyRectToClipboard(10, 20, 60, 45);
+    overlay->copyRectToClipboard(QRect(20, 40, 100, 50));
     QImage expected = device.copy(QRect(20, 40, 100, 50));
     expected.setDevicePixelRatio(1.0);
     EXPECT_EQ(fake.clipboard.image(), expected);

@@ -41,6 +41,50 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
     EXPECT_FALSE(QFile::exists(portal.screenshotFile));
 }
 
+TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
+    // Two outputs, the second smaller and lower, the desktop at (-10, 0):
+    // the portal's picture is their bounding box.
+    const platform::Monitor first{QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0};
+    const platform::Monitor second{QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0};
+    platform::FixedMonitorLayout layout({first, second});
+    fakes::FakePortal portal(desktop);
+    portal.screenshot = fakes::noisyPicture(64, 30);
+    const struct {
+        const char* name;
+        QString found;
+        platform::Monitor expected;
+        QRect cut;
+    } cases[] = {
+        {"the second output", QStringLiteral("second"), second, QRect(40, 12, 24, 18)},
+        {"the first output", QStringLiteral("first"), first, QRect(0, 0, 40, 30)},
+        {"nothing known: the primary", QString(), first, QRect(0, 0, 40, 30)},
+        {"an output gone since", QStringLiteral("gone"), first, QRect(0, 0, 40, 30)},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        platform::PortalScreenGrabber grabber(program, 5000, [&] {
+            ++asked;
+            // The shot is taken before the probe window shows.
+            EXPECT_EQ(portal.screenshotOptions.size(), static_cast<size_t>(asked)) << c.name;
+            return c.found;
+        });
+        // Qt's pointer is stale in a Wayland session and is not used.
+        const platform::FrozenMonitor frozen = grabber.grabWorkingMonitor(layout, QPoint(40, 20));
+        EXPECT_EQ(asked, 1) << c.name;
+        EXPECT_EQ(frozen.monitor, c.expected) << c.name;
+        EXPECT_EQ(frozen.picture, portal.screenshot.copy(c.cut)) << c.name;
+        portal.screenshotOptions.clear();
+    }
+    // One output: nothing to find.
+    platform::PortalScreenGrabber grabber(program, 5000, [] {
+        ADD_FAILURE() << "probed with one output";
+        return QString();
+    });
+    const platform::FrozenMonitor only =
+        grabber.grabWorkingMonitor(platform::FixedMonitorLayout({first}), QPoint());
+    EXPECT_EQ(only.picture, portal.screenshot);
+}
+
 TEST_F(PortalTest, Arming_AsksForOnePictureWhileTheWindowHasTheFocus) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(8, 8);

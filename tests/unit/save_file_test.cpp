@@ -97,8 +97,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_overlay = new CaptureOverlay(m_fake.services);
-        m_copy = m_overlay->copyRectToClipboard(kRegion.left(), kRegion.top(), kRegion.right() + 1,
-                                                kRegion.bottom() + 1);
+        m_copy = m_overlay->copyRectToClipboard(kRegion);
         ASSERT_EQ(m_fake.clipboard.image(), expectedRegion());
         m_fake.pointer.history.clear();
     }

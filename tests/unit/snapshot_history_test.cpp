@@ -248,7 +248,7 @@ TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelRe
     history().undo();
 
     const QImage expected = drawn(frozen, kA);
-    m_overlay->copyRectToClipboard(4, 4, 30, 20);
+    m_overlay->copyRectToClipboard(QRect(8, 8, 52, 32));
     QImage region = expected.copy(8, 8, 52, 32);
     region.setDevicePixelRatio(1.0);
     EXPECT_TRUE(samePicture(m_services.clipboard.image(), region));

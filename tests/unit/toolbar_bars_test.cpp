@@ -117,13 +117,21 @@ TEST_F(Bars, PropertyBar_LayoutDependsOnTool) {
 }
 
 TEST_F(Bars, PropertyBar_GoesAboveToolbarWithoutRoomBelow) {
+    // The bar needs 3 + 37 1/3 px under the toolbar: 41 px are enough, 40 are
+    // not, although the widget itself is 37 whole pixels high.
     const int screenHeight = overlay->height();
-    toolbar().move(10, screenHeight - 26 - 3 - 37); // exactly enough room
-    click(kEllipse);
-    EXPECT_EQ(propertyBar().y(), screenHeight - 37);
-    toolbar().move(10, screenHeight - 26 - 3 - 36);
-    click(kRectangle);
-    EXPECT_EQ(propertyBar().y(), screenHeight - 26 - 3 - 36 - 37 - 3);
+    struct Case {
+        int roomBelowToolbar;
+        bool below;
+    };
+    for (const Case c : {Case{41, true}, Case{40, false}, Case{39, false}}) {
+        SCOPED_TRACE(testing::Message() << c.roomBelowToolbar << " px under the toolbar");
+        const int toolbarTop = screenHeight - 26 - c.roomBelowToolbar;
+        toolbar().move(10, toolbarTop);
+        propertyBar().hide();
+        click(kEllipse);
+        EXPECT_EQ(propertyBar().y(), c.below ? toolbarTop + 26 + 3 : toolbarTop - 37 - 3);
+    }
 }
 
 TEST_F(Bars, Palette_ReleaseWithAnyButtonSetsColour) {

@@ -34,6 +34,11 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
         {"no version", pageWithTitle("---x"), newVersion("")},
         {"leading space", pageWithTitle(" 1.0.0---x"), newVersion(" 1.0.0")},
         {"version in UTF-8", pageWithTitle("测试版---x"), newVersion(QStringLiteral("测试版"))},
+        {"long version, cut to 64 characters", pageWithTitle(QByteArray(100, '9') + "---x"),
+         newVersion(QString(64, u'9'))},
+        {"character outside the basic plane kept whole at the cut",
+         pageWithTitle(QByteArray(63, 'a') + "😀b---x"),
+         newVersion(QString(63, u'a') + QStringLiteral("😀"))},
         {"no separator", pageWithTitle("1.0.0"), kFailure},
         {"capital tag", "<html><head><TITLE>1.0.0---x</TITLE></head></html>", kFailure},
         {"no title", "<html><body>1.0.0---x</body></html>", kFailure},
@@ -55,6 +60,50 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
             EXPECT_EQ(messages.shown[0].text, c.box->text);
             EXPECT_EQ(messages.shown[0].style, c.box->style);
             EXPECT_EQ(messages.shown[0].title, c.box->title);
+        }
+    }
+}
+
+TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
+    // One byte every 40 ms never trips the 10 s silence limit; the page
+    // would take about 4 s in all and then need no box at all.
+    httptest::Reply trickling = httptest::reply(pageWithTitle("1.0.0---"));
+    trickling.trickleMs = 40;
+    httptest::Server server([&](const httptest::Request&) { return trickling; });
+    platform::HttpLimits limits = net::versionPageLimits();
+    limits.totalTimeoutMs = 1000;
+    fakes::MessageBoxes messages;
+    net::checkVersion(messages, server.url("/version.html"),
+                      platform::networkSessionOpener(limits));
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, kFailure.text);
+    EXPECT_EQ(messages.shown[0].style, kFailure.style);
+}
+
+TEST(CheckVersion, PageOver1MiB_GetsTheFailureBox) {
+    struct Case {
+        const char* name;
+        qsizetype size;
+        bool withLength;
+        std::optional<fakes::ShownMessage> box;
+    };
+    const Case cases[] = {
+        {"1 MiB with its length", 1024 * 1024, true, std::nullopt},
+        {"1 MiB and a byte with its length", 1024 * 1024 + 1, true, kFailure},
+        {"1 MiB and a byte until the end", 1024 * 1024 + 1, false, kFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray page = pageWithTitle("1.0.0---");
+        page.append(c.size - page.size(), ' ');
+        httptest::Server server(
+            [&](const httptest::Request&) { return httptest::reply(page, c.withLength); });
+        fakes::MessageBoxes messages;
+        net::checkVersion(messages, server.url("/version.html"));
+        ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(messages.shown[0].text, c.box->text);
         }
     }
 }
