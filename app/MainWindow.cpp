@@ -171,8 +171,17 @@ void MainWindow::Tray_Click(platform::TrayClick click) {
     switch (click) {
     case platform::TrayClick::Left:
         if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
-            setWindowState(windowState() | Qt::WindowMinimized);
-            hideToTray();
+            if (m_tray->hostAvailable()) {
+                // Straight to the tray, with no minimise request first. For
+                // that request Qt's X11 backend marks the window iconic in its
+                // WM hints; when the window manager reports the hidden window
+                // normal again, nothing clears the mark, so the next show maps
+                // the window minimised and it went straight back to the tray:
+                // the click that should bring it back was lost.
+                hideToTray();
+            } else {
+                setWindowState(windowState() | Qt::WindowMinimized);
+            }
         } else {
             showNormal();
             raise();

@@ -99,7 +99,9 @@ TEST_F(MainWindowTest, Hotkey_OpensOneOverlayPerPressOnlyWhileArmed) {
 TEST_F(MainWindowTest, TrayLeftClick_HidesThenRestoresTheWindow) {
     m_tray->press(platform::TrayClick::Left);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    // Hidden without being minimised: on X11 a minimise request leaves the
+    // window marked iconic, and a later show could map it minimised.
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
     m_tray->press(platform::TrayClick::Left);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
@@ -134,6 +136,11 @@ TEST_F(MainWindowTest, Minimising_HidesTheWindowToTheTray) {
 TEST_F(MainWindowTest, Minimising_WithNoTrayHost_StaysMinimisedInTheTaskbar) {
     m_tray->hostRuns = false;
     window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    // A click on an icon the host has just let go of does the same.
+    window->showNormal();
+    m_tray->press(platform::TrayClick::Left);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
 }

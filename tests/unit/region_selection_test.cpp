@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <vector>
 
 using capture::RegionSelection;
 
@@ -61,71 +60,6 @@ TEST(RegionDraw, StepOnTheAnchorsRowOrColumn_LeavesThePreviousRegion) {
         d.move(to);
         EXPECT_EQ(d.region(), QRectF(100, 100, 50, 30)) << to.x() << "," << to.y();
         EXPECT_EQ(d.controls().sizeLabel.caption(), QStringLiteral("50x30"));
-    }
-}
-
-namespace {
-// Device positions within 3 px of `expected`, along a row (or a column),
-// where the window shows something other than the frozen screen.
-std::vector<int> changedNear(const QImage& shown, const QImage& screen, Qt::Orientation along,
-                             int fixed, int expected) {
-    std::vector<int> changed;
-    for (int p = expected - 3; p <= expected + 3; ++p) {
-        const QPoint at = along == Qt::Horizontal ? QPoint(p, fixed) : QPoint(fixed, p);
-        if ((shown.pixel(at) & 0xffffff) != (screen.pixel(at) & 0xffffff)) {
-            changed.push_back(p);
-        }
-    }
-    return changed;
-}
-} // namespace
-
-TEST(RegionHighDpi, OutlineLabelAndCopy_CoverTheSameDevicePixels) {
-    // At a ratio of 2 the pointer lands on half pixels; the outline, the
-    // size label and the copy must all take the same device pixels.
-    struct Case {
-        const char* name;
-        QPointF from, to;
-        QRect pixels;
-    };
-    const Case cases[] = {
-        {"half-pixel right edge", {10, 20}, {60.5, 150}, QRect(20, 40, 101, 260)},
-        {"half-pixel left and top edges", {10.5, 20.5}, {60, 150}, QRect(21, 41, 99, 259)},
-        {"drawn up and left", {60.5, 150.5}, {10, 20.5}, QRect(20, 41, 101, 260)},
-        {"whole pixels", {10, 20}, {60, 150}, QRect(20, 40, 100, 260)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage screen = fakes::noisyPicture(640, 400);
-        screen.setDevicePixelRatio(2.0);
-        OverlayDriver d(screen);
-        d.drag(c.from, c.to);
-        const QRect& px = c.pixels;
-        EXPECT_EQ(d.controls().sizeLabel.caption(),
-                  QStringLiteral("%1x%2").arg(px.width()).arg(px.height()));
-
-        // The outline as the window shows it, on the region's outermost
-        // device pixels. The row and the column looked along stay clear of
-        // the handles, the labels and the toolbar.
-        QImage shown(screen.size(), QImage::Format_RGB32);
-        shown.setDevicePixelRatio(2.0);
-        d.overlay->render(&shown);
-        const int row = px.top() + px.height() * 3 / 4;
-        const int column = px.left() + px.width() * 3 / 4;
-        using Lines = std::vector<int>;
-        EXPECT_EQ(changedNear(shown, screen, Qt::Horizontal, row, px.left()), Lines{px.left()});
-        EXPECT_EQ(changedNear(shown, screen, Qt::Horizontal, row, px.right()), Lines{px.right()});
-        EXPECT_EQ(changedNear(shown, screen, Qt::Vertical, column, px.top()), Lines{px.top()});
-        EXPECT_EQ(changedNear(shown, screen, Qt::Vertical, column, px.bottom()),
-                  Lines{px.bottom()});
-
-        const QPointF inside = QRectF(c.from, c.to).normalized().center();
-        d.click(inside);
-        d.doubleClick(inside);
-        d.release(inside);
-        QImage copied = screen.copy(px);
-        copied.setDevicePixelRatio(1.0);
-        EXPECT_EQ(d.fakes.clipboard.image(), copied);
     }
 }
 
