@@ -1,8 +1,10 @@
 // Encoding time and file size of each save format on the reference desktops,
 // beside Qt's default PNG writer. Targets: our PNG at most 60 % of Qt's
 // default time with a file at most 10 % larger; GIF at most 500 ms at
-// 1920 x 1080.
+// 1920 x 1080. Also what the clipboard pays to hold a copied region packed:
+// the time to pack and to unpack it, and the bytes it keeps.
 #include "platform/ImageEncoders.h"
+#include "platform/PackedPicture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -63,6 +65,39 @@ void BM_Encode(benchmark::State& state, const char* picture, platform::ImageForm
     });
 }
 
+// The region the peer bench copies: 50 % x 55 % of the screen, from 20 %.
+QImage copiedRegion(const char* picture) {
+    const QImage& image = desktop(picture);
+    return image.copy(image.width() / 5, image.height() / 5, image.width() / 2,
+                      image.height() * 55 / 100);
+}
+
+void BM_PackRegion(benchmark::State& state, const char* picture) {
+    const QImage region = copiedRegion(picture);
+    if (region.isNull()) {
+        state.SkipWithError("reference picture missing");
+        return;
+    }
+    qsizetype held = 0;
+    for (auto _ : state) {
+        const platform::PackedPicture packed(region);
+        held = packed.heldBytes();
+    }
+    state.counters["held_bytes"] = static_cast<double>(held);
+    state.counters["pixel_bytes"] = static_cast<double>(region.sizeInBytes());
+}
+
+void BM_UnpackRegion(benchmark::State& state, const char* picture) {
+    const platform::PackedPicture packed(copiedRegion(picture));
+    if (packed.isNull()) {
+        state.SkipWithError("reference picture missing");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(packed.unpacked());
+    }
+}
+
 using platform::ImageFormat;
 constexpr const char* kFullHd = "desktop-1920x1080.png";
 constexpr const char* kUhd = "desktop-3840x2160.png";
@@ -90,4 +125,8 @@ constexpr const char* kUhd = "desktop-3840x2160.png";
         ->MeasureProcessCPUTime()
 
 ZELCAP_ENCODE_BENCH(kFullHd, 1920x1080);
+BENCHMARK_CAPTURE(BM_PackRegion, 1920x1080, kFullHd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackRegion, 3840x2160, kUhd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnpackRegion, 1920x1080, kFullHd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnpackRegion, 3840x2160, kUhd)->Unit(benchmark::kMillisecond);
 ZELCAP_ENCODE_BENCH(kUhd, 3840x2160);

@@ -75,7 +75,7 @@ struct Overlay {
     explicit Overlay(const QImage& screenPicture)
         : services(screenPicture),
           window(std::make_unique<capture::CaptureOverlay>(services.services)) {
-        window->surface().setAutoRedraw(true);
+        window->surface().setMode(platform::DrawingMode::Retained);
     }
     void draw(const std::string& figure, QPoint at, double scale, QColor colour) {
         const QRect bounds(QPoint(0, 0), window->surface().logicalSize());
@@ -104,7 +104,7 @@ void BM_Commit(benchmark::State& state, std::string pictureName, std::string fig
     for (auto _ : state) {
         state.PauseTiming();
         overlay.window->history().cutBack();
-        overlay.window->surface().setPicture(picture);
+        overlay.window->surface().setBackground(picture);
         overlay.draw(figure, figurePlace(picture), scaleOf(picture), Qt::red);
         state.ResumeTiming();
         overlay.window->history().record();
@@ -208,7 +208,7 @@ void BM_HundredAnnotations(benchmark::State& state, std::string pictureName, boo
             if (withHistory) {
                 overlay.window->history().record();
             } else {
-                overlay.window->surface().pictureFromImage();
+                overlay.window->surface().commitDrawing();
             }
             lastCommit =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -38,7 +38,7 @@ void Annotation::Form_MouseDown(const MouseArgs& args) {
     }
     auto& state = m_context.state;
     state.Drawing = true;
-    m_context.surface.setAutoRedraw(false);
+    m_context.surface.setMode(platform::DrawingMode::Preview);
     state.ShapeStartX = args.X;
     state.ShapeStartY = args.Y;
 }
@@ -48,7 +48,7 @@ void Annotation::Form_MouseMove(const MouseArgs& args) {
         return;
     }
     auto& surface = m_context.surface;
-    surface.cls();
+    surface.clear();
     const AnnotationFigure figure = figureTo(endPoint(args.X, args.Y));
     if (!figure.drawsNothing()) {
         surface.draw(figure.bounds, figure.draw);
@@ -58,8 +58,8 @@ void Annotation::Form_MouseMove(const MouseArgs& args) {
 void Annotation::Form_MouseUp(const MouseArgs& args) {
     auto& state = m_context.state;
     auto& surface = m_context.surface;
-    surface.setAutoRedraw(true);
-    surface.cls();
+    surface.setMode(platform::DrawingMode::Retained);
+    surface.clear();
     if (state.SelectedTool == Tool::Text) {
         if (!textStep(args.X, args.Y)) {
             return; // the box has just opened: nothing to commit yet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FormSurface.h"
+#include "platform/DrawingSurface.h"
 #include "platform/Units.h"
 
 #include <QColor>
@@ -15,7 +15,7 @@ namespace capture {
 // the logical pixels it may touch, so a preview step repaints only those.
 struct AnnotationFigure {
     QRect bounds;
-    platform::FormSurface::DrawOp draw;
+    platform::DrawingSurface::DrawOp draw;
 
     bool drawsNothing() const { return !draw || bounds.isEmpty(); }
 };

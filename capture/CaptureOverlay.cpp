@@ -61,8 +61,8 @@ CaptureOverlay::~CaptureOverlay() {
 
 void CaptureOverlay::createControls() {
     auto invalidate = [this](const QRect& area) { update(area); };
-    m_controls.forEachWindowless(
-        [&](platform::WindowlessControl& control) { control.setInvalidate(invalidate); });
+    m_controls.forEachPainted(
+        [&](platform::PaintedControl& control) { control.setInvalidate(invalidate); });
     // The outline is one pixel wide: repainting the whole rectangle it
     // encloses would cost a full-screen repaint per drag step on a large
     // region; four strips 4 px wide hold its edges wherever the rounding of
@@ -78,16 +78,16 @@ void CaptureOverlay::createControls() {
         update(QRect(area.left(), area.top() + edge, edge, area.height() - 2 * edge));
         update(QRect(area.right() - edge + 1, area.top() + edge, edge, area.height() - 2 * edge));
     });
-    m_controls.regionOutline.setBorderColor(kRegionColor);
+    m_controls.regionOutline.setColor(kRegionColor);
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPointSizeF(10.5);
     for (auto* label : {&m_controls.sizeLabel, &m_controls.colorLabel}) {
-        label->setForeColor(kRegionColor);
+        label->setColor(kRegionColor);
         label->setFont(labelFont);
     }
-    m_controls.sizeLabel.setCaption(QStringLiteral("宽X高"));
+    m_controls.sizeLabel.setText(QStringLiteral("宽X高"));
     m_controls.sizeLabel.move(0, 0, kSizeLabelWidth, kLabelHeight);
-    m_controls.colorLabel.setCaption(QStringLiteral("Label2"));
+    m_controls.colorLabel.setText(QStringLiteral("Label2"));
     m_controls.colorLabel.move(0, 0, kColorLabelWidth, kLabelHeight);
     for (auto& handle : m_controls.handleBoxes) {
         handle.setColor(kRegionColor);
@@ -106,16 +106,16 @@ void CaptureOverlay::Form_Load() {
     m_controls.toolbar.move(m_controls.toolbar.x(), -m_controls.toolbar.height());
     m_controls.toolbar.hide();
     // Committed annotations go into the backing image and stay.
-    m_surface.setAutoRedraw(true);
+    m_surface.setMode(platform::DrawingMode::Retained);
     // Crosshair for drawing out the region.
     m_services.pointer.set(platform::Crosshair);
-    // The frozen screen becomes the backing image and the background.
+    // The frozen screen becomes the retained image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
     // The screen is the monitor the user is looking at.
     platform::FrozenMonitor frozen =
         m_services.screen.grabWorkingMonitor(m_services.monitors, m_services.cursor.position());
     m_monitor = std::move(frozen.monitor);
-    m_surface.setPicture(std::move(frozen.picture));
+    m_surface.setBackground(std::move(frozen.picture));
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
@@ -134,7 +134,7 @@ void CaptureOverlay::Form_Load() {
 void CaptureOverlay::present() {
     // The window system paints the frozen picture as soon as the window is
     // mapped; our own first paint follows one round trip later.
-    m_backdrop = m_services.screen.backdrop(*this, m_surface.picture());
+    m_backdrop = m_services.screen.backdrop(*this, m_surface.background());
     // A capture in progress is no task of its own: like the pinned windows it
     // stays out of the taskbar and the window switcher.
     platform::keepOutOfTaskbar(*this);
@@ -212,7 +212,7 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     m_surface.paint(painter, area);
-    m_controls.forEachWindowless([&](platform::WindowlessControl& control) {
+    m_controls.forEachPainted([&](platform::PaintedControl& control) {
         if (control.visible() && control.paintBounds().intersects(area)) {
             control.paint(painter);
         }

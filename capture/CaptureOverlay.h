@@ -7,7 +7,7 @@
 #include "capture/RegionSelection.h"
 #include "capture/ResizeHandles.h"
 #include "capture/SnapshotHistory.h"
-#include "platform/FormSurface.h"
+#include "platform/DrawingSurface.h"
 #include "platform/PlatformServices.h"
 
 #include <QWidget>
@@ -48,7 +48,7 @@ public:
     OverlayContext& context() { return m_context; }
     OverlayState& state() { return m_state; }
     OverlayControls& controls() { return m_controls; }
-    platform::FormSurface& surface() { return m_surface; }
+    platform::DrawingSurface& surface() { return m_surface; }
     SnapshotHistory& history() { return m_history; }
     ResizeHandles& handles() { return m_handles; }
 
@@ -81,7 +81,7 @@ private:
     void pickTool(ToolbarButton which, Tool tool);
     void undo();
     void saveAndExit();
-    // Which piece gets the mouse: the handles are windowless, so the
+    // Which piece gets the mouse: the handles are painted controls, so the
     // overlay finds the handle under a press itself; while a button is held
     // every event goes where the first press went, as with a real capture.
     enum class Receiver { None, Form, Handle };
@@ -92,7 +92,7 @@ private:
     platform::Monitor m_monitor;
     OverlayState m_state;
     OverlayControls m_controls;
-    platform::FormSurface m_surface;
+    platform::DrawingSurface m_surface;
     OverlayContext m_context;
     SnapshotHistory m_history;
     Annotation m_annotation;

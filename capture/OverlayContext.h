@@ -2,7 +2,7 @@
 
 #include "capture/OverlayControls.h"
 #include "capture/OverlayState.h"
-#include "platform/FormSurface.h"
+#include "platform/DrawingSurface.h"
 #include "platform/PlatformServices.h"
 
 #include <QSizeF>
@@ -17,7 +17,7 @@ namespace capture {
 struct OverlayContext {
     OverlayState& state;
     OverlayControls& controls;
-    platform::FormSurface& surface;
+    platform::DrawingSurface& surface;
     platform::PlatformServices& services;
     // Screen size in the overlay's pixels (SW x SH).
     QSizeF screenSize;

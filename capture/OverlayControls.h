@@ -2,7 +2,7 @@
 
 #include "capture/PropertyBar.h"
 #include "capture/Toolbar.h"
-#include "platform/WindowlessControls.h"
+#include "platform/PaintedControls.h"
 
 #include <QLineEdit>
 #include <array>
@@ -18,15 +18,15 @@ struct OverlayControls {
     OverlayControls(QWidget* overlay, platform::MousePointer& pointer)
         : toolbar(pointer, overlay), propertyBar(pointer, overlay), textEdit(overlay) {}
 
-    platform::ShapeControl regionOutline;              // the region
-    platform::LabelControl sizeLabel;                  // size label, "320x200"
-    platform::LabelControl colorLabel;                 // colour label, "RGB(255,255,255)"
-    std::array<platform::BlockControl, 8> handleBoxes; // resize handles
+    platform::OutlineBox regionOutline;             // the region
+    platform::PaintedLabel sizeLabel;               // size label, "320x200"
+    platform::PaintedLabel colorLabel;              // colour label, "RGB(255,255,255)"
+    std::array<platform::FilledBox, 8> handleBoxes; // resize handles
     Toolbar toolbar;
     PropertyBar propertyBar;
     QLineEdit textEdit; // text entry of a text annotation
 
-    template <typename F> void forEachWindowless(F&& f) {
+    template <typename F> void forEachPainted(F&& f) {
         f(regionOutline);
         f(sizeLabel);
         f(colorLabel);

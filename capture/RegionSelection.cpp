@@ -40,7 +40,7 @@ void RegionSelection::updateColorLabel(const MouseArgs& args) {
     // The backing image holds the frozen screen and the committed
     // annotations only; the outline, the labels and the handles are painted
     // over it and never read back.
-    m_context.controls.colorLabel.setCaption(
+    m_context.controls.colorLabel.setText(
         colorText(m_context.surface.pixel(platform::cint(args.X), platform::cint(args.Y))));
 }
 
@@ -100,7 +100,7 @@ void RegionSelection::dragStep(const MouseArgs& args) {
         }
         const QString size = regionSizeText(m_context);
         placeLabels(controls, shape.left(), shape.top());
-        controls.sizeLabel.setCaption(size);
+        controls.sizeLabel.setText(size);
         m_context.services.pointer.set(platform::Crosshair);
     }
     m_handles.ImageMove();

@@ -132,7 +132,7 @@ void ResizeHandles::Handle_MouseMove(int Index, const MouseArgs&) {
         shape.move(r.left, r.top, r.width, r.height);
     }
     ImageMove();
-    controls.sizeLabel.setCaption(regionSizeText(m_context));
+    controls.sizeLabel.setText(regionSizeText(m_context));
     placeLabels(controls, shape.left(), shape.top());
     state.SelStartX = shape.left();
     state.SelStartY = shape.top();

@@ -26,7 +26,7 @@ void SnapshotHistory::storeFirst() {
     // Shares the picture, so only a header is written; there is nothing
     // that could fail short of a few bytes of memory.
     if (!state.Snapshotter->write(state.History[slot(state.HistoryPos)],
-                                  m_context.surface.picture())) {
+                                  m_context.surface.background())) {
         tellHistoryFull();
     }
     state.HistoryTop = 1;
@@ -34,14 +34,14 @@ void SnapshotHistory::storeFirst() {
 
 void SnapshotHistory::record() {
     auto& state = m_context.state;
-    m_context.surface.pictureFromImage();
+    m_context.surface.commitDrawing();
     if (!state.Snapshotter) {
         state.Snapshotter = std::make_unique<SnapshotStore>();
     }
     // The snapshot is made before the store changes, so that a failure
     // leaves the store as it was.
     QByteArray snapshot;
-    bool stored = state.Snapshotter->write(snapshot, m_context.surface.picture());
+    bool stored = state.Snapshotter->write(snapshot, m_context.surface.background());
     // A new change ends every line of redo above the current snapshot, stored
     // or not; shrinking frees their memory.
     state.History.resize(slot(state.HistoryPos) + 1);
@@ -111,7 +111,7 @@ bool SnapshotHistory::restore(int index) {
     if (picture.isNull()) {
         return false;
     }
-    m_context.surface.setPicture(picture);
+    m_context.surface.setBackground(picture);
     return true;
 }
 

@@ -72,7 +72,7 @@ public:
     QString Caption() const { return m_state.Caption; }
     void setCaption(const QString& caption);
     // What draws into the persistent backing image.
-    platform::FormSurface& hdc() { return m_surface.deviceContext(); }
+    platform::DrawingSurface& hdc() { return m_surface.deviceContext(); }
     // The persistent backing image.
     platform::Picture Image() const { return platform::Picture(m_surface.image()); }
 

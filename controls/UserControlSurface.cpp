@@ -48,7 +48,7 @@ UserControlSurface::UserControlSurface(QWidget& window)
     : m_window(window), m_backColor(fromQColor(window.palette().color(QPalette::Button))),
       m_foreColor(fromQColor(window.palette().color(QPalette::ButtonText))),
       m_maskColor(m_backColor) {
-    m_drawing.setAutoRedraw(true);
+    m_drawing.setMode(platform::DrawingMode::Retained);
     m_drawing.setInvalidate([this](const QRect& area) { m_window.update(area); });
 }
 
@@ -69,7 +69,7 @@ void UserControlSurface::cls() {
     } else {
         background.fill(platform::toQColor(m_backColor));
     }
-    m_drawing.setPicture(background);
+    m_drawing.setBackground(background);
     m_currentX = 0;
     m_currentY = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FormSurface.h"
+#include "platform/DrawingSurface.h"
 #include "platform/Picture.h"
 #include "platform/Units.h"
 
@@ -62,7 +62,7 @@ public:
     // The persistent backing image (the surface's Image), and the object
     // that draws into it (its device context).
     const QImage& image() const { return m_drawing.image(); }
-    platform::FormSurface& deviceContext() { return m_drawing; }
+    platform::DrawingSurface& deviceContext() { return m_drawing; }
 
     platform::Rgb backColor() const { return m_backColor; }
     void setBackColor(platform::Rgb color) { m_backColor = color; }
@@ -89,7 +89,7 @@ private:
     void updateWindowMask();
 
     QWidget& m_window;
-    platform::FormSurface m_drawing;
+    platform::DrawingSurface m_drawing;
     platform::Rgb m_backColor;
     platform::Rgb m_foreColor;
     platform::Rgb m_maskColor;

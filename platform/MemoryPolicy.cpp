@@ -1,5 +1,9 @@
 #include "platform/MemoryPolicy.h"
 
+// Any C library header defines __GLIBC__ on glibc; without one the checks
+// below see nothing and the policy silently compiles to nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -20,7 +20,7 @@ QByteArray encoded(const QImage& picture, const char* format, int quality) {
 
 } // namespace
 
-PictureMimeData::PictureMimeData(QImage picture) : m_picture(std::move(picture)) {}
+PictureMimeData::PictureMimeData(const QImage& picture) : m_picture(picture) {}
 
 QStringList PictureMimeData::formats() const {
     return {kQtImage, kPng, kBmp};
@@ -31,18 +31,17 @@ bool PictureMimeData::hasFormat(const QString& mimeType) const {
 }
 
 QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
+    const bool png = mimeType == kPng || mimeType == kQtImage;
+    if (!png && mimeType != kBmp) {
+        return {};
+    }
+    const QImage picture = m_picture.unpacked();
     if (mimeType == kQtImage && type.id() != QMetaType::QByteArray) {
-        return m_picture;
+        return picture;
     }
-    if (mimeType == kPng || mimeType == kQtImage) {
-        // Uncompressed: a paste arrives at once, and the bytes live only for
-        // the transfer.
-        return encoded(m_picture, "png", 100);
-    }
-    if (mimeType == kBmp) {
-        return encoded(m_picture, "bmp", -1);
-    }
-    return {};
+    // PNG uncompressed: a paste arrives at once, and the bytes live only for
+    // the transfer.
+    return png ? encoded(picture, "png", 100) : encoded(picture, "bmp", -1);
 }
 
 } // namespace platform

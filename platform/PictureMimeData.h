@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PackedPicture.h"
+
 #include <QImage>
 #include <QMimeData>
 
@@ -8,10 +10,11 @@ namespace platform {
 // Clipboard contents holding one picture. PNG and BMP are offered but
 // encoded only when another program asks for them: encoding them at every
 // copy would hold the picture three times over for as long as it stays on
-// the clipboard (three 9 MB copies for a 1920 x 1188 region).
+// the clipboard (three 9 MB copies for a 1920 x 1188 region). The one
+// picture is held packed, and every request gets a fresh copy of it.
 class PictureMimeData final : public QMimeData {
 public:
-    explicit PictureMimeData(QImage picture);
+    explicit PictureMimeData(const QImage& picture);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -20,7 +23,7 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    QImage m_picture;
+    PackedPicture m_picture;
 };
 
 } // namespace platform

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Windows and forms measure in twips: 15 to a pixel at the standard setting.
+// The button control keeps its sizes and positions in twips, 15 to a pixel
+// at the standard setting.
 inline constexpr int kTwipsPerPixel = 15;
 
 // Float-to-integer conversion as the program does it everywhere: the nearest

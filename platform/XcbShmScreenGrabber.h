@@ -23,6 +23,16 @@ class ShmSegmentPool;
 // mapped on both sides; a picture hands its segment back when it goes, and
 // the next grab reuses it. The spare is sized for the largest monitor, so a
 // grab of any of them finds it ready. Disarmed, nothing is kept.
+//
+// The spare is what most of the armed program's memory is (8 MB at
+// 1920 x 1080, 33 MB at 3840 x 2160), and it stays resident on purpose.
+// Keeping it attached but giving its pages back between grabs
+// (MADV_REMOVE) costs what a fresh segment costs, because the pages, not
+// the attachment, are what is slow to get: bench/probes/shm_refill_probe.c
+// on a loaded 2-core virtual machine measured a grab plus the first read
+// of its pixels at 0.5 ms and 4 ms with the pages ready, 110 ms and 410 ms
+// with them given back, where the whole overlay may take twice a bare Qt
+// grab plus 15 ms (about 40 ms and 130 ms there).
 class XcbShmScreenGrabber final : public ScreenGrabber {
 public:
     // Nothing when the display cannot do it (no MIT-SHM, a remote display,

@@ -33,7 +33,7 @@ TEST_F(Annotation, Rectangle_DraggedPastRegion_OutlineEndsOnRegionEdge) {
         p.fillRect(QRect(QPoint(right, 120), QPoint(right, bottom)), kRed);
     });
     EXPECT_EQ(countDifferences(picture(), expected), 0);
-    EXPECT_EQ(countDifferences(overlay->surface().picture(), expected), 0);
+    EXPECT_EQ(countDifferences(overlay->surface().background(), expected), 0);
     EXPECT_EQ(overlay->state().HistoryPos, 2);
     EXPECT_FALSE(overlay->state().Drawing);
     EXPECT_EQ(countDifferences(shown(), expected), 0) << "a preview was left behind";

@@ -65,7 +65,7 @@ TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
         EXPECT_EQ(d.state().CursorNow.x, 150) << i;
         EXPECT_EQ(d.state().SelStartX, e.left()) << i;
         EXPECT_EQ(d.state().SelStartY, e.top()) << i;
-        EXPECT_EQ(d.controls().sizeLabel.caption(),
+        EXPECT_EQ(d.controls().sizeLabel.text(),
                   capture::sizeText(static_cast<float>(e.width()), static_cast<float>(e.height())))
             << i;
         EXPECT_EQ(d.controls().sizeLabel.left(), e.left() + 2) << i;

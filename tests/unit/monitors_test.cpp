@@ -112,7 +112,7 @@ TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
         EXPECT_EQ(d.region(), QRectF(c.topLeft, QSizeF(50, 30))) << c.name;
         EXPECT_EQ(d.controls().sizeLabel.left(), c.topLeft.x() + 2) << c.name;
         EXPECT_EQ(d.controls().colorLabel.top(), c.topLeft.y() + 21) << c.name;
-        EXPECT_EQ(d.controls().sizeLabel.caption(), QString::fromLatin1(c.label)) << c.name;
+        EXPECT_EQ(d.controls().sizeLabel.text(), QString::fromLatin1(c.label)) << c.name;
         EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
         EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
         d.release(c.to);
@@ -146,7 +146,7 @@ TEST(Monitors, RegionAtTheSecondsBottomRight_KeepsBothBarsOnIt) {
 TEST(Monitors, CopyOnTheSecond_TakesItsDevicePixels) {
     OverlayDriver d(firstPicture(), twoMonitorsWithPointerAt(kOnSecond));
     d.move(QPointF(37, 42));
-    EXPECT_EQ(d.controls().colorLabel.caption(), colourCaption(secondPicture().pixel(74, 84)));
+    EXPECT_EQ(d.controls().colorLabel.text(), colourCaption(secondPicture().pixel(74, 84)));
     d.overlay->context().openPinnedWindow = [] {};
     d.drag(QPointF(100, 50), QPointF(180, 110));
     d.click(QPointF(130, 80));

@@ -57,7 +57,7 @@ TEST_F(OutsideRequestsTest, CaptureRequest_OpensTheFrozenScreenWhileDisarmed) {
     window->captureNow();
     const auto shown = overlaysShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->surface().picture(), fakes::noisyPicture(200, 120));
+    EXPECT_EQ(shown[0]->surface().background(), fakes::noisyPicture(200, 120));
     EXPECT_FALSE(window->settings().CaptureEnabled);
 }
 

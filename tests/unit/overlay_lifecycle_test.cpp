@@ -36,7 +36,7 @@ TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     EXPECT_EQ(state.HistoryTop, 1);
     EXPECT_EQ(fake.pointer.current(), 2);
     EXPECT_EQ(overlay->size(), QSize(320, 200));
-    EXPECT_EQ(overlay->surface().picture(), fake.screen.picture());
+    EXPECT_EQ(overlay->surface().background(), fake.screen.picture());
     auto& controls = overlay->controls();
     EXPECT_FALSE(controls.regionOutline.visible());
     EXPECT_FALSE(controls.sizeLabel.visible());
@@ -101,10 +101,10 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
 TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
-    controls.forEachWindowless([](platform::WindowlessControl& control) { control.show(); });
+    controls.forEachPainted([](platform::PaintedControl& control) { control.show(); });
     overlay->copyRectToClipboard(QRect(0, 0, 10, 10));
-    controls.forEachWindowless(
-        [](platform::WindowlessControl& control) { EXPECT_FALSE(control.visible()); });
+    controls.forEachPainted(
+        [](platform::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
     overlay->close();
     flushDeletes();
 }
@@ -160,7 +160,7 @@ TEST(OverlayHighDpi, RegionOutlineLabelAndCopy_CoverTheSameDevicePixels) {
         OverlayDriver d(screen);
         d.drag(c.from, c.to);
         const QRect& px = c.pixels;
-        EXPECT_EQ(d.controls().sizeLabel.caption(),
+        EXPECT_EQ(d.controls().sizeLabel.text(),
                   QStringLiteral("%1x%2").arg(px.width()).arg(px.height()));
 
         // The outline as the window shows it, on the region's outermost

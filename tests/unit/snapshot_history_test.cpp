@@ -46,7 +46,7 @@ protected:
     }
 
     capture::OverlayState& state() { return m_overlay->state(); }
-    platform::FormSurface& surface() { return m_overlay->surface(); }
+    platform::DrawingSurface& surface() { return m_overlay->surface(); }
     SnapshotHistory& history() { return m_overlay->history(); }
     // Undo as the toolbar's button runs it: at the first snapshot the
     // overlay cancels the region.
@@ -57,7 +57,7 @@ protected:
     // Draws the figure into the surface's image and commits it, as the
     // annotation's release does.
     void annotate(const Figure& figure) {
-        surface().setAutoRedraw(true);
+        surface().setMode(platform::DrawingMode::Retained);
         surface().draw(figure.rect.adjusted(0, 0, 1, 1),
                        [&](QPainter& painter) { drawFigure(painter, figure); });
         history().record();
@@ -88,7 +88,7 @@ protected:
     }
 
     void expectShows(const QImage& expected) {
-        EXPECT_TRUE(samePicture(surface().picture(), expected));
+        EXPECT_TRUE(samePicture(surface().background(), expected));
         EXPECT_TRUE(samePicture(surface().image(), expected));
     }
 
@@ -118,7 +118,7 @@ struct LineStep {
 
 TEST_F(SnapshotHistoryTest, LineOfChanges_PositionsPicturesAndKeptSnapshots) {
     // Pictures: 0 the frozen screen, 1 = 0 + A, 2 = 1 + B, 3 = 1 + C.
-    const QImage frozen = surface().picture();
+    const QImage frozen = surface().background();
     const std::vector<QImage> pictures = {frozen, drawn(frozen, kA), drawn(drawn(frozen, kA), kB),
                                           drawn(drawn(frozen, kA), kC)};
     const std::vector<LineStep> line = {
@@ -162,7 +162,7 @@ TEST_F(SnapshotHistoryTest, LineOfChanges_PositionsPicturesAndKeptSnapshots) {
 }
 
 TEST_F(SnapshotHistoryTest, Load_KeepsTheFrozenScreenWithoutCopyingIt) {
-    EXPECT_EQ(stored(1).constBits(), surface().picture().constBits());
+    EXPECT_EQ(stored(1).constBits(), surface().background().constBits());
 }
 
 // Undo at the first snapshot, both before any annotation and after every
@@ -179,7 +179,7 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
     for (int i = 0; i < annotations; ++i) {
         history().undo();
     }
-    const QImage before = surface().picture();
+    const QImage before = surface().background();
     const auto historySize = state().History.size();
 
     undoFromToolbar();
@@ -201,13 +201,13 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
     EXPECT_EQ(state().History.size(), historySize);
     EXPECT_FALSE(state().ToolActive);
     EXPECT_EQ(state().SelectedTool, capture::Tool::Rectangle);
-    EXPECT_EQ(surface().picture().cacheKey(), before.cacheKey());
+    EXPECT_EQ(surface().background().cacheKey(), before.cacheKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterAnnotations, SnapshotHistoryCancel, ::testing::Values(0, 2));
 
 TEST_F(SnapshotHistoryTest, Redo_AfterCancelAndNewRegion_BringsBackEarlierAnnotations) {
-    const QImage frozen = surface().picture();
+    const QImage frozen = surface().background();
     chooseRegion();
     annotate(kA);
     annotate(kB);
@@ -229,11 +229,11 @@ TEST_F(SnapshotHistoryTest, Redo_AfterCancelAndNewRegion_BringsBackEarlierAnnota
 }
 
 TEST_F(SnapshotHistoryTest, Redo_BeforeAnyAnnotation_ChangesNothingAndNextIsRecordedAt2) {
-    const QImage frozen = surface().picture();
+    const QImage frozen = surface().background();
     history().redo();
     EXPECT_EQ(state().HistoryPos, 1);
     EXPECT_EQ(state().HistoryTop, 1);
-    EXPECT_EQ(surface().picture().cacheKey(), frozen.cacheKey());
+    EXPECT_EQ(surface().background().cacheKey(), frozen.cacheKey());
 
     annotate(kA);
     EXPECT_EQ(state().HistoryPos, 2);
@@ -242,7 +242,7 @@ TEST_F(SnapshotHistoryTest, Redo_BeforeAnyAnnotation_ChangesNothingAndNextIsReco
 }
 
 TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelReads) {
-    const QImage frozen = surface().picture();
+    const QImage frozen = surface().background();
     annotate(kA);
     annotate(kB);
     history().undo();
@@ -264,11 +264,11 @@ TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelRe
 TEST_F(SnapshotHistoryTest, Undo_SnapshotCannotBeRead_LeavesPictureAndPosition) {
     annotate(kA);
     annotate(kB);
-    const QImage shown = surface().picture();
+    const QImage shown = surface().background();
     state().History[2] = QByteArray("damaged");
     history().undo();
     EXPECT_EQ(state().HistoryPos, 3);
-    EXPECT_EQ(surface().picture().cacheKey(), shown.cacheKey());
+    EXPECT_EQ(surface().background().cacheKey(), shown.cacheKey());
 }
 
 struct StoreFailure {
@@ -284,7 +284,7 @@ class SnapshotHistoryFull : public SnapshotHistoryTest,
                             public ::testing::WithParamInterface<StoreFailure> {};
 
 TEST_P(SnapshotHistoryFull, Record_SnapshotCannotBeStored_KeepsAnnotationAndUndoStillWorks) {
-    const QImage frozen = surface().picture();
+    const QImage frozen = surface().background();
     const QImage withA = drawn(frozen, kA);
     annotate(kA);
     annotate(kB);

@@ -1,4 +1,4 @@
-#include "platform/WindowlessControls.h"
+#include "platform/PaintedControls.h"
 
 #include "platform/Units.h"
 
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void WindowlessControl::setVisible(bool visible) {
+void PaintedControl::setVisible(bool visible) {
     if (visible == m_visible) {
         return;
     }
@@ -17,7 +17,7 @@ void WindowlessControl::setVisible(bool visible) {
     }
 }
 
-void WindowlessControl::move(float left, float top, float width, float height) {
+void PaintedControl::move(float left, float top, float width, float height) {
     if (left == m_left && top == m_top && width == m_width && height == m_height) {
         return;
     }
@@ -32,7 +32,7 @@ void WindowlessControl::move(float left, float top, float width, float height) {
     }
 }
 
-QRect WindowlessControl::paintBounds() const {
+QRect PaintedControl::paintBounds() const {
     // One pixel of slack on every side covers rounding of fractional edges.
     const int l = static_cast<int>(std::floor(m_left)) - 1;
     const int t = static_cast<int>(std::floor(m_top)) - 1;
@@ -41,13 +41,13 @@ QRect WindowlessControl::paintBounds() const {
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-void WindowlessControl::repaint() const {
+void PaintedControl::repaint() const {
     if (m_visible && m_invalidate) {
         m_invalidate(paintBounds());
     }
 }
 
-void ShapeControl::paint(QPainter& painter) const {
+void OutlineBox::paint(QPainter& painter) const {
     // The painter's scale, not its device's ratio: painting redirected into
     // a picture (QWidget::render) reports the widget as its device.
     const double scale = painter.deviceTransform().m11();
@@ -75,22 +75,22 @@ void ShapeControl::paint(QPainter& painter) const {
     painter.restore();
 }
 
-void LabelControl::setCaption(const QString& caption) {
-    if (caption == m_caption) {
+void PaintedLabel::setText(const QString& text) {
+    if (text == m_text) {
         return;
     }
-    m_caption = caption;
+    m_text = text;
     repaint();
 }
 
-void LabelControl::paint(QPainter& painter) const {
+void PaintedLabel::paint(QPainter& painter) const {
     painter.setPen(m_color);
     painter.setFont(m_font);
     painter.drawText(QRectF(left(), top(), width(), height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_text);
 }
 
-void BlockControl::paint(QPainter& painter) const {
+void FilledBox::paint(QPainter& painter) const {
     painter.fillRect(QRectF(left(), top(), width(), height()), m_color);
 }
 

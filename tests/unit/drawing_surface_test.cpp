@@ -1,5 +1,5 @@
 #include "FakeServices.h"
-#include "platform/FormSurface.h"
+#include "platform/DrawingSurface.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@ namespace {
 // A surface over a noisy picture at device pixel ratio 2 that records every
 // area it asks to have repainted. The picture is also held outside, as the
 // snapshot store holds the frozen screen.
-class FormSurfaceTest : public ::testing::Test {
+class DrawingSurfaceTest : public ::testing::Test {
 protected:
-    FormSurfaceTest() : m_outside(fakes::noisyPicture(240, 160, 5)) {
+    DrawingSurfaceTest() : m_outside(fakes::noisyPicture(240, 160, 5)) {
         m_outside.setDevicePixelRatio(2.0);
-        m_surface.setPicture(m_outside);
+        m_surface.setBackground(m_outside);
         m_surface.setInvalidate([this](const QRect& area) { m_repainted.push_back(area); });
         m_repainted.clear();
     }
@@ -33,14 +33,14 @@ protected:
     }
 
     QImage m_outside;
-    platform::FormSurface m_surface;
+    platform::DrawingSurface m_surface;
     std::vector<QRect> m_repainted;
 };
 
-TEST_F(FormSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawing) {
+TEST_F(DrawingSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawing) {
     const QImage original = m_outside.copy();
     QImage expected = m_outside.copy();
-    m_surface.setAutoRedraw(true);
+    m_surface.setMode(platform::DrawingMode::Retained);
     const uchar* pictureBuffer = nullptr;
     const uchar* imageBuffer = nullptr;
     for (int i = 0; i < 6; ++i) {
@@ -48,27 +48,27 @@ TEST_F(FormSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawing) 
         const QColor colour = QColor::fromHsv(40 * i, 255, 255);
         drawBox(box, colour);
         QPainter(&expected).fillRect(box, colour);
-        m_surface.pictureFromImage();
+        m_surface.commitDrawing();
         if (i == 0) {
-            pictureBuffer = m_surface.picture().constBits();
+            pictureBuffer = m_surface.background().constBits();
             imageBuffer = m_surface.image().constBits();
         }
-        ASSERT_EQ(m_surface.picture(), expected) << "commit " << i;
+        ASSERT_EQ(m_surface.background(), expected) << "commit " << i;
         ASSERT_EQ(m_surface.image(), expected) << "commit " << i;
     }
     // After the first commit, nothing is allocated per commit.
     EXPECT_NE(pictureBuffer, imageBuffer);
-    EXPECT_EQ(m_surface.picture().constBits(), pictureBuffer);
+    EXPECT_EQ(m_surface.background().constBits(), pictureBuffer);
     EXPECT_EQ(m_surface.image().constBits(), imageBuffer);
-    EXPECT_EQ(m_surface.picture().devicePixelRatio(), 2.0);
+    EXPECT_EQ(m_surface.background().devicePixelRatio(), 2.0);
     EXPECT_EQ(m_outside, original);
 }
 
-TEST_F(FormSurfaceTest, Cls_RestoresThePictureAndRepaintsOnlyWhatChanged) {
-    m_surface.setAutoRedraw(true);
+TEST_F(DrawingSurfaceTest, Cls_RestoresThePictureAndRepaintsOnlyWhatChanged) {
+    m_surface.setMode(platform::DrawingMode::Retained);
     drawBox(QRect(5, 5, 10, 10), Qt::red);
-    m_surface.pictureFromImage();
-    const QImage committed = m_surface.picture().copy();
+    m_surface.commitDrawing();
+    const QImage committed = m_surface.background().copy();
 
     struct Case {
         const char* name;
@@ -86,18 +86,18 @@ TEST_F(FormSurfaceTest, Cls_RestoresThePictureAndRepaintsOnlyWhatChanged) {
     };
     for (const Case& c : cases) {
         if (c.drawOnWindow) {
-            m_surface.setAutoRedraw(false);
+            m_surface.setMode(platform::DrawingMode::Preview);
             drawBox(QRect(100, 10, 30, 20), Qt::green);
         }
-        m_surface.setAutoRedraw(true);
+        m_surface.setMode(platform::DrawingMode::Retained);
         if (c.drawIntoImage) {
             drawBox(QRect(60, 40, 20, 10), Qt::blue);
         }
         m_repainted.clear();
-        m_surface.cls();
+        m_surface.clear();
         EXPECT_EQ(repaintedBounds(), c.expected) << c.name;
         EXPECT_EQ(m_surface.image(), committed) << c.name;
-        EXPECT_EQ(m_surface.picture(), committed) << c.name;
+        EXPECT_EQ(m_surface.background(), committed) << c.name;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/FormSurface.h"
+#include "platform/DrawingSurface.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,18 +18,18 @@ QRect deviceArea(const QRect& logical, const QImage& image) {
 
 } // namespace
 
-void FormSurface::setPicture(const QImage& picture) {
-    m_picture = picture;
+void DrawingSurface::setBackground(const QImage& picture) {
+    m_background = picture;
     m_image = picture; // shared until the first drawing detaches it
     m_drawn = QRect();
     invalidate(QRect(QPoint(0, 0), logicalSize()));
 }
 
-bool FormSurface::imageIsPicture() const {
-    return m_image.constBits() == m_picture.constBits();
+bool DrawingSurface::imageIsBackground() const {
+    return m_image.constBits() == m_background.constBits();
 }
 
-bool FormSurface::copyDrawnArea(const QImage& from, QImage& to) const {
+bool DrawingSurface::copyDrawnArea(const QImage& from, QImage& to) const {
     if (!to.isDetached() || to.size() != from.size() || to.format() != from.format() ||
         to.bytesPerLine() != from.bytesPerLine() ||
         to.devicePixelRatio() != from.devicePixelRatio()) {
@@ -48,29 +48,29 @@ bool FormSurface::copyDrawnArea(const QImage& from, QImage& to) const {
     return true;
 }
 
-void FormSurface::pictureFromImage() {
-    if (!imageIsPicture() && !copyDrawnArea(m_image, m_picture)) {
-        // The picture's buffer is shared (the frozen screen, a restored
-        // snapshot): the picture gets a buffer of its own now, and from then
+void DrawingSurface::commitDrawing() {
+    if (!imageIsBackground() && !copyDrawnArea(m_image, m_background)) {
+        // The background's buffer is shared (the frozen screen, a restored
+        // snapshot): the background gets a buffer of its own now, and from then
         // on both are reused. Sharing the image's would only move the copy
         // to the next drawing.
         QImage own = m_image.copy();
-        m_picture = own.isNull() ? m_image : std::move(own);
+        m_background = own.isNull() ? m_image : std::move(own);
     }
     m_drawn = QRect();
 }
 
-void FormSurface::cls() {
+void DrawingSurface::clear() {
     QRect dirty;
     for (const auto& drawing : m_direct) {
         dirty |= drawing.bounds;
     }
     m_direct.clear();
-    if (m_autoRedraw) {
-        // The backing image goes back to the picture where it was drawn on.
-        if (!imageIsPicture() && !m_drawn.isEmpty()) {
-            if (!copyDrawnArea(m_picture, m_image)) {
-                m_image = m_picture;
+    if (m_mode == DrawingMode::Retained) {
+        // The retained image goes back to the background where it was drawn on.
+        if (!imageIsBackground() && !m_drawn.isEmpty()) {
+            if (!copyDrawnArea(m_background, m_image)) {
+                m_image = m_background;
             }
             dirty |= m_drawn;
         }
@@ -79,8 +79,8 @@ void FormSurface::cls() {
     invalidate(dirty);
 }
 
-void FormSurface::draw(const QRect& bounds, const DrawOp& op) {
-    if (m_autoRedraw) {
+void DrawingSurface::draw(const QRect& bounds, const DrawOp& op) {
+    if (m_mode == DrawingMode::Retained) {
         QPainter painter(&m_image);
         op(painter);
         m_drawn |= bounds;
@@ -90,7 +90,7 @@ void FormSurface::draw(const QRect& bounds, const DrawOp& op) {
     invalidate(bounds);
 }
 
-std::optional<QRgb> FormSurface::pixel(int x, int y) const {
+std::optional<QRgb> DrawingSurface::pixel(int x, int y) const {
     const qreal ratio = m_image.devicePixelRatio();
     const int px = static_cast<int>(std::floor(x * ratio));
     const int py = static_cast<int>(std::floor(y * ratio));
@@ -100,7 +100,7 @@ std::optional<QRgb> FormSurface::pixel(int x, int y) const {
     return m_image.pixel(px, py);
 }
 
-void FormSurface::paint(QPainter& painter, const QRect& area) const {
+void DrawingSurface::paint(QPainter& painter, const QRect& area) const {
     if (!m_image.isNull()) {
         const qreal ratio = m_image.devicePixelRatio();
         const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio,
@@ -116,14 +116,14 @@ void FormSurface::paint(QPainter& painter, const QRect& area) const {
     }
 }
 
-QSize FormSurface::logicalSize() const {
+QSize DrawingSurface::logicalSize() const {
     if (m_image.isNull()) {
         return {};
     }
     return (QSizeF(m_image.size()) / m_image.devicePixelRatio()).toSize();
 }
 
-void FormSurface::invalidate(const QRect& area) const {
+void DrawingSurface::invalidate(const QRect& area) const {
     if (m_invalidate && !area.isEmpty()) {
         m_invalidate(area);
     }

@@ -10,13 +10,14 @@ class QPainter;
 
 namespace platform {
 
-// Controls that have no window of their own: the form paints them over its
-// surface. They take no mouse input, so presses on them reach the form.
-// Geometry is in the form's logical pixels, single precision.
-class WindowlessControl {
+// Controls that have no window of their own: the window that holds them
+// paints them over its drawing surface. They take no mouse input, so presses
+// on them reach that window. Geometry is in the window's logical pixels,
+// single precision.
+class PaintedControl {
 public:
     using Invalidate = std::function<void(const QRect&)>;
-    virtual ~WindowlessControl() = default;
+    virtual ~PaintedControl() = default;
 
     void setInvalidate(Invalidate invalidate) { m_invalidate = std::move(invalidate); }
 
@@ -51,34 +52,34 @@ private:
 
 // A rectangle outline on its outermost device pixels, one device pixel
 // wide, not filled.
-class ShapeControl final : public WindowlessControl {
+class OutlineBox final : public PaintedControl {
 public:
-    void setBorderColor(const QColor& color) { m_color = color; }
-    QColor borderColor() const { return m_color; }
+    void setColor(const QColor& color) { m_color = color; }
+    QColor color() const { return m_color; }
     void paint(QPainter& painter) const override;
 
 private:
     QColor m_color;
 };
 
-// A caption on a transparent background.
-class LabelControl final : public WindowlessControl {
+// One line of text on a transparent background.
+class PaintedLabel final : public PaintedControl {
 public:
-    QString caption() const { return m_caption; }
-    void setCaption(const QString& caption);
-    void setForeColor(const QColor& color) { m_color = color; }
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    void setColor(const QColor& color) { m_color = color; }
     void setFont(const QFont& font) { m_font = font; }
     const QFont& font() const { return m_font; }
     void paint(QPainter& painter) const override;
 
 private:
-    QString m_caption;
+    QString m_text;
     QColor m_color;
     QFont m_font;
 };
 
 // A small filled square (the resize handles).
-class BlockControl final : public WindowlessControl {
+class FilledBox final : public PaintedControl {
 public:
     void setColor(const QColor& color) { m_color = color; }
     void paint(QPainter& painter) const override;
