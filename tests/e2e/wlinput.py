@@ -23,6 +23,7 @@ import array
 import os
 import socket
 import struct
+import time
 
 # Request opcodes, in the order the protocols declare them.
 DISPLAY_SYNC, DISPLAY_GET_REGISTRY = 0, 1
@@ -145,6 +146,9 @@ class VirtualPointer(_Client):
         super().__init__(runtime_dir, display, [(self.MANAGER, 1)])
         self.width, self.height = width, height
         self.position = (width // 2, height // 2)  # where sway starts it
+        # When the pointer last did anything: sway hides an idle cursor a
+        # fixed time after that.
+        self.last_activity = time.monotonic()
         self.pointer = self._new_id()
         # A null seat: the compositor's default one.
         self._send(self.bound[self.MANAGER], POINTER_MANAGER_CREATE,
@@ -153,11 +157,13 @@ class VirtualPointer(_Client):
 
     def move_to(self, x, y):
         self.position = (int(x), int(y))
+        self.last_activity = time.monotonic()
         self._send(self.pointer, POINTER_MOTION_ABSOLUTE,
                    struct.pack("<IIIII", self._tick(), int(x), int(y), self.width, self.height))
         self._send(self.pointer, POINTER_FRAME, b"")
 
     def button(self, pressed):
+        self.last_activity = time.monotonic()
         self._send(self.pointer, POINTER_BUTTON,
                    struct.pack("<III", self._tick(), BTN_LEFT, 1 if pressed else 0))
         self._send(self.pointer, POINTER_FRAME, b"")

@@ -29,6 +29,10 @@ TOOLS = ("sway", "swaymsg", "pipewire", "grim", "wl-paste", "dbus-run-session",
          "/usr/libexec/xdg-desktop-portal-wlr", "/usr/libexec/xdg-desktop-portal-gtk")
 WIDTH, HEIGHT = 1920, 1080
 NOBODY = 65534
+# sway hides the cursor this long after the pointer's last activity
+# (hide_cursor in the generated configuration, in ms there).
+CURSOR_IDLE_MS = 100
+CURSOR_IDLE_S = 3 * CURSOR_IDLE_MS / 1000
 
 
 def missing_tools():
@@ -111,7 +115,7 @@ class WaylandSession(Session):
                     "focus_on_window_activation focus\n"
                     # The portal's screenshots show the cursor; hidden 100 ms
                     # after the last pointer action, it is never in them.
-                    "seat seat0 hide_cursor 100\n")
+                    f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n")
         bus_file = os.path.join(self.tmp, "bus")
         # The start-up version check finds the current version published.
         self._server = _Server(("127.0.0.1", 0), _UpdatePage)
@@ -301,11 +305,16 @@ class WaylandSession(Session):
         return path
 
     def wait_cursor_hidden(self):
-        """Waits until sway has hidden the idle cursor: the portal's
-        screenshots show it, grim's (without -c) never do."""
+        """Waits until sway has hidden the idle cursor. On the headless
+        backend the cursor is drawn into the output itself, so grim and the
+        portal show it whether asked to or not: wait for sway's idle timer
+        (CURSOR_IDLE_S) to have run out since the pointer's last activity,
+        then for the region under the pointer to stop changing."""
+        self.wait_for(lambda: time.monotonic() - self._pointer.last_activity > CURSOR_IDLE_S,
+                      what="the pointer to be idle")
         x, y = self._pointer.position
         region = f"{max(x - 8, 0)},{max(y - 8, 0)} 48x48"
-        self.wait_for(lambda: self.run("grim", "-c", "-g", region, "-") ==
+        self.wait_for(lambda: self.run("grim", "-g", region, "-") ==
                       self.run("grim", "-g", region, "-"), what="the cursor to hide")
 
     def clipboard(self, mime="image/png"):
