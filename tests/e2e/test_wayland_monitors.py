@@ -21,18 +21,8 @@ COPY_EXIT_LEFT = 218  # the button's left edge on the toolbar
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandTwoOutputsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = wlsession.WaylandSession(outputs=OUTPUTS)
-        cls.w = cls.session.__enter__()
-        cls.w.start_zelcap()
-        cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
-                       alive=cls.w.program)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+class WaylandTwoOutputsTest(wlsession.ZelcapTestCase):
+    OUTPUTS = OUTPUTS
 
     def overlays(self):
         return self.w.windows_titled("Form1")

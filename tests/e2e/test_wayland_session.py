@@ -17,19 +17,7 @@ SAVE_X, COPY_EXIT_X = 163, 218
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandSessionTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = wlsession.WaylandSession()
-        cls.w = cls.session.__enter__()
-        cls.w.start_zelcap()
-        cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
-                       alive=cls.w.program)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
+class WaylandSessionTest(wlsession.ZelcapTestCase):
     def tearDown(self):
         if self.overlays():
             self.w.key("Escape")

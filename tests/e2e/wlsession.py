@@ -19,6 +19,7 @@ import shutil
 import subprocess
 import threading
 import time
+import unittest
 
 from session_base import Session
 from wlinput import VirtualKeyboard, VirtualPointer, activation_token
@@ -352,3 +353,23 @@ class WaylandSession(Session):
 
     def type_text(self, text):
         self._keyboard.type_text(text)
+
+
+class ZelcapTestCase(unittest.TestCase):
+    """One sway session per test class, with Zelcap started in it and its
+    main window up; OUTPUTS (x, y, width, height per output) when the
+    class needs more than the one default output."""
+
+    OUTPUTS = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WaylandSession(outputs=cls.OUTPUTS)
+        cls.w = cls.session.__enter__()
+        cls.w.start_zelcap()
+        cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
+                       alive=cls.w.program)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
