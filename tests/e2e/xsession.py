@@ -196,13 +196,24 @@ class XSession(Session):
         self._procs.append(wm)
         self.wait_for(lambda: self.run_ok("wmctrl", "-m"), timeout=10, what="openbox")
         if self.tray:
+            log = open(os.path.join(self.tmp, "trayer.log"), "wb")
             tray = subprocess.Popen(
                 ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                  "--height", "24", "--SetDockType", "true", "--transparent", "false"],
-                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                env=env, stdout=log, stderr=subprocess.STDOUT)
+            log.close()
             self._procs.append(tray)
-            self.wait_for(lambda: self.window_ids("panel") or self.window_ids("trayer"),
-                          timeout=10, what="trayer")
+            # What the program looks for: an owner of the tray selection. An
+            # empty trayer's panel may have no visible window to search for.
+            self.wait_for(lambda: tray.poll() is None and self._tray_selection_owned(),
+                          timeout=10, what="trayer to own the tray selection")
+
+    def _tray_selection_owned(self):
+        check = ("import sys\nfrom Xlib import display\nd = display.Display()\n"
+                 "sys.exit(0 if d.get_selection_owner("
+                 "d.intern_atom('_NET_SYSTEM_TRAY_S0')) else 1)\n")
+        return subprocess.run([SYSTEM_PYTHON, "-c", check], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
     def _lay_out_monitors(self):
         args = ["xrandr"]
