@@ -17,13 +17,13 @@ import json
 import os
 import shutil
 import subprocess
-import threading
 import time
 import unittest
 
 from session_base import Session
 from wlinput import VirtualKeyboard, VirtualPointer, activation_token
-from xsession import _Server, _UpdatePage, make_picture
+import update_page as update_server
+from xsession import make_picture
 
 TOOLS = ("sway", "swaymsg", "pipewire", "grim", "wl-paste", "dbus-run-session",
          "dbus-update-activation-environment", "gdbus", "/usr/libexec/xdg-desktop-portal",
@@ -119,8 +119,7 @@ class WaylandSession(Session):
                     f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n")
         bus_file = os.path.join(self.tmp, "bus")
         # The start-up version check finds the current version published.
-        self._server = _Server(("127.0.0.1", 0), _UpdatePage)
-        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+        self._server = update_server.serve()
         port = self._server.server_address[1]
         base = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",

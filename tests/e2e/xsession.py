@@ -7,16 +7,15 @@ and drives the program as a person would, with xdotool. Everything the session
 creates lives in a temporary folder that is removed at the end.
 """
 
-import http.server
 import os
 import re
 import shutil
-import socketserver
 import subprocess
-import threading
 import time
 import unittest
 
+import update_page as update_server
+import xorg_dummy
 from session_base import Session
 
 # python3-xlib is a Debian package: its modules are on the system
@@ -35,61 +34,6 @@ def toolbar_button(region_right, region_bottom, index):
     return (region_right - TOOLBAR_WIDTH + TOOLBAR_BUTTON_X[index] + 8, region_bottom + 4 + 5 + 8)
 
 
-UPDATE_PAGE = b"<html><head><title>1.0.0---Zelcap</title></head><body></body></html>"
-
-
-class _UpdatePage(http.server.BaseHTTPRequestHandler):
-    page = UPDATE_PAGE
-
-    def do_GET(self):  # noqa: N802 (http.server's naming)
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(self.page)))
-        self.end_headers()
-        self.wfile.write(self.page)
-
-    def log_message(self, *args):
-        pass
-
-
-class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-
-
-# Xvfb shows one RandR monitor whatever it is told; Xorg's dummy driver has
-# sixteen RandR outputs, DUMMY0 to DUMMY15, which Qt reports as one screen
-# each. Input devices stay off: the server must not take a real keyboard or
-# mouse; xdotool drives it through XTEST all the same.
-XORG_DUMMY_CONFIG = """
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "AutoEnableDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 4096 2160
-  EndSubSection
-EndSection
-"""
-XORG = "/usr/lib/xorg/Xorg"
-
-
 def _read_display_number(read_end, what):
     number = b""
     with os.fdopen(read_end, "rb") as pipe:
@@ -105,7 +49,7 @@ class XSession(Session):
     PREFIX = "zelcap-e2e-"
 
     def __init__(self, width=1280, height=800, root_picture=None, tray=False,
-                 update_page=UPDATE_PAGE, monitors=None):
+                 update_page=update_server.UPDATE_PAGE, monitors=None):
         """monitors: sizes (width, height) of monitors side by side, top
         edges aligned, the first one primary; the screen is their bounding
         box. Each size must be a standard mode (1024x768, 800x600, ...)."""
@@ -150,12 +94,12 @@ class XSession(Session):
         if self.monitors:
             config = os.path.join(self.tmp, "xorg.conf")
             with open(config, "w") as f:
-                f.write(XORG_DUMMY_CONFIG)
+                f.write(xorg_dummy.CONFIG)
             config_dir = os.path.join(self.tmp, "xorg.conf.d")
             os.makedirs(config_dir)
             # -sharevts and -novtswitch: a server on no console leaves the
             # machine's virtual terminals alone.
-            command = [XORG, "-displayfd", str(write_end), "-config", config,
+            command = [xorg_dummy.XORG, "-displayfd", str(write_end), "-config", config,
                        "-configdir", config_dir, "-logfile", os.path.join(self.tmp, "xorg.log"),
                        "-nolisten", "tcp", "-noreset", "-sharevts", "-novtswitch"]
             what = "Xorg"
@@ -169,8 +113,7 @@ class XSession(Session):
         self._procs.append(server)
         self.display = _read_display_number(read_end, what)
 
-        self._server = _Server(("127.0.0.1", 0), type("Page", (_UpdatePage,), {"page": self.update_page}))
-        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+        self._server = update_server.serve(self.update_page)
         port = self._server.server_address[1]
 
         env = {k: v for k, v in os.environ.items()
