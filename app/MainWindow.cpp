@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace app {
 
@@ -207,6 +208,7 @@ void MainWindow::hideToTray() {
     // With no tray host there is no icon to bring the window back: it stays
     // minimised in the taskbar instead.
     if (!m_tray->hostAvailable()) {
+        qCInfo(lcTray) << "no tray host: the window stays minimised in the taskbar";
         return;
     }
     hide();
@@ -228,7 +230,27 @@ void MainWindow::watchTrayHost() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &MainWindow::onMinimiseRequest);
+    }
     m_shownOnce = true;
+}
+
+void MainWindow::onMinimiseRequest(Qt::WindowState state) {
+    if (state != Qt::WindowMinimized) {
+        return;
+    }
+    // Wayland has no minimised state to report: Qt's Wayland plugin passes a
+    // minimise request (its own title bar's button) on to the compositor and
+    // reports the window back as not minimised at once, so the widget never
+    // sees a state change and the window stayed on screen with a tray
+    // running. Elsewhere the state change has hidden the window (or left it
+    // minimised) by the time this runs.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
+            hideToTray();
+        }
+    });
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -72,6 +72,7 @@ private:
     void Form_Resize();
     void onHotkey();
     void hideToTray();
+    void onMinimiseRequest(Qt::WindowState state);
     void watchTrayHost();
 
     platform::PlatformServices& m_services;

@@ -79,6 +79,10 @@ PACKAGES=(
   xdg-desktop-portal-gtk=1.14.1-1
   grim=1.4.0+ds-2
   wl-clipboard=2.1.0-0.1+b1
+  # a panel's tray (StatusNotifierWatcher and host) on that bus, in Python
+  # through GLib's D-Bus
+  python3-gi=3.42.2-3+b1
+  gir1.2-glib-2.0=1.74.0-3
 )
 
 # Only for `make bench`: the peers measured beside Zelcap and what the side by

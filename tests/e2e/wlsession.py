@@ -365,9 +365,19 @@ class ZelcapTestCase(unittest.TestCase):
     def setUpClass(cls):
         cls.session = WaylandSession(outputs=cls.OUTPUTS)
         cls.w = cls.session.__enter__()
+        try:
+            cls.session_ready()
+        except Exception:
+            cls.session.__exit__(None, None, None)
+            raise
         cls.w.start_zelcap()
         cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
                        alive=cls.w.program)
+
+    @classmethod
+    def session_ready(cls):
+        """Runs once the session is up, before the program starts: what the
+        program looks for as it starts (a tray host) is started here."""
 
     @classmethod
     def tearDownClass(cls):

@@ -1,0 +1,111 @@
+"""The program's tray icon in a Wayland session, where the tray is a panel's
+StatusNotifierItem host on the session bus (sni_host.py plays the panel):
+the item the program registers, a left click on it hiding the main window
+to the tray and back, the window coming back when the panel goes away, and
+a later start bringing back the hidden window."""
+
+import unittest
+
+import wlsession
+from sni_host import TrayHost
+
+TITLE = "Zelcap"
+MAIN_HEIGHT = 186
+
+
+class TrayCase(wlsession.ZelcapTestCase):
+    def main_windows(self):
+        return self.w.windows_titled(TITLE)
+
+    def wait_shown_focused(self, what):
+        self.w.wait_for(lambda: any(w[2] for w in self.main_windows()), timeout=15, what=what)
+        self.assertEqual(len(self.main_windows()), 1)
+
+    def wait_hidden(self):
+        # A hidden window is unmapped: sway drops it from the tree.
+        self.w.wait_for(lambda: not self.main_windows(), what="the window to hide")
+
+    def minimise(self):
+        """Clicks the minimise button in the title bar. sway draws title bars
+        with no buttons; asked to leave the frame to the window, it gets Qt's
+        own, whose minimise button is the third from the right: 18 px wide,
+        5 px apart, 8 px from the right edge, in a title bar 30 px high."""
+        self.w.run("swaymsg", f'[title="^{TITLE}$"] border csd')
+        x, y, width, _ = self.w.wait_for(lambda: [w[4] for w in self.main_windows()
+                                                  if w[4][3] > MAIN_HEIGHT], what="a title bar")[0]
+        self.w.click(x + width - 8 - 2 * 5 - 2 * 18 - 9, y + 15)
+
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandTrayTest(TrayCase):
+    @classmethod
+    def session_ready(cls):
+        # Qt looks for a tray host once, as the program starts.
+        cls.host = TrayHost(cls.w)
+        cls.host.start()
+
+    def setUp(self):
+        self.item = self.w.wait_for(self.host.items, what="the program's item")[0]
+
+    def tearDown(self):
+        if not self.host.proc:
+            self.host.start()
+        if not self.main_windows():
+            self.host.activate(self.w.wait_for(self.host.items, what="the item")[0])
+        self.wait_shown_focused("the window back")
+
+    def test_item_shows_the_programs_icon_and_name(self):
+        self.assertEqual(len(self.host.items()), 1)
+        found = self.host.properties(self.item)
+        self.assertEqual(found["Status"], "Active")
+        # The panel lists the item by the program's name and shows the tip
+        # on hover.
+        self.assertEqual((found["Id"], found["Title"]), ("zelcap", "zelcap"))
+        self.assertEqual(found["ToolTip"][2], TITLE)
+        self.assertTrue(found["IconPixmap"], "no picture for the panel")
+        self.assertTrue(all(shown > 0 for _, _, shown in found["IconPixmap"]),
+                        f"a blank picture: {found['IconPixmap']}")
+
+    def test_left_click_hides_the_window_to_the_tray_and_the_next_brings_it_back(self):
+        self.wait_shown_focused("the main window")
+        self.host.activate(self.item)
+        self.wait_hidden()
+        self.host.activate(self.item)
+        self.wait_shown_focused("the window back and focused")
+
+    def test_minimise_hides_the_window_to_the_tray(self):
+        self.minimise()
+        self.wait_hidden()
+        self.host.activate(self.item)
+        self.wait_shown_focused("the window back and focused")
+
+    def test_window_comes_back_when_the_panel_goes_and_the_icon_when_it_returns(self):
+        self.host.activate(self.item)
+        self.wait_hidden()
+        self.host.stop()
+        self.wait_shown_focused("the window back with no tray")
+        # A panel that starts again shows the icon again.
+        self.host.start()
+        self.w.wait_for(self.host.items, what="the item registered again")
+
+    def test_later_start_brings_the_hidden_window_back_focused(self):
+        self.host.activate(self.item)
+        self.wait_hidden()
+        token = self.w.activation_token()
+        self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
+        self.wait_shown_focused("the window back and focused")
+        self.assertIsNone(self.w.program.poll())
+
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandNoTrayTest(TrayCase):
+    def test_minimise_without_a_tray_leaves_the_window_reachable(self):
+        # The same click hides the window where a tray runs (above). sway has
+        # no minimised state: the window stays in view.
+        self.minimise()
+        self.w.wait_for(lambda: "stays minimised" in self.w.log(), what="the minimise")
+        self.assertEqual(len(self.main_windows()), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
