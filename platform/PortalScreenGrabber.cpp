@@ -115,11 +115,32 @@ QImage PortalScreenGrabber::shootDesktop() {
 }
 
 QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect desktop) {
-    // The portal shoots every output together; the overlay shows one.
+    // The portal shoots every output together, at one scale for the whole
+    // desktop whatever each output's own: xdg-desktop-portal-wlr runs grim,
+    // which draws the layout at its highest output scale, so a 1x output
+    // beside a 2x one comes out upscaled. The picture's scale is its size
+    // over the desktop's logical size, not the monitor's ratio.
     const qreal ratio = monitor.devicePixelRatio;
-    if (desktop != monitor.geometry) {
-        const QRect logical = monitor.geometry.translated(-desktop.topLeft());
-        picture = picture.copy(QRect(logical.topLeft() * ratio, logical.size() * ratio));
+    const QSize pixels(qRound(monitor.geometry.width() * ratio),
+                       qRound(monitor.geometry.height() * ratio));
+    if (!desktop.isEmpty() && !pixels.isEmpty()) {
+        const qreal scale = qreal(picture.width()) / desktop.width();
+        const QPointF origin = QPointF(monitor.geometry.topLeft() - desktop.topLeft()) * scale;
+        const QPoint from(qRound(origin.x()), qRound(origin.y()));
+        if (qAbs(scale - ratio) < kSameScale) {
+            if (!from.isNull() || picture.size() != pixels) {
+                picture = picture.copy(QRect(from, pixels));
+            }
+        } else {
+            // Drawn at another scale than the monitor's own: back to the
+            // monitor's device pixels, which the overlay shows one to one.
+            const QSize drawn(qRound(monitor.geometry.width() * scale),
+                              qRound(monitor.geometry.height() * scale));
+            qCDebug(lcPortalGrab) << "the portal drew" << monitor.name << "at a scale of" << scale
+                                  << "instead of" << ratio;
+            picture = picture.copy(QRect(from, drawn))
+                          .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
     }
     if (picture.format() != QImage::Format_RGB32) {
         picture = picture.convertToFormat(QImage::Format_RGB32);

@@ -47,6 +47,10 @@ public:
 private:
     // Every output in one picture; null on failure, and m_failure says why.
     QImage shootDesktop();
+    // A picture's scale this close to the monitor's ratio is the same one:
+    // fractional scales round the desktop's size and each output's by a
+    // pixel apart, which must not cost a resampling.
+    static constexpr qreal kSameScale = 0.01;
     // `desktop` is the area of every output together, which the picture shows.
     static QImage cut(QImage picture, const Monitor& monitor, QRect desktop);
 

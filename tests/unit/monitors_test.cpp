@@ -3,6 +3,7 @@
 #include "app/WindowLauncher.h"
 #include "capture/Toolbar.h"
 #include "region_driver.h"
+#include "two_monitor_layout.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,25 +13,25 @@ namespace {
 
 // The primary, 640 x 480 at a ratio of 1, and beside it a monitor of
 // 400 x 300 logical pixels at a ratio of 2: 800 x 600 pixels of its own.
-const platform::Monitor kFirst{QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0};
-const platform::Monitor kSecond{QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0};
+const fakes::TwoMonitorLayout kLayout{{QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0},
+                                      {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0}};
+const platform::Monitor& kFirst = kLayout.first;
+const platform::Monitor& kSecond = kLayout.second;
 constexpr QPoint kOnFirst(300, 200);
 constexpr QPoint kOnSecond(700, 100);
 constexpr auto kRectangleButton = capture::ToolbarButton::Rectangle;
 
 QImage firstPicture() {
-    return fakes::noisyPicture(640, 480, 1);
+    return kLayout.picture(kFirst);
 }
 
 QImage secondPicture() {
-    QImage picture = fakes::noisyPicture(800, 600, 2);
-    picture.setDevicePixelRatio(2.0);
-    return picture;
+    return kLayout.picture(kSecond);
 }
 
 OverlayDriver::Preparation twoMonitorsWithPointerAt(QPoint pointer) {
     return [pointer](fakes::Services& services) {
-        services.monitors.setMonitors({kFirst, kSecond});
+        services.monitors.setMonitors(kLayout.monitors());
         services.screen.setMonitorPicture(kSecond.name, secondPicture());
         services.cursor.moveTo(pointer);
     };

@@ -2,6 +2,7 @@
 #include "FakeServices.h"
 #include "platform/PortalGlobalShortcut.h"
 #include "platform/PortalScreenGrabber.h"
+#include "two_monitor_layout.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,8 +14,13 @@ namespace {
 using platform::GlobalHotkey;
 using platform::GrabFailure;
 
-// The offscreen platform has one screen: the portal's picture is all of it.
-const platform::Monitor kOnlyMonitor{QStringLiteral("offscreen"), QRect(0, 0, 64, 48), 1.0};
+// One monitor: the portal's picture is all of it.
+const platform::Monitor kOnlyMonitor{QStringLiteral("only"), QRect(0, 0, 64, 48), 1.0};
+
+QImage grabOnlyMonitor(platform::PortalScreenGrabber& grabber) {
+    return grabber.grabWorkingMonitor(platform::FixedMonitorLayout({kOnlyMonitor}), QPoint())
+        .picture;
+}
 
 class PortalTest : public ::testing::Test {
 protected:
@@ -32,7 +38,7 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(64, 48);
     platform::PortalScreenGrabber grabber(program);
-    const QImage picture = grabber.grab(kOnlyMonitor);
+    const QImage picture = grabOnlyMonitor(grabber);
     EXPECT_EQ(grabber.lastFailure(), GrabFailure::None);
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), portal.screenshot);
     ASSERT_EQ(portal.screenshotOptions.size(), 1u);
@@ -44,21 +50,21 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
 TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
     // Two outputs, the second smaller and lower, the desktop at (-10, 0):
     // the portal's picture is their bounding box.
-    const platform::Monitor first{QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0};
-    const platform::Monitor second{QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0};
-    platform::FixedMonitorLayout layout({first, second});
+    const fakes::TwoMonitorLayout two{{QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0},
+                                      {QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0}};
+    const platform::Monitor& first = two.first;
+    platform::FixedMonitorLayout layout(two.monitors());
     fakes::FakePortal portal(desktop);
-    portal.screenshot = fakes::noisyPicture(64, 30);
+    portal.screenshot = two.desktopPicture(1.0);
     const struct {
         const char* name;
         QString found;
         platform::Monitor expected;
-        QRect cut;
     } cases[] = {
-        {"the second output", QStringLiteral("second"), second, QRect(40, 12, 24, 18)},
-        {"the first output", QStringLiteral("first"), first, QRect(0, 0, 40, 30)},
-        {"nothing known: the primary", QString(), first, QRect(0, 0, 40, 30)},
-        {"an output gone since", QStringLiteral("gone"), first, QRect(0, 0, 40, 30)},
+        {"the second output", QStringLiteral("second"), two.second},
+        {"the first output", QStringLiteral("first"), first},
+        {"nothing known: the primary", QString(), first},
+        {"an output gone since", QStringLiteral("gone"), first},
     };
     for (const auto& c : cases) {
         int asked = 0;
@@ -72,7 +78,7 @@ TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
         const platform::FrozenMonitor frozen = grabber.grabWorkingMonitor(layout, QPoint(40, 20));
         EXPECT_EQ(asked, 1) << c.name;
         EXPECT_EQ(frozen.monitor, c.expected) << c.name;
-        EXPECT_EQ(frozen.picture, portal.screenshot.copy(c.cut)) << c.name;
+        EXPECT_EQ(frozen.picture, two.picture(c.expected)) << c.name;
         portal.screenshotOptions.clear();
     }
     // One output: nothing to find.
@@ -80,9 +86,55 @@ TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
         ADD_FAILURE() << "probed with one output";
         return QString();
     });
+    portal.screenshot = two.picture(first);
     const platform::FrozenMonitor only =
         grabber.grabWorkingMonitor(platform::FixedMonitorLayout({first}), QPoint());
     EXPECT_EQ(only.picture, portal.screenshot);
+}
+
+TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
+    // The portal's picture shows the whole desktop at one scale, the highest
+    // of its outputs (grim, behind xdg-desktop-portal-wlr, draws it so), not
+    // at each output's own.
+    using Layout = fakes::TwoMonitorLayout;
+    const QString first = QStringLiteral("first");
+    const QString second = QStringLiteral("second");
+    // Outputs of distinct sizes, so that a cut at a wrong place or scale shows.
+    const QRect left(0, 0, 40, 30);
+    const QRect right(40, 0, 24, 18);
+    const struct {
+        const char* name;
+        Layout layout;
+        qreal shotScale;
+    } cases[] = {
+        {"both at 1", {{first, left, 1.0}, {second, right, 1.0}}, 1.0},
+        {"both at 2", {{first, left, 2.0}, {second, right, 2.0}}, 2.0},
+        {"both at 1.5", {{first, left, 1.5}, {second, right, 1.5}}, 1.5},
+        {"1 then 2", {{first, left, 1.0}, {second, right, 2.0}}, 2.0},
+        {"2 then 1", {{first, left, 2.0}, {second, right, 1.0}}, 2.0},
+        {"3 then 1, the second lower",
+         {{first, left, 3.0}, {second, right.translated(0, 6), 1.0}},
+         3.0},
+        {"1 and 2 offset: the desktop at (-10, -4), the second lower",
+         {{first, left.translated(-10, -4), 1.0}, {second, right.translated(-10, 8), 2.0}},
+         2.0},
+        {"2 and 1, the second above and left of the first",
+         {{first, left.translated(0, 10), 2.0}, {second, right.translated(-64, 0), 1.0}},
+         2.0},
+    };
+    fakes::FakePortal portal(desktop);
+    for (const auto& c : cases) {
+        portal.screenshot = c.layout.desktopPicture(c.shotScale);
+        const platform::FixedMonitorLayout layout(c.layout.monitors());
+        for (const platform::Monitor& monitor : c.layout.monitors()) {
+            platform::PortalScreenGrabber grabber(program, 5000, [&] { return monitor.name; });
+            const platform::FrozenMonitor frozen = grabber.grabWorkingMonitor(layout, QPoint());
+            ASSERT_EQ(frozen.monitor, monitor) << c.name;
+            EXPECT_EQ(frozen.picture.devicePixelRatio(), monitor.devicePixelRatio) << c.name;
+            EXPECT_EQ(frozen.picture, c.layout.picture(monitor))
+                << c.name << ", " << qPrintable(monitor.name);
+        }
+    }
 }
 
 TEST_F(PortalTest, Arming_AsksForOnePictureWhileTheWindowHasTheFocus) {
@@ -117,7 +169,7 @@ TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhy) {
             portal->screenshotAnswer = c.answer;
         }
         platform::PortalScreenGrabber grabber(program, 300);
-        EXPECT_TRUE(grabber.grab(kOnlyMonitor).isNull()) << c.name;
+        EXPECT_TRUE(grabOnlyMonitor(grabber).isNull()) << c.name;
         EXPECT_EQ(grabber.lastFailure(), c.failure) << c.name;
     }
 }
