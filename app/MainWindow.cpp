@@ -184,9 +184,7 @@ void MainWindow::Tray_Click(platform::TrayClick click) {
                 setWindowState(windowState() | Qt::WindowMinimized);
             }
         } else {
-            showNormal();
-            raise();
-            activateWindow();
+            bringForward();
         }
         break;
     case platform::TrayClick::Right:
@@ -222,9 +220,7 @@ void MainWindow::watchTrayHost() {
     }
     if (!m_tray->hostAvailable()) {
         m_trayHostWatch->stop();
-        showNormal();
-        raise();
-        activateWindow();
+        bringForward();
     }
 }
 

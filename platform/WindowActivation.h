@@ -12,6 +12,7 @@ namespace platform {
 // later start of the program was given by the desktop, handed over to us;
 // without one the window asks as well as it can (the compositor may only
 // mark it as wanting attention). Elsewhere the token means nothing.
+// A window just shown and not on screen yet is activated once it is.
 void activateWindow(QWidget& window, const QString& activationToken);
 
 } // namespace platform

@@ -1,16 +1,20 @@
 """The program's tray icon in a Wayland session, where the tray is a panel's
 StatusNotifierItem host on the session bus (sni_host.py plays the panel):
-the item the program registers, a left click on it hiding the main window
-to the tray and back, the window coming back when the panel goes away, and
-a later start bringing back the hidden window."""
+the item the program registers, a left click on it or a minimise hiding the
+main window to the tray and the next click bringing it back, the window
+coming back when the panel goes away, a later start bringing back the
+hidden window, and minimising where no panel runs."""
 
 import unittest
 
 import wlsession
 from sni_host import TrayHost
+from wlwindow import PlainWindow
 
 TITLE = "Zelcap"
 MAIN_HEIGHT = 186
+# The windows of another program that the user works in, one per workspace.
+OTHER = "notes on "
 
 
 class TrayCase(wlsession.ZelcapTestCase):
@@ -44,15 +48,47 @@ class WaylandTrayTest(TrayCase):
         cls.host = TrayHost(cls.w)
         cls.host.start()
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.others = []
+        try:
+            # The user works in another program's window on each workspace.
+            # On the second, windows that appear keep out of the way unless
+            # they come with the desktop's leave (an activation token), as
+            # on desktops that prevent focus stealing; sway's default is to
+            # give a window that maps the focus.
+            cls.w.run("swaymsg", f'no_focus [title="^{TITLE}$" workspace="^2$"]')
+            for workspace in ("2", "1"):
+                cls.w.run("swaymsg", "workspace", workspace)
+                cls.others.append(PlainWindow(cls.w.runtime, "wayland-1", OTHER + workspace))
+                cls.w.wait_for(lambda: cls.w.windows_titled(OTHER + workspace),
+                               what="the other window")
+        except Exception:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        for window in cls.others:
+            window.close()
+        super().tearDownClass()
+
     def setUp(self):
         self.item = self.w.wait_for(self.host.items, what="the program's item")[0]
+        self.focus_other("1")
+
+    def focus_other(self, workspace):
+        self.w.run("swaymsg", f'[title="^{OTHER}{workspace}$"] focus')
+        self.w.wait_for(lambda: any(w[2] for w in self.w.windows_titled(OTHER + workspace)),
+                        what="the other window to take the focus")
 
     def tearDown(self):
         if not self.host.proc:
             self.host.start()
         if not self.main_windows():
             self.host.activate(self.w.wait_for(self.host.items, what="the item")[0])
-        self.wait_shown_focused("the window back")
+        self.w.wait_for(self.main_windows, what="the window back")
 
     def test_item_shows_the_programs_icon_and_name(self):
         self.assertEqual(len(self.host.items()), 1)
@@ -67,7 +103,6 @@ class WaylandTrayTest(TrayCase):
                         f"a blank picture: {found['IconPixmap']}")
 
     def test_left_click_hides_the_window_to_the_tray_and_the_next_brings_it_back(self):
-        self.wait_shown_focused("the main window")
         self.host.activate(self.item)
         self.wait_hidden()
         self.host.activate(self.item)
@@ -91,6 +126,11 @@ class WaylandTrayTest(TrayCase):
     def test_later_start_brings_the_hidden_window_back_focused(self):
         self.host.activate(self.item)
         self.wait_hidden()
+        # The user has gone on to the second workspace, where a window that
+        # appears takes the focus only with the token the desktop gave the
+        # later start.
+        self.addCleanup(self.w.run, "swaymsg", f'[title="^{TITLE}$"] move to workspace 1')
+        self.focus_other("2")
         token = self.w.activation_token()
         self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
         self.wait_shown_focused("the window back and focused")
