@@ -38,11 +38,7 @@ def main():
         main_window = x.main_window()
         x.run("xdotool", "windowmove", str(main_window), "250", "300")
         time.sleep(0.5)
-        x.arm()
-        x.move(WIDTH - 1, HEIGHT - 1)
-        x.key("Home")
-        x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")
-        time.sleep(0.5)
+        x.open_overlay_with_home(settle=0.5)
 
         left, top, right, bottom = 700, 120, 1200, 580
         x.drag((left, top), (right, bottom))

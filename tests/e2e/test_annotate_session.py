@@ -41,11 +41,7 @@ class AnnotateSessionTest(ProgramTestCase):
     def annotate(self):
         """Everything up to the final button; returns the expected region."""
         x = self.x
-        x.arm()
-        x.move(WIDTH - 1, HEIGHT - 1)
-        x.key("Home")
-        x.wait_for(self.overlays, what="overlay")
-        time.sleep(0.4)
+        x.open_overlay_with_home(settle=0.4)
         frozen = x.capture("root", self.path("frozen.png"))
 
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))

@@ -18,11 +18,7 @@ class ExitTest(unittest.TestCase):
             x.set_root_picture(picture)
             x.start_clipboard_manager()
             x.start_zelcap()
-            x.arm()
-            x.move(WIDTH - 1, HEIGHT - 1)
-            x.key("Home")
-            x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")
-            time.sleep(0.3)
+            x.open_overlay_with_home()
             # Small enough to travel in one piece between the two programs.
             left, top, right, bottom = 300, 200, 380, 260
             x.drag((left, top), (right, bottom))

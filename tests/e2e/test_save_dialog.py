@@ -2,7 +2,6 @@
 
 import os
 import subprocess
-import time
 import unittest
 
 from xsession import SAVE_BUTTON, ProgramTestCase, pixels_equal, toolbar_button
@@ -14,11 +13,7 @@ LEFT, TOP, RIGHT, BOTTOM = 40, 40, 280, 170
 class SaveDialogTest(ProgramTestCase):
     def open_save_dialog(self):
         x = self.x
-        x.arm()
-        x.move(self.WIDTH - 1, self.HEIGHT - 1)
-        x.key("Home")
-        overlay = x.wait_for(self.overlays, what="overlay")[0][0]
-        time.sleep(0.3)
+        overlay = x.open_overlay_with_home()[0][0]
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
         x.click(*toolbar_button(RIGHT, BOTTOM, SAVE_BUTTON))
         dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]

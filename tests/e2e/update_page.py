@@ -32,3 +32,10 @@ def serve(page=UPDATE_PAGE):
     server = _Server(("127.0.0.1", 0), type("Page", (UpdatePage,), {"page": page}))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def stop(server):
+    """Ends a server from serve() and frees its port; None is no server."""
+    if server:
+        server.shutdown()
+        server.server_close()

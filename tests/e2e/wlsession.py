@@ -74,9 +74,7 @@ class WaylandSession(Session):
                 device.close()
         for log in getattr(self, "_logs", []):
             log.close()
-        if self._server:
-            self._server.shutdown()
-            self._server.server_close()
+        update_server.stop(self._server)
         if self.tmp:
             shutil.rmtree(self.tmp, ignore_errors=True)
         return False

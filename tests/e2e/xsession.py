@@ -77,9 +77,7 @@ class XSession(Session):
         self._end_processes()
         if getattr(self, "_log", None):
             self._log.close()
-        if self._server:
-            self._server.shutdown()
-            self._server.server_close()
+        update_server.stop(self._server)
         if self.tmp:
             shutil.rmtree(self.tmp, ignore_errors=True)
         return False
@@ -225,6 +223,18 @@ class XSession(Session):
 
     def arm(self):
         self._press_arm_button("alt+r")
+
+    def open_overlay_with_home(self, settle=0.3):
+        """Arms capture, parks the pointer in the bottom-right corner (out of
+        the way of any region a caller draws) and presses Home; returns the
+        overlay rows once one is managed, `settle` seconds later, so that its
+        first paint is on the screen."""
+        self.arm()
+        self.move(self.width - 1, self.height - 1)
+        self.key("Home")
+        overlays = self.wait_for(lambda: self.windows_titled("Form1"), what="overlay")
+        time.sleep(settle)
+        return overlays
 
     def disarm(self):
         # While armed the button reads "禁用(&E)": Alt+E is its access key.
