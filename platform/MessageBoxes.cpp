@@ -31,6 +31,13 @@ void QtMessageBoxes::show(const QString& text, int style, const QString& title) 
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     parentDialogToFocusWindow(box);
+    // Modal to the window it belongs to, not to the whole program: Qt keeps
+    // every input from a window that an application-modal box blocks, and it
+    // blocks the windows opened while it is up as well. A capture overlay
+    // opened then (the capture command from a key the user bound, or a second
+    // capture after a failed grab) ignored Escape and every click, covered the
+    // screen and, under sway, hid the box behind it: nothing could close it.
+    box.setWindowModality(Qt::WindowModal);
     box.exec();
 }
 

@@ -14,7 +14,8 @@ enum MessageStyle : int {
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // Shows a modal box and returns when the user has closed it.
+    // Shows a box, modal to the window that has the focus, and returns when
+    // the user has closed it.
     virtual void show(const QString& text, int style, const QString& title) = 0;
 };
 
