@@ -18,11 +18,6 @@ SAVE_X, COPY_EXIT_X = 163, 218
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandSessionTest(wlsession.ZelcapTestCase):
-    def tearDown(self):
-        if self.overlays():
-            self.w.key("Escape")
-            self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
-
     def overlays(self):
         return self.w.windows_titled("Form1")
 
@@ -31,8 +26,15 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         self.w.wait_cursor_hidden()
         before = self.w.screenshot(f"before-{time.monotonic_ns()}.png")
         self.assertEqual(self.w.zelcap("--capture"), 0)
-        overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
-                                  timeout=15, what="focused full-screen overlay")[0]
+        try:
+            overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
+                                      timeout=15, what="focused full-screen overlay")[0]
+        except AssertionError as error:
+            # Which window took the focus, and what the program said (a grab
+            # that failed shows a notice instead).
+            said = self.w.log().splitlines()[-5:]
+            raise AssertionError(f"{error}; windows: {self.w.windows()}; "
+                                 f"the program said: {said}") from None
         self.assertEqual(overlay[4], (0, 0, wlsession.WIDTH, wlsession.HEIGHT))
         return before
 
@@ -93,7 +95,6 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         # Untitled, it carries the program's name.
         pinned = lambda: self.w.windows_titled("zelcap")
-        self.addCleanup(self.w.run, "swaymsg", '[title="^zelcap$"] kill')
         x, y, _, _ = self.w.wait_for(pinned, what="the pinned window")[0][4]
         # sway takes the move over at the first motion or the second: the
         # window follows the whole drag, or all but its first step.
@@ -111,14 +112,17 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         self.w.key_with("alt", "r")
         self.w.wait_for(lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
                         timeout=15, what="the notice")
+        # The user tries the command it names before closing it: the overlay
+        # opens while disarmed, and takes its keys though the notice is up.
+        self.open_overlay()
+        self.w.key("Escape")
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+        self.w.run("swaymsg", '[title="^系统提示$"] focus')
         self.w.key("Return")
         self.w.wait_for(lambda: not self.w.windows_titled("系统提示"), what="notice closed")
-        self.assertEqual(self.w.zelcap("--capture"), 0)
-        self.w.wait_for(self.overlays, timeout=15, what="overlay while disarmed")
 
     def test_second_start_brings_the_window_forward_with_the_desktops_token(self):
         # The user works on another workspace: the main window is out of view.
-        self.addCleanup(self.w.run, "swaymsg", "workspace", "1")
         self.w.run("swaymsg", "workspace", "2")
         self.w.wait_for(lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
                         what="the main window to lose the focus")

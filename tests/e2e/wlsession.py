@@ -13,10 +13,13 @@ owns, with its own 0700 runtime folder. The program is copied there, since
 nobody may not be able to reach the build folder.
 """
 
+import fcntl
 import json
 import os
+import re
 import shutil
 import subprocess
+import sys
 import time
 import unittest
 
@@ -34,6 +37,12 @@ NOBODY = 65534
 # (hide_cursor in the generated configuration, in ms there).
 CURSOR_IDLE_MS = 100
 CURSOR_IDLE_S = 3 * CURSOR_IDLE_MS / 1000
+# xdg-desktop-portal-wlr 0.7 has grim write every screenshot to the one
+# fixed file /tmp/out.png, which the program deletes once read. Two sessions
+# at once on a machine (two checkouts, ctest -j) read each other's pictures,
+# half-written ones, or none, and the program reports that it could not grab
+# the screen. A session holds this lock for its whole life.
+PORTAL_FILE_LOCK = "/tmp/zelcap-e2e-portal-wlr.lock"
 
 
 def missing_tools():
@@ -54,6 +63,7 @@ class WaylandSession(Session):
         self._server = None
         self._pointer = None
         self._keyboard = None
+        self._portal_lock = None
         self.as_other_user = os.geteuid() == 0
 
     # ----- lifecycle -------------------------------------------------------
@@ -77,7 +87,22 @@ class WaylandSession(Session):
         update_server.stop(self._server)
         if self.tmp:
             shutil.rmtree(self.tmp, ignore_errors=True)
+        if self._portal_lock is not None:
+            os.close(self._portal_lock)  # and with it the lock
+            self._portal_lock = None
         return False
+
+    def _take_portal_file(self):
+        try:
+            self._portal_lock = os.open(PORTAL_FILE_LOCK, os.O_RDONLY)
+        except FileNotFoundError:
+            # Only when missing: /tmp refuses O_CREAT on another user's file.
+            self._portal_lock = os.open(PORTAL_FILE_LOCK, os.O_RDONLY | os.O_CREAT, 0o644)
+        try:
+            fcntl.flock(self._portal_lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            print("waiting for another Wayland test session on this machine", file=sys.stderr)
+            fcntl.flock(self._portal_lock, fcntl.LOCK_EX)
 
     def _own(self, path):
         if self.as_other_user:
@@ -85,6 +110,7 @@ class WaylandSession(Session):
 
     def _start(self):
         self._logs = []
+        self._take_portal_file()
         os.chmod(self.tmp, 0o755)
         self._own(self.tmp)
         home = os.path.join(self.tmp, "home")
@@ -289,6 +315,25 @@ class WaylandSession(Session):
         walk(tree)
         return found
 
+    def tidy(self):
+        """Closes every window but the main one, as the compositor's close
+        button would, then focuses the main window on the first workspace:
+        a box, overlay or pinned window one case left behind must not decide
+        where the next case's keys go. A window under a modal box ignores the
+        close until the box has gone, so closing repeats."""
+        def others():
+            return {w[0] for w in self.windows() if w[0] != "Zelcap"}
+
+        deadline = time.monotonic() + 15
+        while left := others():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"windows left open: {sorted(left)}")
+            for title in left:
+                self.run("swaymsg", f'[title="^{re.escape(title)}$"] kill', check=False)
+            time.sleep(0.3)
+        self.run("swaymsg", "workspace", "1", check=False)
+        self.run("swaymsg", '[title="^Zelcap$"] focus', check=False)
+
     def activation_token(self):
         """A token as the desktop gives a program it launches."""
         return activation_token(self.runtime, "wayland-1")
@@ -371,6 +416,9 @@ class ZelcapTestCase(unittest.TestCase):
         cls.w.start_zelcap()
         cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
                        alive=cls.w.program)
+
+    def tearDown(self):
+        self.w.tidy()
 
     @classmethod
     def session_ready(cls):
