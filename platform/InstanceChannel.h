@@ -4,8 +4,7 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -26,6 +25,10 @@ QString privateRuntimeFolder();
 // 0700 mode keeps other users from reaching the socket, and the server also
 // checks the peer's user id, so a socket made reachable by mistake still
 // takes no orders from anyone else.
+//
+// Plain sockets watched by the event loop, not Qt's local sockets: those
+// live in Qt's network module, which would then stay loaded for the whole
+// run (see HttpSessionHelper.h for what that costs).
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -64,12 +67,17 @@ signals:
     void requested(platform::InstanceRequest request, const QString& activationToken);
 
 private:
+    class Peer;
+
     bool listen();
+    bool bindAndListen(const QByteArray& path);
     void accept();
-    void readFrom(QLocalSocket* socket);
+    void handle(const QByteArray& line);
+    void stopListening();
 
     QString m_folder;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_acceptNotifier;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpRequestSender.h"
+#include "platform/HttpSessionQt.h"
 
 #include <QByteArray>
 #include <QMap>
