@@ -34,9 +34,11 @@ PACKAGES=(
   libimagequant-dev=2.17.0-1
   libcgif-dev=0.3.0-1
   libtiff-dev
-  # fonts: a Song-style simplified Chinese face
+  # fonts: a Song-style simplified Chinese face, and the tool that cuts the
+  # interface's own characters out of it at build time
   fonts-noto-cjk=1:20220127+repack1-1
   fontconfig
+  python3-fonttools=4.38.0-1+deb12u1
   # tests and benchmarks
   libgtest-dev=1.12.1-0.2
   libgmock-dev=1.12.1-0.2
