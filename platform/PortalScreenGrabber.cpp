@@ -125,6 +125,13 @@ QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect de
                        qRound(monitor.geometry.height() * ratio));
     if (!desktop.isEmpty() && !pixels.isEmpty()) {
         const qreal scale = qreal(picture.width()) / desktop.width();
+        // A picture of another shape is not of this desktop: the layout
+        // changed meanwhile, or the portal's file was someone else's
+        // (xdg-desktop-portal-wlr 0.7 writes every picture to /tmp/out.png).
+        if (qAbs(qreal(picture.height()) / desktop.height() - scale) >= kSameScale) {
+            qCWarning(lcPortalGrab) << "the portal's picture" << picture.size()
+                                    << "does not show the desktop" << desktop;
+        }
         const QPointF origin = QPointF(monitor.geometry.topLeft() - desktop.topLeft()) * scale;
         const QPoint from(qRound(origin.x()), qRound(origin.y()));
         if (qAbs(scale - ratio) < kSameScale) {

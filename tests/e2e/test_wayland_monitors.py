@@ -18,11 +18,15 @@ from xsession import pixels_equal
 OUTPUTS = [(0, 0, 1280, 800), (1280, 120, 1024, 768)]
 TOOLBAR_WIDTH, TOOLBAR_HEIGHT = 3620 / 15, 26
 COPY_EXIT_LEFT = 218  # the button's left edge on the toolbar
+# How alike two pictures of noise must be (normalised cross-correlation, 1
+# for the same pixels) when one went through a resampling and back.
+ALIKE = 0.5
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandTwoOutputsTest(wlsession.ZelcapTestCase):
-    OUTPUTS = OUTPUTS
+class OutputChecks:
+    """Capture on one output, a region near its bottom-right corner, copy
+    and exit; `exact` False where the output's pixels reach the program
+    resampled (an output beside one of a higher scale)."""
 
     def overlays(self):
         return self.w.windows_titled("Form1")
@@ -35,48 +39,70 @@ class WaylandTwoOutputsTest(wlsession.ZelcapTestCase):
                         self.path(name)], check=True)
         return self.path(name)
 
+    def assertShows(self, picture, expected, exact, message):
+        if exact:
+            self.assertTrue(pixels_equal(picture, expected), message)
+            return
+        result = subprocess.run(["compare", "-metric", "NCC", picture, expected, "null:"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertGreater(float(result.stderr.split()[0]), ALIKE, message)
+
+    def capture_and_copy(self, index, exact=True):
+        x, y, w, h = self.OUTPUTS[index][:4]
+        scale = self.OUTPUTS[index][4] if len(self.OUTPUTS[index]) > 4 else 1
+        self.w.focus_output(index)
+        self.w.wait_cursor_hidden()
+        before = self.w.screenshot(f"before-{index}.png", output=index)
+        self.assertEqual(self.w.zelcap("--capture"), 0)
+        overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
+                                  timeout=15, what="focused full-screen overlay")[0]
+        self.assertEqual(overlay[4], (x, y, w, h))
+        shown = self.w.screenshot(f"shown-{index}.png", output=index)
+        self.assertShows(shown, before, exact, "overlay differs from its output")
+
+        # A region near the bottom-right corner: no room below it, so the
+        # toolbar goes inside, still on this output.
+        left, top, right, bottom = w - 320, h - 110, w - 20, h - 10
+        self.w.drag((x + left, y + top), (x + right, y + bottom))
+        bar_left = round(right - TOOLBAR_WIDTH)
+        bar_top = bottom - TOOLBAR_HEIGHT - 4
+        self.w.click(x + bar_left + COPY_EXIT_LEFT + 8, y + bar_top + 5 + 8)
+        self.w.wait_for(lambda: not self.overlays(), what="copy and exit to close")
+        png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
+        copied = self.path(f"copied-{index}.png")
+        with open(copied, "wb") as f:
+            f.write(png)
+        # The region in the output's own pixels.
+        expected = self.crop(before, left * scale, top * scale, (right - left) * scale,
+                             (bottom - top) * scale, f"expected-{index}.png")
+        self.assertShows(copied, expected, exact,
+                         f"clipboard differs from output {index + 1}'s region")
+        # The next round must not read this one's picture.
+        self.w.run("wl-copy", "--clear")
+
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandTwoOutputsTest(OutputChecks, wlsession.ZelcapTestCase):
+    OUTPUTS = OUTPUTS
+
     def test_capture_covers_the_focused_output_and_copies_from_it(self):
         for index in (1, 0):
             with self.subTest(output=index + 1):
-                ox, oy, ow, oh = OUTPUTS[index]
-                self.w.focus_output(index)
-                self.w.wait_cursor_hidden()
-                before = self.w.screenshot(f"before-{index}.png", output=index)
-                self.assertEqual(self.w.zelcap("--capture"), 0)
-                overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
-                                          timeout=15, what="focused full-screen overlay")[0]
-                self.assertEqual(overlay[4], OUTPUTS[index])
-                shown = self.w.screenshot(f"shown-{index}.png", output=index)
-                self.assertTrue(pixels_equal(shown, before), "overlay differs from its output")
-                if index == 1:
-                    # On the second output a drag here ends 16-18 px above
-                    # and left of where the virtual pointer was sent, in
-                    # every quiet run, so its toolbar is not where the
-                    # copy click lands; the first output is exact. Until
-                    # that offset is explained, this output stops at the
-                    # overlay's place and pixels.
-                    self.w.key("Escape")
-                    self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
-                    continue
+                self.capture_and_copy(index)
 
-                # A region near the bottom-right corner: no room below it,
-                # so the toolbar goes inside, still on this output.
-                left, top, right, bottom = ow - 320, oh - 110, ow - 20, oh - 10
-                self.w.drag((ox + left, oy + top), (ox + right, oy + bottom))
-                bar_left = round(right - TOOLBAR_WIDTH)
-                bar_top = bottom - TOOLBAR_HEIGHT - 4
-                self.w.click(ox + bar_left + COPY_EXIT_LEFT + 8, oy + bar_top + 5 + 8)
-                self.w.wait_for(lambda: not self.overlays(), what="copy and exit to close")
-                png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
-                copied = self.path(f"copied-{index}.png")
-                with open(copied, "wb") as f:
-                    f.write(png)
-                expected = self.crop(before, left, top, right - left, bottom - top,
-                                     f"expected-{index}.png")
-                self.assertTrue(pixels_equal(copied, expected),
-                                f"clipboard differs from output {index + 1}'s region")
-                # The next round must not read this one's picture.
-                self.w.run("wl-copy", "--clear")
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandMixedScalesTest(OutputChecks, wlsession.ZelcapTestCase):
+    # The second output at scale 2: 2048 x 1536 pixels in 1024 x 768 of the
+    # layout. The portal's picture of the desktop is drawn at the highest
+    # scale, so the second's pixels come through as they are and the
+    # first's come upscaled, which the program scales back.
+    OUTPUTS = [OUTPUTS[0], OUTPUTS[1] + (2,)]
+
+    def test_each_output_shows_and_copies_its_own_pixels(self):
+        for index, exact in ((1, True), (0, False)):
+            with self.subTest(output=index + 1):
+                self.capture_and_copy(index, exact)
 
 
 if __name__ == "__main__":

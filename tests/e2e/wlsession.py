@@ -54,11 +54,15 @@ class WaylandSession(Session):
     OWN_GROUPS = True
 
     def __init__(self, outputs=None):
-        """outputs: (x, y, width, height) of each output on the desktop, the
-        first one HEADLESS-1; one output of WIDTH x HEIGHT at the origin when
-        not given. Each shows a noisy picture of its own."""
+        """outputs: (x, y, width, height) of each output on the desktop, in
+        the layout's logical pixels, the first one HEADLESS-1, and optionally
+        its scale fifth (its pixels are then the size times the scale); one
+        output of WIDTH x HEIGHT at the origin when not given. Each shows a
+        noisy picture of its own pixels."""
         super().__init__()
-        self.outputs = list(outputs or [(0, 0, WIDTH, HEIGHT)])
+        outputs = list(outputs or [(0, 0, WIDTH, HEIGHT)])
+        self.outputs = [tuple(o[:4]) for o in outputs]
+        self.scales = [o[4] if len(o) > 4 else 1 for o in outputs]
         self.env = None
         self._server = None
         self._pointer = None
@@ -127,8 +131,9 @@ class WaylandSession(Session):
         # A noisy desktop: any misplaced pixel shows in a comparison.
         self.pictures = []
         for index, (_, _, w, h) in enumerate(self.outputs):
-            picture = make_picture(os.path.join(self.tmp, f"desktop-{index + 1}.png"), w, h,
-                                   seed=7 + index)
+            scale = self.scales[index]
+            picture = make_picture(os.path.join(self.tmp, f"desktop-{index + 1}.png"), w * scale,
+                                   h * scale, seed=7 + index)
             os.chmod(picture, 0o644)
             self.pictures.append(picture)
         config = os.path.join(self.tmp, "sway.conf")
@@ -199,8 +204,9 @@ class WaylandSession(Session):
 
     def _output_line(self, index):
         x, y, w, h = self.outputs[index]
-        return (f"output HEADLESS-{index + 1} resolution {w}x{h} position {x},{y} "
-                f"bg {self.pictures[index]} stretch")
+        scale = self.scales[index]
+        return (f"output HEADLESS-{index + 1} resolution {w * scale}x{h * scale} "
+                f"position {x},{y} scale {scale} bg {self.pictures[index]} stretch")
 
     def _outputs_in_place(self):
         found = {o["name"]: o["rect"] for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
@@ -400,7 +406,7 @@ class WaylandSession(Session):
 
 class ZelcapTestCase(unittest.TestCase):
     """One sway session per test class, with Zelcap started in it and its
-    main window up; OUTPUTS (x, y, width, height per output) when the
+    main window up; OUTPUTS (x, y, width, height[, scale] per output) when the
     class needs more than the one default output."""
 
     OUTPUTS = None
