@@ -8,7 +8,10 @@ ZELCAP_TRACE line, same monotonic clock), for Home while armed and for
 
 On Wayland (sway headless with the desktop portals, when installed): the
 time from starting `zelcap --capture` to the painted overlay, beside one run
-of `grim` (a direct screen copy over wlr-screencopy) from start to end.
+of `grim` (a direct screen copy over wlr-screencopy) from start to end; and
+with two outputs (1280x800, and 1024x768 beside it, lower), the same on each
+output, split at the program's trace points: the portal's picture, the
+output probe and cut, the window shown, its first paint.
 
 Usage: capture_command_latency.py BUILD_DIR [RUNS]
 """
@@ -84,6 +87,38 @@ def wayland_figures(runs):
     return statistics.median(overlay), statistics.median(grim)
 
 
+TWO_OUTPUTS = [(0, 0, 1280, 800), (1280, 120, 1024, 768)]
+# The program's trace points from the command to the painted overlay, in order.
+STEPS = ("overlay-create", "grab-shot", "overlay-grabbed", "overlay-shown", "overlay-painted")
+
+
+def wayland_two_output_figures(runs):
+    """Median ms from the command to each step, per output."""
+    steps = {index: {step: [] for step in STEPS} for index in range(len(TWO_OUTPUTS))}
+    with wlsession.WaylandSession(outputs=TWO_OUTPUTS) as w:
+        w.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+        w.wait_for(lambda: w.windows_titled("Zelcap"), timeout=20, what="main window")
+        log = os.path.join(w.tmp, "zelcap.log")
+        for index in list(range(len(TWO_OUTPUTS))) * runs:
+            w.focus_output(index)
+            before = count_paints(log)
+            with open(log) as f:
+                start = len(f.read())
+            t0 = time.monotonic_ns()
+            w.zelcap("--capture")
+            painted_after(log, before, w.wait_for)
+            with open(log) as f:
+                found = dict(re.findall(r"zelcap-trace (\S+) (\d+)", f.read()[start:]))
+            for step in STEPS:
+                steps[index][step].append((int(found[step]) - t0) / 1e6)
+            w.wait_for(lambda: w.windows_titled("Form1"), what="overlay")
+            w.key("Escape")
+            w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
+            time.sleep(0.2)
+    return {index: {step: statistics.median(times) for step, times in by_step.items()}
+            for index, by_step in steps.items()}
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -99,6 +134,11 @@ def main():
     overlay, grim = wayland_figures(runs)
     print(f"Wayland (sway headless 1920x1080, portal), median of {runs}: "
           f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim alone {grim:.1f} ms")
+    for index, at in wayland_two_output_figures(runs).items():
+        x, y, width, height = TWO_OUTPUTS[index]
+        print(f"Wayland two outputs, on output {index + 1} ({width}x{height} at {x},{y}), "
+              f"median of {runs}, ms after the command: " +
+              ", ".join(f"{step} {at[step]:.1f}" for step in STEPS))
 
 
 if __name__ == "__main__":
