@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +28,26 @@ bool deliver(const std::string& message) {
     if (folder.path.empty()) {
         return false;
     }
+    const std::string path = folder.path + "/" + kSocketName;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
     // A hung instance must not hang the shortcut: give up after a second
     // and let the program proper take over.
-    return sendMessage(folder.path + "/" + kSocketName, message, 1000);
+    const timeval limit{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    sent =
+        sent && ::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    ::close(fd);
+    return sent;
 }
 
 // The program proper: installed under libexec, or beside the launcher in a

@@ -65,4 +65,7 @@ public:
 // pass their own.
 using HttpSessionOpener = std::function<std::unique_ptr<HttpSession>(const QByteArray& userAgent)>;
 
+// The real network with the given limits.
+HttpSessionOpener networkSessionOpener(HttpLimits limits = {});
+
 } // namespace platform

@@ -4,7 +4,8 @@
 #include <QString>
 #include <memory>
 
-class QSocketNotifier;
+class QLocalServer;
+class QLocalSocket;
 
 namespace platform {
 
@@ -25,10 +26,6 @@ QString privateRuntimeFolder();
 // 0700 mode keeps other users from reaching the socket, and the server also
 // checks the peer's user id, so a socket made reachable by mistake still
 // takes no orders from anyone else.
-//
-// Plain sockets watched by the event loop, not Qt's local sockets: those
-// live in Qt's network module, which would then stay loaded for the whole
-// run (see HttpSessionHelper.h for what that costs).
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -67,17 +64,12 @@ signals:
     void requested(platform::InstanceRequest request, const QString& activationToken);
 
 private:
-    class Peer;
-
     bool listen();
-    bool bindAndListen(const QByteArray& path);
     void accept();
-    void handle(const QByteArray& line);
-    void stopListening();
+    void readFrom(QLocalSocket* socket);
 
     QString m_folder;
-    int m_listener = -1;
-    std::unique_ptr<QSocketNotifier> m_acceptNotifier;
+    std::unique_ptr<QLocalServer> m_server;
 };
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/HttpRequestSender.h"
-#include "platform/HttpSessionQt.h"
 
 #include <QByteArray>
 #include <QMap>
