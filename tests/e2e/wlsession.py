@@ -373,17 +373,29 @@ class WaylandSession(Session):
         return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
-    def click(self, x, y):
+    def _approach(self, x, y):
+        """Brings the pointer to (x, y) and keeps it moving there a while
+        before a press, as a hand does. sway hides the cursor after
+        CURSOR_IDLE_MS without activity and takes the pointer focus away with
+        it; after the next motion the surface under the cursor got the focus
+        back only later, and a press and moves sent within about 100 ms were
+        lost: the overlay saw a drag's later moves without a button held, and
+        neither its press nor its release."""
+        for i in range(10):
+            self._pointer.move_to(x + i % 2, y)
+            time.sleep(0.03)
         self._pointer.move_to(x, y)
-        time.sleep(0.05)
+        time.sleep(0.03)
+
+    def click(self, x, y):
+        self._approach(x, y)
         self._pointer.button(True)
         time.sleep(0.05)
         self._pointer.button(False)
         time.sleep(0.05)
 
     def drag(self, start, end, steps=8):
-        self._pointer.move_to(*start)
-        time.sleep(0.05)
+        self._approach(*start)
         self._pointer.button(True)
         for i in range(1, steps + 1):
             self._pointer.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
