@@ -3,8 +3,8 @@
 // default time with a file at most 10 % larger; GIF at most 500 ms at
 // 1920 x 1080. Also what the clipboard pays to hold a copied region packed:
 // the time to pack and to unpack it, and the bytes it keeps.
-#include "platform/ImageEncoders.h"
-#include "platform/PackedPicture.h"
+#include "imaging/ImageEncoders.h"
+#include "imaging/PackedPicture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -17,6 +17,8 @@ PACKAGES=(
   clang-format=1:14.0-55.7~deb12u1
   libclang-rt-14-dev=1:14.0.6-12
   libfuzzer-14-dev=1:14.0.6-12
+  # rebuilds after a branch switch or in a second checkout reuse the objects
+  ccache=4.8+really4.7.5-1
   # Qt 6: widgets, painting, clipboard, tray, dialogs, HTTP, codecs
   qt6-base-dev=6.4.2+dfsg-10
   qt6-base-dev-tools=6.4.2+dfsg-10

@@ -1,0 +1,296 @@
+#include "app/MainWindow.h"
+
+#include "app/ProgramIcon.h"
+#include "common/LogCategories.h"
+#include "net/VersionCheck.h"
+#include "platform/WindowActivation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace app {
+
+namespace {
+const QString kArm = QStringLiteral("启用(&R)");
+const QString kDisarm = QStringLiteral("禁用(&E)");
+const QString kNoticeTitle = QStringLiteral("系统提示");
+} // namespace
+
+MainWindow::MainWindow(platform::PlatformServices& services,
+                       std::unique_ptr<platform::GlobalHotkey> hotkey,
+                       std::unique_ptr<platform::TrayBackend> tray, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_services(services), m_hotkey(std::move(hotkey)), m_tray(std::move(tray)),
+      // QCoreApplication::exit() ends every running loop, nested ones (a
+      // message box, the save dialog) included, and a loop started after it
+      // returns at once; main() then returns and the application object is
+      // destroyed, which is when Qt hands the clipboard to a clipboard
+      // manager. std::exit() would skip that and the last copy would be lost.
+      m_exitHandler([] { QCoreApplication::exit(0); }) {
+    buildForm();
+    // While the window is hidden to the tray, the tray host may go away (a
+    // panel restarted or closed); the window then comes back by itself.
+    // Qt has no public signal for this, so the host is looked for each second.
+    m_trayHostWatch = new QTimer(this);
+    m_trayHostWatch->setInterval(1000);
+    connect(m_trayHostWatch, &QTimer::timeout, this, &MainWindow::watchTrayHost);
+    connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
+    connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::Tray_Click);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildForm() {
+    setWindowTitle(QStringLiteral("Zelcap"));
+    setWindowIcon(programIcon());
+    setFixedSize(345, 186);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = rect();
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
+
+    QFont songFont(QStringLiteral("宋体"));
+    songFont.setPointSizeF(10.5);
+    const QStringList hints = {
+        QStringLiteral("① 点击启用后 Home 键进行截图"),
+        QStringLiteral("② 图片显示窗双击扩大或缩小"),
+        QStringLiteral("③ 图片选择框右键关闭指定图片框"),
+    };
+    const int hintTops[] = {32, 64, 96};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(hints[i], this);
+        label->setFont(songFont);
+        label->setStyleSheet(QStringLiteral("color: #e0e0e0; background: transparent;"));
+        label->move(72, hintTops[i]);
+        label->adjustSize();
+    }
+
+    m_armButton = new QPushButton(kArm, this);
+    m_armButton->setGeometry(QRect(96, 152, 153, 25));
+    connect(m_armButton, &QPushButton::clicked, this, &MainWindow::ArmButton_Click);
+
+    // The frame lies outside the window's 345 x 186 area, so it and its
+    // buttons are never seen; the pin button still takes keyboard focus and
+    // opens a pinned window with the clipboard's picture.
+    m_hiddenFrame = new QGroupBox(this);
+    m_hiddenFrame->setGeometry(QRect(624, 360, 193, 57));
+    m_pinClipboardButton = new QPushButton(QStringLiteral("Command2"), m_hiddenFrame);
+    m_pinClipboardButton->setGeometry(QRect(232, 152, 97, 33));
+    connect(m_pinClipboardButton, &QPushButton::clicked, this,
+            &MainWindow::PinClipboardButton_Click);
+    m_spareButton = new QPushButton(QStringLiteral("Command3"), m_hiddenFrame);
+    m_spareButton->setGeometry(QRect(152, 160, 25, 25));
+
+    m_appMenu = new QMenu(this);
+    m_appMenu->setTitle(QStringLiteral("wj"));
+    QAction* quit = m_appMenu->addAction(QStringLiteral("退出(&X)"));
+    connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
+}
+
+void MainWindow::Form_Load() {
+    m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
+    m_trayIcon->show(windowIcon(), QStringLiteral("Zelcap"));
+    net::checkVersion(m_services.messages);
+}
+
+void MainWindow::ArmButton_Click() {
+    if (m_armButton->text() == kArm) {
+        // Home is claimed only while capture is armed, so that it keeps
+        // working in every other program the rest of the time.
+        switch (m_hotkey->grab()) {
+        case platform::GlobalHotkey::GrabResult::Grabbed:
+            m_armButton->setText(kDisarm);
+            m_settings.CaptureEnabled = true;
+            m_services.screen.prepare();
+            break;
+        case platform::GlobalHotkey::GrabResult::HeldByOther:
+            qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
+            m_services.messages.show(
+                QStringLiteral("Home 键已被其他程序占用，无法启用截图。请关闭占用它的程序后再试。"),
+                platform::InformationIcon, kNoticeTitle);
+            break;
+        case platform::GlobalHotkey::GrabResult::Unavailable:
+            qCWarning(lcHotkey) << "no global Home key on this desktop: capture stays off";
+            // Desktops without a global key for clients still run commands
+            // from their own keyboard settings.
+            m_services.messages.show(
+                QStringLiteral("当前桌面不提供全局热键，无法启用截图。\n"
+                               "请在桌面的键盘快捷键设置中添加一个自定义快捷键，"
+                               "命令为：zelcap --capture"),
+                platform::InformationIcon, kNoticeTitle);
+            break;
+        }
+    } else {
+        m_hotkey->release();
+        m_armButton->setText(kArm);
+        m_settings.CaptureEnabled = false;
+        m_services.screen.relax();
+    }
+}
+
+void MainWindow::PinClipboardButton_Click() {
+    openPinnedWindow(m_services.clipboard);
+}
+
+void MainWindow::onHotkey() {
+    if (m_settings.CaptureEnabled) {
+        showCaptureOverlay(m_settings, m_services, m_overlays);
+    }
+}
+
+void MainWindow::bringForward(const QString& activationToken) {
+    showNormal();
+    raise();
+    platform::activateWindow(*this, activationToken);
+}
+
+void MainWindow::captureNow() {
+    openCaptureOverlay(m_services, m_overlays);
+}
+
+void MainWindow::Tray_Click(platform::TrayClick click) {
+    // During the start-up check the window has not shown yet: a click then
+    // would show it early or arm capture before the check is over.
+    if (!m_shownOnce) {
+        return;
+    }
+    switch (click) {
+    case platform::TrayClick::Left:
+        if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
+            if (m_tray->hostAvailable()) {
+                // Straight to the tray, with no minimise request first. For
+                // that request Qt's X11 backend marks the window iconic in its
+                // WM hints; when the window manager reports the hidden window
+                // normal again, nothing clears the mark, so the next show maps
+                // the window minimised and it went straight back to the tray:
+                // the click that should bring it back was lost.
+                hideToTray();
+            } else {
+                setWindowState(windowState() | Qt::WindowMinimized);
+            }
+        } else {
+            bringForward();
+        }
+        break;
+    case platform::TrayClick::Right:
+        m_appMenu->popup(QCursor::pos());
+        break;
+    case platform::TrayClick::Double:
+    case platform::TrayClick::Middle:
+        break;
+    }
+}
+
+void MainWindow::Form_Resize() {
+    if (windowState() & Qt::WindowMinimized) {
+        hideToTray();
+    }
+}
+
+void MainWindow::hideToTray() {
+    // With no tray host there is no icon to bring the window back: it stays
+    // minimised in the taskbar instead.
+    if (!m_tray->hostAvailable()) {
+        qCInfo(lcTray) << "no tray host: the window stays minimised in the taskbar";
+        return;
+    }
+    hide();
+    m_trayHostWatch->start();
+}
+
+void MainWindow::watchTrayHost() {
+    if (isVisible()) {
+        m_trayHostWatch->stop();
+        return;
+    }
+    if (!m_tray->hostAvailable()) {
+        m_trayHostWatch->stop();
+        bringForward();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &MainWindow::onMinimiseRequest);
+    }
+    m_shownOnce = true;
+}
+
+void MainWindow::onMinimiseRequest(Qt::WindowState state) {
+    if (state != Qt::WindowMinimized) {
+        return;
+    }
+    // Wayland has no minimised state to report: Qt's Wayland plugin passes a
+    // minimise request (its own title bar's button) on to the compositor and
+    // reports the window back as not minimised at once, so the widget never
+    // sees a state change and the window stayed on screen with a tray
+    // running. Elsewhere the state change has hidden the window (or left it
+    // minimised) by the time this runs.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
+            hideToTray();
+        }
+    });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+    }
+}
+
+void MainWindow::endProgram() {
+    if (m_exitRequested) {
+        return;
+    }
+    m_exitRequested = true;
+    // Every window goes at once, as the user expects of an exit, even while
+    // the loops unwind and the clipboard is handed over.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this) {
+            window->hide();
+        }
+    }
+    hide();
+    m_trayHostWatch->stop();
+    // The tray icon goes with the program rather than lingering until the
+    // tray host notices the dead window.
+    m_trayIcon.reset();
+    m_hotkey->release();
+    m_exitHandler();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    endProgram();
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The background picture: 520 x 164 px at (-32, -24), a plain blue
+    // vertical gradient; below it the form's own colour shows.
+    const QRect picture(-32, -24, 520, 164);
+    QLinearGradient gradient(picture.topLeft(), picture.bottomLeft());
+    gradient.setColorAt(0.0, QColor(28, 141, 237));
+    gradient.setColorAt(1.0, QColor(26, 130, 219));
+    painter.fillRect(picture, gradient);
+}
+
+} // namespace app

@@ -1,0 +1,354 @@
+#include "capture/CaptureOverlay.h"
+
+#include "capture/OverlayInput.h"
+#include "capture/SaveAsFlow.h"
+#include "common/EventLoop.h"
+#include "common/Trace.h"
+#include "common/Units.h"
+#include "platform/TaskbarHint.h"
+#include "platform/WindowSystem.h"
+#include "widgets/ExtraMouseInputFilter.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace capture {
+
+CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
+      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services, {},
+                                                    {},      {},         nullptr,   {}},
+      m_history(m_context), m_annotation(m_context, m_history),
+      m_handles(m_context, m_history,
+                [this] { return mapFromGlobal(m_services.cursor.position()); }),
+      m_region(m_context, m_handles) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The frozen picture covers every pixel; Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle(QStringLiteral("Form1"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_context.unload = [this] { unload(); };
+    m_context.copyRect = [this](const QRect& pixels) { return copyRectToClipboard(pixels); };
+    m_context.window = this;
+    connect(&m_controls.toolbar, &Toolbar::buttonClicked, this,
+            &CaptureOverlay::Toolbar_ButtonClick);
+    connect(&m_controls.propertyBar, &PropertyBar::colorChosen, this,
+            &CaptureOverlay::PropertyBar_ColorChosen);
+    connect(&m_controls.propertyBar, &PropertyBar::textSizeChosen, this,
+            &CaptureOverlay::PropertyBar_TextSizeChosen);
+    m_surface.setInvalidate([this](const QRect& area) { update(area); });
+    // Queued: the window system is still taking the monitor's screen apart
+    // when it says so.
+    connect(&m_services.monitors, &platform::MonitorLayout::monitorRemoved, this,
+            &CaptureOverlay::onMonitorRemoved, Qt::QueuedConnection);
+    platform::trace("overlay-create");
+    createControls();
+    platform::ExtraMouseInputFilter::install(*this);
+    platform::trace("overlay-controls");
+    Form_Load();
+    platform::trace("overlay-loaded");
+}
+
+CaptureOverlay::~CaptureOverlay() {
+    Form_Unload();
+}
+
+void CaptureOverlay::createControls() {
+    auto invalidate = [this](const QRect& area) { update(area); };
+    m_controls.forEachPainted(
+        [&](platform::PaintedControl& control) { control.setInvalidate(invalidate); });
+    // The outline is one pixel wide: repainting the whole rectangle it
+    // encloses would cost a full-screen repaint per drag step on a large
+    // region; four strips 4 px wide hold its edges wherever the rounding of
+    // fractional edges puts them.
+    m_controls.regionOutline.setInvalidate([this](const QRect& area) {
+        constexpr int edge = 4;
+        if (area.width() <= 2 * edge || area.height() <= 2 * edge) {
+            update(area);
+            return;
+        }
+        update(QRect(area.left(), area.top(), area.width(), edge));
+        update(QRect(area.left(), area.bottom() - edge + 1, area.width(), edge));
+        update(QRect(area.left(), area.top() + edge, edge, area.height() - 2 * edge));
+        update(QRect(area.right() - edge + 1, area.top() + edge, edge, area.height() - 2 * edge));
+    });
+    m_controls.regionOutline.setColor(kRegionColor);
+    QFont labelFont(QStringLiteral("宋体"));
+    labelFont.setPointSizeF(10.5);
+    for (auto* label : {&m_controls.sizeLabel, &m_controls.colorLabel}) {
+        label->setColor(kRegionColor);
+        label->setFont(labelFont);
+    }
+    m_controls.sizeLabel.setText(QStringLiteral("宽X高"));
+    m_controls.sizeLabel.move(0, 0, kSizeLabelWidth, kLabelHeight);
+    m_controls.colorLabel.setText(QStringLiteral("Label2"));
+    m_controls.colorLabel.move(0, 0, kColorLabelWidth, kLabelHeight);
+    for (auto& handle : m_controls.handleBoxes) {
+        handle.setColor(kRegionColor);
+        handle.move(0, 0, kHandleSize, kHandleSize);
+    }
+
+    m_controls.textEdit.setFrame(false);
+    m_controls.textEdit.resize(33, 16);
+    m_controls.textEdit.hide();
+    connect(&m_controls.textEdit, &QLineEdit::textChanged, this,
+            [this] { m_annotation.TextEdit_Change(); });
+}
+
+void CaptureOverlay::Form_Load() {
+    // The toolbar waits above the top edge, hidden, until a region is drawn.
+    m_controls.toolbar.move(m_controls.toolbar.x(), -m_controls.toolbar.height());
+    m_controls.toolbar.hide();
+    // Committed annotations go into the backing image and stay.
+    m_surface.setMode(platform::DrawingMode::Retained);
+    // Crosshair for drawing out the region.
+    m_services.pointer.set(platform::Crosshair);
+    // The frozen screen becomes the retained image and the background.
+    // The window is not shown yet, so the copy shows the desktop as it was.
+    // The screen is the monitor the user is looking at.
+    platform::FrozenMonitor frozen =
+        m_services.screen.grabWorkingMonitor(m_services.monitors, m_services.cursor.position());
+    m_monitor = std::move(frozen.monitor);
+    m_surface.setBackground(std::move(frozen.picture));
+    platform::trace("overlay-grabbed");
+    const QSize logical = m_surface.logicalSize();
+    m_context.screenSize = QSizeF(logical);
+    // The window takes the monitor's ratio before it is first laid out, so
+    // its backing store matches the picture's device pixels.
+    if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
+        setScreen(screen);
+    }
+    setGeometry(QRect(m_monitor.geometry.topLeft(), logical));
+    // The frozen screen is snapshot 1, and the first press draws a region.
+    m_history.storeFirst();
+    m_state.Mode = RegionMode::Draw;
+    m_state.ToolActive = false;
+}
+
+void CaptureOverlay::present() {
+    // The window system paints the frozen picture as soon as the window is
+    // mapped; our own first paint follows one round trip later.
+    m_backdrop = m_services.screen.backdrop(*this, m_surface.background());
+    // A capture in progress is no task of its own: like the pinned windows it
+    // stays out of the taskbar and the window switcher.
+    platform::keepOutOfTaskbar(*this);
+    // Full screen rather than maximised: a maximised window stops at the
+    // desktop's panels, and the overlay must cover them too.
+    if (platform::windowSystemIsVirtual()) {
+        show();
+    } else {
+        showFullScreen();
+    }
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    platform::trace("overlay-shown");
+}
+
+QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
+    m_controls.regionOutline.hide();
+    m_controls.sizeLabel.hide();
+    m_controls.colorLabel.hide();
+    for (auto& handle : m_controls.handleBoxes) {
+        handle.hide();
+    }
+    platform::processPendingEvents();
+    // The pixels come from the overlay's own picture, which is exactly what
+    // the screen shows under the region: reading the live screen back could
+    // catch a bar that has not repainted away yet.
+    const QImage& picture = m_surface.image();
+    QImage region;
+    if (pixels.width() > 0 && pixels.height() > 0) {
+        region = picture.copy(pixels);
+        region.setDevicePixelRatio(1.0);
+    }
+    m_services.clipboard.setImage(region);
+    return region;
+}
+
+void CaptureOverlay::saveRegionAs(const QImage& picture) {
+    capture::saveRegionAs(m_context, picture);
+}
+
+void CaptureOverlay::unload() {
+    close();
+}
+
+void CaptureOverlay::onMonitorRemoved(const QString& name) {
+    // Nothing is left to show the frozen picture on. A region copied
+    // before stays on the clipboard.
+    if (name == m_monitor.name) {
+        unload();
+    }
+}
+
+void CaptureOverlay::Form_KeyPress(int KeyAscii) {
+    if (KeyAscii == 27) {
+        unload();
+    }
+}
+
+void CaptureOverlay::Form_Unload() {
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    m_services.pointer.set(platform::Default);
+    emit unloaded();
+}
+
+void CaptureOverlay::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void CaptureOverlay::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    m_surface.paint(painter, area);
+    m_controls.forEachPainted([&](platform::PaintedControl& control) {
+        if (control.visible() && control.paintBounds().intersects(area)) {
+            control.paint(painter);
+        }
+    });
+    if (!m_firstPaintTraced) {
+        m_firstPaintTraced = true;
+        // After this event the backing store has been flushed to the screen,
+        // and the backdrop has done its part.
+        QTimer::singleShot(0, this, [this] {
+            platform::trace("overlay-painted");
+            m_backdrop.reset();
+        });
+    }
+}
+
+void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
+    // Keys a text box leaves unused bubble up here; the overlay hears only
+    // its own keys, so Escape while typing a text does not close it.
+    if (QWidget* focus = focusWidget(); focus && focus != this) {
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Form_KeyPress(27);
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        Form_KeyPress(text.at(0).unicode());
+    }
+}
+
+void CaptureOverlay::capturePress(const MouseArgs& args) {
+    if (m_receiver != Receiver::None) {
+        return;
+    }
+    // Handles lie above the region and its labels.
+    if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
+        m_receiver = Receiver::Handle;
+        m_capturedHandle = *handle;
+    } else {
+        m_receiver = Receiver::Form;
+    }
+}
+
+void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
+    const MouseArgs args = toMouseArgs(event);
+    capturePress(args);
+    if (m_receiver == Receiver::Handle) {
+        m_pressKeptRegion = false;
+        m_handles.Handle_MouseDown(m_capturedHandle, args);
+        return;
+    }
+    Form_MouseDown(args);
+}
+
+void CaptureOverlay::mouseMoveEvent(QMouseEvent* event) {
+    const MouseArgs args = toMouseArgs(event);
+    if (m_receiver == Receiver::None) {
+        // No button held: the move goes to whatever lies under the pointer.
+        if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
+            m_handles.Handle_MouseMove(*handle, args);
+            return;
+        }
+        Form_MouseMove(args);
+        return;
+    }
+    if (m_receiver == Receiver::Handle) {
+        m_handles.Handle_MouseMove(m_capturedHandle, args);
+        return;
+    }
+    Form_MouseMove(args);
+}
+
+void CaptureOverlay::mouseReleaseEvent(QMouseEvent* event) {
+    const MouseArgs args = toMouseArgs(event);
+    const Receiver receiver = m_receiver == Receiver::None ? Receiver::Form : m_receiver;
+    if (event->buttons() == Qt::NoButton) {
+        m_receiver = Receiver::None;
+    }
+    if (receiver == Receiver::Handle) {
+        m_handles.Handle_MouseUp(m_capturedHandle, args);
+        return;
+    }
+    Form_MouseUp(args);
+}
+
+void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click raises the double-click instead.
+    // The handles have no double-click of their own: one on a handle only
+    // keeps the mouse on that handle until the release.
+    const MouseArgs args = toMouseArgs(event);
+    const bool pin = m_pressKeptRegion;
+    capturePress(args);
+    if (m_receiver != Receiver::Form) {
+        m_pressKeptRegion = false;
+        return;
+    }
+    // The first click may have dropped the region or started a new one; the
+    // double-click is then the second press it is made of, and pinning would
+    // copy a region that is no longer there.
+    if (pin) {
+        Form_DblClick();
+    } else {
+        Form_MouseDown(args);
+    }
+}
+
+void CaptureOverlay::Form_MouseDown(const MouseArgs& args) {
+    const bool inside = m_region.pressFindsRegion(args);
+    if (m_state.ToolActive) {
+        m_annotation.Form_MouseDown(args);
+    } else {
+        m_region.Form_MouseDown(args);
+    }
+    // A right press discards the region it lands in.
+    m_pressKeptRegion = inside && m_state.Mode == RegionMode::Move;
+}
+
+void CaptureOverlay::Form_MouseMove(const MouseArgs& args) {
+    m_region.updateColorLabel(args);
+    if (m_state.ToolActive) {
+        m_annotation.Form_MouseMove(args);
+        return;
+    }
+    m_region.Form_MouseMove(args);
+}
+
+void CaptureOverlay::Form_MouseUp(const MouseArgs& args) {
+    if (m_state.Drawing) {
+        m_annotation.Form_MouseUp(args);
+    }
+    m_region.releaseStep(args);
+}
+
+void CaptureOverlay::Form_DblClick() {
+    m_region.Form_DblClick();
+}
+
+} // namespace capture

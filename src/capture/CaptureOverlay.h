@@ -1,0 +1,111 @@
+#pragma once
+
+#include "capture/Annotation.h"
+#include "capture/OverlayContext.h"
+#include "capture/OverlayControls.h"
+#include "capture/OverlayState.h"
+#include "capture/RegionSelection.h"
+#include "capture/ResizeHandles.h"
+#include "capture/SnapshotHistory.h"
+#include "platform/PlatformServices.h"
+#include "widgets/DrawingSurface.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace capture {
+
+// The capture overlay: a borderless full-screen window over a frozen copy of
+// the monitor under the pointer. It owns the state record, the controls and
+// the surface, and hands each event to the piece of behaviour that owns it.
+// Its coordinates start at that monitor's top-left corner and its screen
+// size is that monitor's, so every rule that keeps the region and the bars
+// on the screen keeps them on that monitor.
+class CaptureOverlay : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the overlay: the screen is frozen here, before the window shows.
+    explicit CaptureOverlay(platform::PlatformServices& services, QWidget* parent = nullptr);
+    ~CaptureOverlay() override;
+
+    // Shows the loaded overlay over the whole of its monitor.
+    void present();
+
+    // The monitor the overlay covers, chosen when it loads.
+    const platform::Monitor& monitor() const { return m_monitor; }
+
+    // Copies a rectangle of the overlay's picture (frozen screen and
+    // committed annotations), in the picture's device pixels, to the
+    // clipboard. Returns the copy.
+    QImage copyRectToClipboard(const QRect& pixels);
+
+    // Saves a region the overlay has copied to a file the user chooses.
+    void saveRegionAs(const QImage& picture);
+
+    // Closes the overlay: Form_Unload runs, then the window is deleted.
+    void unload();
+
+    OverlayContext& context() { return m_context; }
+    OverlayState& state() { return m_state; }
+    OverlayControls& controls() { return m_controls; }
+    platform::DrawingSurface& surface() { return m_surface; }
+    SnapshotHistory& history() { return m_history; }
+    ResizeHandles& handles() { return m_handles; }
+
+signals:
+    void unloaded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_KeyPress(int KeyAscii);
+    void Form_MouseDown(const MouseArgs& args);
+    void Form_MouseMove(const MouseArgs& args);
+    void Form_MouseUp(const MouseArgs& args);
+    void Form_DblClick();
+    void Form_Unload();
+    void createControls();
+    // What a toolbar button or a property bar choice does, decided here for
+    // every one (the definitions are in OverlayActions.cpp).
+    void Toolbar_ButtonClick(ToolbarButton which);
+    void PropertyBar_ColorChosen(QRgb color);
+    void PropertyBar_TextSizeChosen(std::optional<int> points);
+    void pickTool(ToolbarButton which, Tool tool);
+    void undo();
+    void saveAndExit();
+    // Which piece gets the mouse: the handles are painted controls, so the
+    // overlay finds the handle under a press itself; while a button is held
+    // every event goes where the first press went, as with a real capture.
+    enum class Receiver { None, Form, Handle };
+    void capturePress(const MouseArgs& args);
+    void onMonitorRemoved(const QString& name);
+
+    platform::PlatformServices& m_services;
+    platform::Monitor m_monitor;
+    OverlayState m_state;
+    OverlayControls m_controls;
+    platform::DrawingSurface m_surface;
+    OverlayContext m_context;
+    SnapshotHistory m_history;
+    Annotation m_annotation;
+    ResizeHandles m_handles;
+    RegionSelection m_region;
+    Receiver m_receiver = Receiver::None;
+    int m_capturedHandle = 0;
+    // The latest press was inside a region that it left in place: only then
+    // does a double-click that follows pin the region.
+    bool m_pressKeptRegion = false;
+    bool m_unloaded = false;
+    bool m_firstPaintTraced = false;
+    std::unique_ptr<platform::WindowBackdrop> m_backdrop;
+};
+
+} // namespace capture

@@ -1,0 +1,95 @@
+#include "capture/SaveAsFlow.h"
+
+#include "capture/OverlayContext.h"
+#include "common/LogCategories.h"
+#include "imaging/ImageFileWriter.h"
+
+namespace capture {
+
+namespace {
+
+constexpr int kJpegQuality = 80;
+constexpr int kTiffColorDepth = 24;
+constexpr int kTiffCompressionNone = 6;
+
+// Puts the default pointer back on every way out, an exception included.
+class HourglassPointer {
+public:
+    explicit HourglassPointer(platform::MousePointer& pointer) : m_pointer(pointer) {
+        m_pointer.set(platform::Hourglass);
+    }
+    ~HourglassPointer() { m_pointer.set(platform::Default); }
+    HourglassPointer(const HourglassPointer&) = delete;
+    HourglassPointer& operator=(const HourglassPointer&) = delete;
+
+private:
+    platform::MousePointer& m_pointer;
+};
+
+SaveResult writePicture(platform::MousePointer& pointer, const QImage& picture,
+                        const QString& path) {
+    const HourglassPointer hourglass(pointer);
+    return writeImageFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
+                          kTiffCompressionNone);
+}
+
+} // namespace
+
+QStringList saveDialogFilters() {
+    return {
+        QStringLiteral("PNG文件(*.PNG)"),   QStringLiteral("JPEG文件(*.jpg;*.jpeg)"),
+        QStringLiteral("位图文件(*.bmp)"),  QStringLiteral("GIF文件(*.gif)"),
+        QStringLiteral("TIFF文件(*.TIFF)"), QStringLiteral("所有文件(*.*)"),
+    };
+}
+
+QString fileExtension(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash) {
+        return {};
+    }
+    return path.mid(dot + 1);
+}
+
+QString saveErrorText(const SaveResult& result) {
+    return QStringLiteral("在保存图片的过程中发生错误:\r\n\r\n错误号: %1\r\n错误描述: %2")
+        .arg(result.number)
+        .arg(result.description);
+}
+
+void saveRegionAs(OverlayContext& context, const QImage& picture) {
+    platform::PlatformServices& services = context.services;
+    auto& state = context.state;
+    if (state.SaveDialogOpen) {
+        return;
+    }
+    platform::SaveDialogRequest request;
+    request.title = QStringLiteral("保存为");
+    request.filters = saveDialogFilters();
+    request.selectedFilter = 0;
+    request.defaultSuffix = QStringLiteral("PNG");
+    // The directory stays empty: the dialog opens in the user's Pictures
+    // folder, never in the program's own folder, which a user cannot write.
+    request.owner = context.window;
+    state.SaveDialogOpen = true;
+    const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
+    state.SaveDialogOpen = false;
+    if (!path || path->isEmpty()) {
+        return;
+    }
+    const SaveResult result = writePicture(services.pointer, picture, *path);
+    if (!result.ok()) {
+        // The clipboard keeps the region: it is the only copy left.
+        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number << result.description;
+        services.messages.show(saveErrorText(result), platform::InformationIcon,
+                               QStringLiteral("错误"));
+        return;
+    }
+    // Whatever another program copied meanwhile is the user's and stays.
+    if (services.clipboard.ownsContents()) {
+        services.clipboard.clear();
+    }
+}
+
+} // namespace capture

@@ -1,0 +1,117 @@
+#include "net/HttpClient.h"
+
+#include "net/HttpTransfer.h"
+
+#include "common/EventLoop.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace net {
+
+namespace {
+
+// Smallest read the GET makes; smaller requests are raised to it.
+constexpr int kMinReadChunk = 1024;
+void appendRead(ByteArray& reply, const platform::HttpRead& read) {
+    if (!read.ok) {
+        throw TransferFailed{};
+    }
+    if (!read.bytes.isEmpty()) {
+        appendBytes(reply, read.bytes);
+    }
+}
+
+// The Content-Length header's value, trimmed, as a whole number; anything
+// else is a trapped failure. No header: -1.
+qint64 totalLength(const platform::HttpStream& stream) {
+    const std::optional<QByteArray> header = stream.contentLength();
+    if (!header) {
+        return -1;
+    }
+    const QByteArray text = header->trimmed();
+    bool digitsOnly = !text.isEmpty();
+    for (const char c : text) {
+        digitsOnly = digitsOnly && c >= '0' && c <= '9';
+    }
+    bool inRange = false;
+    const qint64 length = text.toLongLong(&inRange);
+    if (!digitsOnly || !inRange || length > std::numeric_limits<int>::max()) {
+        throw TrappedFailure{};
+    }
+    return length;
+}
+
+// Length known: whole reads of `readChunk`, the last one sized to the rest.
+ByteArray readLength(platform::HttpStream& stream, qint64 length, int readChunk) {
+    ByteArray reply;
+    const qint64 reads = length / readChunk + (length % readChunk != 0 ? 1 : 0);
+    for (qint64 i = 1; i <= reads; ++i) {
+        if (i == reads) {
+            readChunk = static_cast<int>(length - (i - 1) * readChunk);
+        }
+        const platform::HttpRead read = stream.read(readChunk);
+        appendRead(reply, read);
+        if (read.bytes.isEmpty()) {
+            break;
+        }
+        platform::processPendingEvents();
+    }
+    return reply;
+}
+
+} // namespace
+
+// No length given: reads until a read delivers nothing. A short read sets
+// the size of every later read.
+ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk) {
+    ByteArray reply;
+    for (;;) {
+        const platform::HttpRead read = stream.read(readChunk);
+        if (!read.ok) {
+            throw TransferFailed{};
+        }
+        if (read.bytes.size() != readChunk) {
+            if (read.bytes.isEmpty()) {
+                break;
+            }
+            readChunk = static_cast<int>(read.bytes.size());
+        }
+        appendBytes(reply, read.bytes);
+        platform::processPendingEvents();
+    }
+    return reply;
+}
+
+ByteArray trappedFailureReply() {
+    return QByteArray(2, '\0');
+}
+
+void appendBytes(ByteArray& reply, const QByteArray& buffer) {
+    if (isArrayEmpty(reply)) {
+        reply = buffer;
+    } else {
+        reply->append(buffer);
+    }
+}
+
+ByteArray httpGet(const QString& url, int requestedChunk,
+                  const platform::HttpSessionOpener& internet) {
+    return trapped([&]() -> ByteArray {
+        const int readChunk = std::max(requestedChunk, kMinReadChunk);
+        const std::unique_ptr<platform::HttpSession> session = internet(kUserAgent);
+        if (!session) {
+            return std::nullopt;
+        }
+        const std::unique_ptr<platform::HttpStream> stream = session->openUrl(url);
+        if (!stream) {
+            return std::nullopt;
+        }
+        const qint64 length = totalLength(*stream);
+        return length < 0 ? readUntilEnd(*stream, readChunk)
+                          : readLength(*stream, length, readChunk);
+    });
+}
+
+} // namespace net

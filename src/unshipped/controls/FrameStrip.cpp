@@ -1,0 +1,39 @@
+#include "unshipped/controls/FrameStrip.h"
+
+#include "common/Units.h"
+
+#include <QPainter>
+
+namespace controls {
+
+int FrameWidth(const platform::Picture& strip, qint32 style) {
+    const double cells = style == 0 ? 5.0 : 10.0;
+    return platform::cint(strip.himetricWidth() / kHimetricPerPixel / cells);
+}
+
+int FrameHeight(const platform::Picture& strip) {
+    return platform::cint(strip.himetricHeight() / kHimetricPerPixel);
+}
+
+platform::Picture CapturePicture(const QImage& source, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) {
+        return {};
+    }
+    QImage cell(w, h, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::black);
+    {
+        QPainter painter(&cell);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Device pixels of the source map one to one onto the cell.
+        QImage plain = source;
+        plain.setDevicePixelRatio(1.0);
+        painter.drawImage(QPoint(0, 0), plain, QRect(x, y, w, h));
+    }
+    return BitmapToPicture(std::move(cell));
+}
+
+platform::Picture BitmapToPicture(QImage bitmap) {
+    return platform::Picture(std::move(bitmap));
+}
+
+} // namespace controls

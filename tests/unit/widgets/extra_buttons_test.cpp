@@ -1,0 +1,122 @@
+#include "app/PinnedPictureView.h"
+#include "app/PinnedWindow.h"
+#include "capture/BarWidget.h"
+#include "capture/PropertyBar.h"
+#include "capture/Toolbar.h"
+#include "support/FakeServices.h"
+#include "support/RegionDriver.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Back, forward and the buttons past them: X11 buttons 8 and up.
+const Qt::MouseButton kExtraButtons[] = {Qt::BackButton, Qt::ForwardButton, Qt::ExtraButton3,
+                                         Qt::ExtraButton4};
+
+void wheel(QWidget* target, QPointF at) {
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// Every way an extra button or the wheel can reach the overlay, inside and
+// outside a region chosen and ready to move.
+void useExtraInput(OverlayDriver& d, Qt::MouseButton button) {
+    for (const QPointF at : {QPointF(130, 80), QPointF(300, 300)}) {
+        d.click(at, button);
+        d.press(at, button);
+        d.move(at + QPointF(20, 10));
+        d.release(at + QPointF(20, 10), button);
+        d.doubleClick(at, button);
+        d.release(at, button);
+        wheel(d.overlay.data(), at);
+    }
+}
+
+TEST(ExtraButtons, OnTheOverlay_LeaveTheRegionTheClipboardAndTheOverlayAlone) {
+    for (const Qt::MouseButton button : kExtraButtons) {
+        OverlayDriver d;
+        int pinned = 0;
+        d.overlay->context().openPinnedWindow = [&] { ++pinned; };
+        d.drag(QPointF(100, 50), QPointF(180, 110));
+        d.click(QPointF(130, 80)); // a left press inside: a double-click would pin
+        const QRectF region = d.region();
+        useExtraInput(d, button);
+        EXPECT_FALSE(d.unloaded) << button;
+        EXPECT_EQ(pinned, 0) << button;
+        EXPECT_EQ(d.fakes.clipboard.writes(), 0) << button;
+        EXPECT_EQ(d.region(), region) << button;
+        EXPECT_EQ(d.state().Mode, capture::RegionMode::Move) << button;
+        EXPECT_FALSE(d.controls().toolbar.isHidden()) << button;
+    }
+}
+
+TEST(ExtraButtons, WithADrawingTool_RecordNoAnnotationStep) {
+    OverlayDriver d;
+    d.overlay->show();
+    d.drag(QPointF(100, 50), QPointF(300, 200));
+    QTest::mouseClick(d.controls().toolbar.button(capture::ToolbarButton::Rectangle),
+                      Qt::LeftButton);
+    ASSERT_TRUE(d.state().ToolActive);
+    const int top = d.state().HistoryTop;
+    const QImage before = d.overlay->surface().image();
+    for (const Qt::MouseButton button : kExtraButtons) {
+        useExtraInput(d, button);
+    }
+    EXPECT_EQ(d.state().HistoryTop, top);
+    EXPECT_FALSE(d.state().Drawing);
+    EXPECT_EQ(d.overlay->surface().image(), before);
+    EXPECT_FALSE(d.unloaded);
+}
+
+TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
+    OverlayDriver d;
+    d.overlay->show();
+    d.drag(QPointF(100, 50), QPointF(300, 200));
+    QTest::mouseClick(d.controls().toolbar.button(capture::ToolbarButton::Text), Qt::LeftButton);
+    capture::PropertyBar* bar = &d.controls().propertyBar;
+    ASSERT_TRUE(bar->isVisible());
+    const QString size = bar->textSizeEdit()->text();
+    const std::optional<int> chosen = d.state().ChosenTextSize;
+    const capture::ToolbarButton last = d.state().LastButton;
+    for (const Qt::MouseButton button : kExtraButtons) {
+        // Undo, exit, copy-and-exit: none may act on an extra button.
+        for (const auto which : {capture::ToolbarButton::Undo, capture::ToolbarButton::Exit,
+                                 capture::ToolbarButton::CopyAndExit}) {
+            QTest::mouseClick(d.controls().toolbar.button(which), button);
+        }
+        QTest::mouseClick(bar->textSizeList(), button);
+    }
+    wheel(bar->textSizeList(), QPointF(5, 5));
+    EXPECT_EQ(bar->textSizeEdit()->text(), size);
+    EXPECT_EQ(d.state().ChosenTextSize, chosen);
+    EXPECT_EQ(d.state().LastButton, last);
+    EXPECT_FALSE(d.unloaded);
+    EXPECT_EQ(d.fakes.clipboard.writes(), 0);
+}
+
+TEST(ExtraButtons, OnAPinnedWindow_NeitherShrinkNorOpenTheMenu) {
+    fakes::Clipboard clipboard;
+    clipboard.setImage(fakes::noisyPicture(120, 90));
+    QPointer<app::PinnedWindow> window = new app::PinnedWindow(clipboard);
+    window->show();
+    const QSize full = window->size();
+    QWidget* view = window->pictureView();
+    for (const Qt::MouseButton button : kExtraButtons) {
+        QTest::mouseClick(view, button, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseDClick(view, button, Qt::NoModifier, QPoint(20, 20));
+        wheel(view, QPointF(20, 20));
+        EXPECT_FALSE(window->isShrunk()) << button;
+        EXPECT_EQ(window->size(), full) << button;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << button;
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
