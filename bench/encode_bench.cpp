@@ -2,9 +2,13 @@
 // beside Qt's default PNG writer. Targets: our PNG at most 60 % of Qt's
 // default time with a file at most 10 % larger; GIF at most 500 ms at
 // 1920 x 1080. Also what the clipboard pays to hold a copied region packed:
-// the time to pack and to unpack it, and the bytes it keeps.
+// the time to pack and to unpack it, and the bytes it keeps; and the PNG it
+// serves for that region, beside Qt's writer at its default level (what a
+// QClipboard::setImage() serves) and at zlib level 1. Target for the
+// clipboard's PNG: at most 1.25 x the bytes of Qt's default.
 #include "imaging/ImageEncoders.h"
 #include "imaging/PackedPicture.h"
+#include "imaging/QuickPng.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -98,6 +102,41 @@ void BM_UnpackRegion(benchmark::State& state, const char* picture) {
     }
 }
 
+// The clipboard's PNG of the copied region, by one of three writers.
+enum class ClipboardPng { Quick, QtDefault, QtLevel1 };
+
+QByteArray clipboardPng(const QImage& region, ClipboardPng writer) {
+    if (writer == ClipboardPng::Quick) {
+        return platform::encodeQuickPng(region);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter qt(&buffer, "png");
+    if (writer == ClipboardPng::QtLevel1) {
+        // Qt turns a compression ratio r into zlib level r * 9 / 91.
+        qt.setCompression(11);
+    }
+    qt.write(region);
+    return bytes;
+}
+
+void BM_ClipboardPng(benchmark::State& state, const char* picture, ClipboardPng writer) {
+    const QImage region = copiedRegion(picture);
+    if (region.isNull()) {
+        state.SkipWithError("reference picture missing");
+        return;
+    }
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        bytes = clipboardPng(region, writer).size();
+    }
+    reportSize(state, bytes);
+    const auto reference =
+        static_cast<double>(clipboardPng(region, ClipboardPng::QtDefault).size());
+    state.counters["x_qt_default"] = static_cast<double>(bytes) / reference;
+}
+
 using platform::ImageFormat;
 constexpr const char* kFullHd = "desktop-1920x1080.png";
 constexpr const char* kUhd = "desktop-3840x2160.png";
@@ -130,3 +169,15 @@ BENCHMARK_CAPTURE(BM_PackRegion, 3840x2160, kUhd)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_UnpackRegion, 1920x1080, kFullHd)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_UnpackRegion, 3840x2160, kUhd)->Unit(benchmark::kMillisecond);
 ZELCAP_ENCODE_BENCH(kUhd, 3840x2160);
+BENCHMARK_CAPTURE(BM_ClipboardPng, quick_960x594, kFullHd, ClipboardPng::Quick)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardPng, qt_default_960x594, kFullHd, ClipboardPng::QtDefault)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardPng, qt_level1_960x594, kFullHd, ClipboardPng::QtLevel1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardPng, quick_1920x1188, kUhd, ClipboardPng::Quick)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardPng, qt_default_1920x1188, kUhd, ClipboardPng::QtDefault)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ClipboardPng, qt_level1_1920x1188, kUhd, ClipboardPng::QtLevel1)
+    ->Unit(benchmark::kMillisecond);

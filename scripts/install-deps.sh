@@ -33,6 +33,7 @@ PACKAGES=(
   libgl-dev=1.6.0-1
   # codecs and compression where Qt falls short
   libzstd-dev=1.5.4+dfsg2-5+deb12u1
+  libdeflate-dev=1.14-1
   libimagequant-dev=2.17.0-1
   libcgif-dev=0.3.0-1
   libtiff-dev

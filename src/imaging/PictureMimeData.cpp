@@ -1,6 +1,9 @@
 #include "imaging/PictureMimeData.h"
 
+#include "imaging/QuickPng.h"
+
 #include <QBuffer>
+#include <QThreadPool>
 
 namespace platform {
 
@@ -10,17 +13,35 @@ const QString kQtImage = QStringLiteral("application/x-qt-image");
 const QString kPng = QStringLiteral("image/png");
 const QString kBmp = QStringLiteral("image/bmp");
 
-QByteArray encoded(const QImage& picture, const char* format, int quality) {
+QByteArray bmpBytes(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format, quality);
+    picture.save(&buffer, "bmp");
     return bytes;
+}
+
+// The encode runs on Qt's global pool, which the application waits for
+// when it ends, so no encode outlives the program's objects. The task holds
+// its own reference to the picture's pixels (shared, not copied) until it
+// is done; the clipboard contents may go first without waiting for it.
+std::shared_future<QByteArray> encodeInBackground(const QImage& picture,
+                                                  PictureMimeData::PngEncoder encoder) {
+    auto task = std::make_shared<std::packaged_task<QByteArray()>>(
+        [picture, encoder = std::move(encoder)] { return encoder(picture); });
+    std::shared_future<QByteArray> result = task->get_future().share();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+    return result;
 }
 
 } // namespace
 
-PictureMimeData::PictureMimeData(const QImage& picture) : m_picture(picture) {}
+PictureMimeData::PictureMimeData(const QImage& picture, PngEncoder encoder)
+    : m_picture(picture), m_png(encodeInBackground(picture, std::move(encoder))) {}
+
+PictureMimeData::PngEncoder PictureMimeData::defaultPngEncoder() {
+    return encodeQuickPng;
+}
 
 QStringList PictureMimeData::formats() const {
     return {kQtImage, kPng, kBmp};
@@ -35,13 +56,10 @@ QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType type) 
     if (!png && mimeType != kBmp) {
         return {};
     }
-    const QImage picture = m_picture.unpacked();
     if (mimeType == kQtImage && type.id() != QMetaType::QByteArray) {
-        return picture;
+        return m_picture.unpacked();
     }
-    // PNG uncompressed: a paste arrives at once, and the bytes live only for
-    // the transfer.
-    return png ? encoded(picture, "png", 100) : encoded(picture, "bmp", -1);
+    return png ? m_png.get() : bmpBytes(m_picture.unpacked());
 }
 
 } // namespace platform
