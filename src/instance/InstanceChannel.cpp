@@ -2,16 +2,15 @@
 
 #include "instance/InstanceProtocol.h"
 
-#include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcInstance, "zelcap.instance")
@@ -29,17 +28,77 @@ constexpr int kDeliverTimeoutMs = 1000;
 // Two starts at the same moment wait for each other this long at most.
 constexpr int kLockWaitMs = 5000;
 
-bool peerIsThisUser(const QLocalSocket& socket) {
+// Connections the kernel queues while the program is busy (a modal loop, a
+// burst of starts); it caps this at net.core.somaxconn.
+constexpr int kBacklog = SOMAXCONN;
+// Peers read at once. A request is one short line sent right after the
+// connect, so a few are plenty; past that the oldest is closed for the
+// newest, which keeps a flood of idle connections from using up the
+// process's file descriptors while a real request still gets through.
+constexpr int kMaxPeers = 32;
+// When no descriptor is left for a new connection, accepting is paused this
+// long rather than retried in a busy loop; the socket stays where it is.
+constexpr int kAcceptPauseMs = 200;
+
+bool peerIsThisUser(int fd) {
     struct ucred credentials {};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                     &credentials, &length) != 0) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
         return false;
     }
     return credentials.uid == ::geteuid();
 }
 
 } // namespace
+
+// One accepted connection: its bytes are gathered until the first line
+// ends, then the connection is closed whatever follows.
+class InstanceChannel::Peer : public QObject {
+public:
+    Peer(int fd, InstanceChannel& channel)
+        : QObject(&channel), m_fd(fd), m_channel(channel), m_notifier(fd, QSocketNotifier::Read) {
+        m_channel.m_peers.push_back(this);
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Peer::readSome);
+        QTimer::singleShot(kIdlePeerMs, this, &Peer::end);
+    }
+    ~Peer() override {
+        m_channel.m_peers.removeOne(this);
+        ::close(m_fd);
+    }
+
+private:
+    void readSome() {
+        char chunk[kMaxMessageBytes + 1];
+        const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
+        if (got <= 0) {
+            end(); // closed before a whole line came: nothing to act on
+            return;
+        }
+        m_bytes.append(chunk, got);
+        const qsizetype lineEnd = m_bytes.indexOf('\n');
+        if (lineEnd >= 0 && lineEnd < kMaxMessageBytes) {
+            const QByteArray line = m_bytes.left(lineEnd + 1);
+            end();
+            m_channel.handle(line);
+        } else if (m_bytes.size() >= kMaxMessageBytes) {
+            qCWarning(lcInstance) << "dropped an oversized message";
+            end();
+        }
+    }
+
+    void end() {
+        m_notifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    InstanceChannel& m_channel;
+    QSocketNotifier m_notifier;
+    QByteArray m_bytes;
+};
 
 QString privateRuntimeFolder() {
     const instance::FolderChoice choice = instance::choosePrivateFolder();
@@ -65,7 +124,13 @@ QString privateRuntimeFolder() {
 InstanceChannel::InstanceChannel(QString folder, QObject* parent)
     : QObject(parent), m_folder(std::move(folder)) {}
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel() {
+    stopListening();
+    // Peers take themselves off this object's list as they go: before it ends.
+    while (!m_peers.isEmpty()) {
+        delete m_peers.front();
+    }
+}
 
 QString InstanceChannel::socketPath() const {
     return m_folder + QLatin1Char('/') + QLatin1String(instance::kSocketName);
@@ -102,65 +167,93 @@ bool InstanceChannel::deliver(InstanceRequest request, const QString& activation
     if (m_folder.isEmpty()) {
         return false;
     }
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(kDeliverTimeoutMs)) {
-        return false;
-    }
-    socket.write(encode(request, activationToken));
-    const bool sent = socket.waitForBytesWritten(kDeliverTimeoutMs);
-    socket.disconnectFromServer();
-    return sent;
+    return instance::sendMessage(QFile::encodeName(socketPath()).toStdString(),
+                                 encode(request, activationToken).toStdString(), kDeliverTimeoutMs);
 }
 
 bool InstanceChannel::listen() {
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &InstanceChannel::accept);
-    if (m_server->listen(socketPath())) {
+    const QByteArray path = QFile::encodeName(socketPath());
+    if (bindAndListen(path)) {
         return true;
     }
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
+    if (errno == EADDRINUSE) {
         // Nobody answered on it (claim() tried under the lock): a crashed
         // instance left it behind.
         qCInfo(lcInstance) << "taking over the stale socket" << socketPath();
-        QLocalServer::removeServer(socketPath());
-        if (m_server->listen(socketPath())) {
+        ::unlink(path.constData());
+        if (bindAndListen(path)) {
             return true;
         }
     }
-    qCWarning(lcInstance) << "cannot listen on" << socketPath() << ":" << m_server->errorString();
-    m_server.reset();
+    qCWarning(lcInstance) << "cannot listen on" << socketPath() << ":" << qt_error_string(errno);
     return false;
 }
 
+bool InstanceChannel::bindAndListen(const QByteArray& path) {
+    sockaddr_un address;
+    if (!instance::socketAddress(path.toStdString(), address)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // Only this user may connect, even where the folder's mode is wrong.
+    const bool listening =
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::chmod(path.constData(), S_IRWXU) == 0 && ::listen(fd, kBacklog) == 0;
+    if (!listening) {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+        return false;
+    }
+    m_listener = fd;
+    m_acceptNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_acceptNotifier.get(), &QSocketNotifier::activated, this, &InstanceChannel::accept);
+    m_acceptPause = std::make_unique<QTimer>();
+    m_acceptPause->setSingleShot(true);
+    m_acceptPause->setInterval(kAcceptPauseMs);
+    connect(m_acceptPause.get(), &QTimer::timeout, this,
+            [this] { m_acceptNotifier->setEnabled(true); });
+    return true;
+}
+
+void InstanceChannel::stopListening() {
+    if (m_listener < 0) {
+        return;
+    }
+    m_acceptNotifier.reset();
+    ::close(m_listener);
+    m_listener = -1;
+    ::unlink(QFile::encodeName(socketPath()).constData());
+}
+
 void InstanceChannel::accept() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                qCWarning(lcInstance) << "no descriptor for a new connection; pausing";
+                m_acceptNotifier->setEnabled(false);
+                m_acceptPause->start();
+            }
+            return; // EAGAIN: every waiting connection is taken
+        }
+        if (!peerIsThisUser(fd)) {
             qCWarning(lcInstance) << "refused a connection from another user";
-            socket->abort();
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        QTimer::singleShot(kIdlePeerMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0) {
-            readFrom(socket);
+        if (m_peers.size() >= kMaxPeers) {
+            delete m_peers.front();
         }
+        new Peer(fd, *this);
     }
 }
 
-void InstanceChannel::readFrom(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() >= kMaxMessageBytes) {
-            qCWarning(lcInstance) << "dropped an oversized message";
-            socket->abort();
-        }
-        return;
-    }
-    const QByteArray line = socket->readLine(kMaxMessageBytes + 1);
-    // One message per connection: whatever follows is not read.
-    socket->abort();
+void InstanceChannel::handle(const QByteArray& line) {
     for (const InstanceRequest request : {InstanceRequest::Raise, InstanceRequest::Capture}) {
         if (line == encode(request)) {
             emit requested(request, QString());

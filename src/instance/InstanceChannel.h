@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -26,6 +27,10 @@ QString privateRuntimeFolder();
 // 0700 mode keeps other users from reaching the socket, and the server also
 // checks the peer's user id, so a socket made reachable by mistake still
 // takes no orders from anyone else.
+//
+// Plain sockets watched by the event loop, not Qt's local sockets: those
+// live in Qt's network module, which would then stay mapped for the whole
+// run (see net/HttpSessionHelper.h for what that costs).
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -64,12 +69,19 @@ signals:
     void requested(platform::InstanceRequest request, const QString& activationToken);
 
 private:
+    class Peer;
+
     bool listen();
+    bool bindAndListen(const QByteArray& path);
     void accept();
-    void readFrom(QLocalSocket* socket);
+    void handle(const QByteArray& line);
+    void stopListening();
 
     QString m_folder;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_acceptNotifier;
+    std::unique_ptr<QTimer> m_acceptPause;
+    QList<Peer*> m_peers; // oldest first
 };
 
 } // namespace platform

@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform::instance {
@@ -103,6 +107,38 @@ inline FolderChoice choosePrivateFolder() {
     }
     choice.path = fallback;
     return choice;
+}
+
+// The socket's address; false when the path does not fit in one.
+inline bool socketAddress(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    return true;
+}
+
+// Sends one message to the instance listening on `socketPath`: false when
+// nobody listens there. A hung instance must not hang the caller: the
+// connect and the write give up after `timeoutMs`.
+inline bool sendMessage(const std::string& socketPath, std::string_view message, int timeoutMs) {
+    sockaddr_un address;
+    if (!socketAddress(socketPath, address)) {
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    sent = sent && ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(message.size());
+    ::close(fd);
+    return sent;
 }
 
 } // namespace platform::instance

@@ -25,8 +25,7 @@ ByteArray trappedFailureReply();
 // The body of a GET of `url`, read `readChunk` bytes at a time (at least
 // 1024). Never dimensioned when the URL cannot be opened, the body is empty,
 // or the transfer fails on the way; the HTTP status is not looked at.
-ByteArray httpGet(const QString& url, int readChunk,
-                  const platform::HttpSessionOpener& internet = platform::networkSessionOpener());
+ByteArray httpGet(const QString& url, int readChunk, const platform::HttpSessionOpener& internet);
 
 // True when the array was never dimensioned.
 bool isArrayEmpty(const ByteArray& bytes);

@@ -65,7 +65,4 @@ public:
 // pass their own.
 using HttpSessionOpener = std::function<std::unique_ptr<HttpSession>(const QByteArray& userAgent)>;
 
-// The real network with the given limits.
-HttpSessionOpener networkSessionOpener(HttpLimits limits = {});
-
 } // namespace platform

@@ -20,4 +20,8 @@ private:
     QNetworkAccessManager m_manager;
 };
 
+// The real network with the given limits, in this process. The program
+// itself goes through helperSessionOpener() (HttpSessionHelper.h).
+HttpSessionOpener networkSessionOpener(HttpLimits limits = {});
+
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/HttpSession.h"
+#include "net/HttpSessionHelper.h"
 #include "platform/MessageBoxes.h"
 
 #include <QString>
@@ -35,6 +35,6 @@ QString shownVersion(const QString& published);
 // its boxes. A build that publishes its versions sets the page.
 void checkVersion(platform::MessageBoxes& messages, const QString& url = updatePageUrl(),
                   const platform::HttpSessionOpener& internet =
-                      platform::networkSessionOpener(versionPageLimits()));
+                      platform::helperSessionOpener(versionPageLimits()));
 
 } // namespace net

@@ -124,7 +124,8 @@ class WaylandSession(Session):
             self._own(folder)
         self.bin = os.path.join(self.tmp, "zelcap")
         built = os.path.dirname(os.environ["ZELCAP_BIN"])
-        for name in ("zelcap", "zelcap-app"):  # the launcher and the program
+        # The launcher, the program and its version check's helper.
+        for name in ("zelcap", "zelcap-app", "zelcap-fetch"):
             shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
             os.chmod(os.path.join(self.tmp, name), 0o755)
         # A noisy desktop: any misplaced pixel shows in a comparison.

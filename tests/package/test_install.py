@@ -20,6 +20,7 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 INSTALLED_FILES = sorted([
     "bin/zelcap",
     "libexec/zelcap/zelcap-app",
+    "libexec/zelcap/zelcap-fetch",
     f"share/applications/{APP_ID}.desktop",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
@@ -138,7 +139,8 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(sorted(files), INSTALLED_FILES)
         for path, (mode, owner) in files.items():
             self.assertEqual(owner, "root/root", path)
-            executable = path in ("bin/zelcap", "libexec/zelcap/zelcap-app")
+            executable = path in ("bin/zelcap", "libexec/zelcap/zelcap-app",
+                                  "libexec/zelcap/zelcap-fetch")
             self.assertEqual(mode, "-rwxr-xr-x" if executable else "-rw-r--r--", path)
 
     def test_control_fields(self):

@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,35 @@ TEST_F(InstanceChannelTest, GarbageAndOversizedMessages_AreIgnored) {
 }
 
 // Only root can act as another user; CI runs as root.
+TEST_F(InstanceChannelTest, FloodOfIdleConnections_RequestStillServed) {
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.claim(InstanceRequest::Raise), Role::Primary);
+    QSignalSpy spy(&first, &InstanceChannel::requested);
+    const QByteArray path = QFile::encodeName(first.socketPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    // Connections that never say anything, more than the channel reads at
+    // once, all held open while the real request comes.
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        idle.push_back(fd);
+        if (i % 50 == 0) {
+            QTest::qWait(10);
+        }
+    }
+    QTest::qWait(50);
+    sendRaw(first.socketPath(), InstanceChannel::encode(InstanceRequest::Capture));
+    EXPECT_TRUE(spy.wait(5000));
+    EXPECT_TRUE(QFile::exists(first.socketPath()));
+    for (const int fd : idle) {
+        ::close(fd);
+    }
+}
+
 TEST_F(InstanceChannelTest, AnotherUser_CannotReachTheSocket) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user";

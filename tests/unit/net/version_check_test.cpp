@@ -1,3 +1,4 @@
+#include "net/HttpSessionQt.h"
 #include "net/VersionCheck.h"
 #include "support/FakeServices.h"
 #include "support/HttpTestServer.h"
@@ -24,6 +25,13 @@ fakes::ShownMessage newVersion(const QString& version) {
 
 const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失败..."), 16,
                                    QStringLiteral("系统提示")};
+
+// The program's own way to the page: the GET runs in the helper process
+// built beside it, while this thread's loop serves the test page.
+platform::HttpSessionOpener
+throughHelper(const QString& helper = QStringLiteral(ZELCAP_FETCH_HELPER)) {
+    return platform::helperSessionOpener(net::versionPageLimits(), helper);
+}
 
 TEST(CheckVersion, Titles_ShowTheRightBox) {
     const std::vector<TitleCase> cases = {
@@ -53,7 +61,7 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
                 ? server.url("/version.html")
                 : QStringLiteral("http://127.0.0.1:%1/version.html").arg(httptest::refusedPort());
         fakes::MessageBoxes messages;
-        net::checkVersion(messages, url);
+        net::checkVersion(messages, url, throughHelper());
 
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
@@ -81,6 +89,16 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
     EXPECT_EQ(messages.shown[0].style, kFailure.style);
 }
 
+TEST(CheckVersion, HelperMissing_GetsTheFailureBox) {
+    httptest::Server server(
+        [&](const httptest::Request&) { return httptest::reply(pageWithTitle("1.0.0---")); });
+    fakes::MessageBoxes messages;
+    net::checkVersion(messages, server.url("/version.html"),
+                      throughHelper(QStringLiteral(ZELCAP_FETCH_HELPER) + QStringLiteral(".gone")));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, kFailure.text);
+}
+
 TEST(CheckVersion, PageOver1MiB_GetsTheFailureBox) {
     struct Case {
         const char* name;
@@ -100,7 +118,7 @@ TEST(CheckVersion, PageOver1MiB_GetsTheFailureBox) {
         httptest::Server server(
             [&](const httptest::Request&) { return httptest::reply(page, c.withLength); });
         fakes::MessageBoxes messages;
-        net::checkVersion(messages, server.url("/version.html"));
+        net::checkVersion(messages, server.url("/version.html"), throughHelper());
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(messages.shown[0].text, c.box->text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/HttpSessionQt.h"
 #include "unshipped/HttpRequestSender.h"
 
 #include <QByteArray>
