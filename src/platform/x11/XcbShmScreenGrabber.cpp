@@ -3,8 +3,6 @@
 #include "common/LogCategories.h"
 #include "platform/x11/XcbReply.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -39,8 +37,8 @@ void makeOpaque(QImage& picture) {
 
 } // namespace
 
-// Shared-memory segments attached on both sides, and the one spare kept
-// while capture is armed. Pictures hold the pool alive until they go.
+// Shared-memory segments attached on both sides. Pictures hold the pool
+// alive until they go.
 class ShmSegmentPool {
 public:
     struct Segment {
@@ -51,37 +49,12 @@ public:
 
     explicit ShmSegmentPool(xcb_connection_t* connection) : m_connection(connection) {}
 
-    // A spare larger than asked serves as well: the picture uses its start.
-    std::unique_ptr<Segment> take(std::size_t size) {
-        if (m_spare && m_spare->size >= size) {
-            return std::move(m_spare);
-        }
-        release(std::move(m_spare));
-        return create(size);
-    }
+    std::unique_ptr<Segment> take(std::size_t size) { return create(size); }
 
-    void giveBack(std::unique_ptr<Segment> segment) {
-        if (m_keeping && !m_spare && m_connection) {
-            m_spare = std::move(segment);
-        } else {
-            release(std::move(segment));
-        }
-    }
-
-    void setKeeping(bool keeping) {
-        m_keeping = keeping;
-        if (!keeping) {
-            release(std::move(m_spare));
-        }
-    }
-    bool hasSpare() const { return m_spare != nullptr; }
-    void putSpare(std::unique_ptr<Segment> segment) { m_spare = std::move(segment); }
+    void giveBack(std::unique_ptr<Segment> segment) { release(std::move(segment)); }
 
     // The grabber is going: segments still out are only unmapped on our side.
-    void disconnect() {
-        release(std::move(m_spare));
-        m_connection = nullptr;
-    }
+    void disconnect() { m_connection = nullptr; }
 
     xcb_connection_t* connection() const { return m_connection; }
 
@@ -127,24 +100,9 @@ private:
     }
 
     xcb_connection_t* m_connection;
-    std::unique_ptr<Segment> m_spare;
-    bool m_keeping = false;
 };
 
 namespace {
-
-// The largest monitor's pixels on the root window.
-QRect largestDeviceRect() {
-    QRect largest;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const Monitor monitor{screen->name(), screen->geometry(), screen->devicePixelRatio()};
-        const QRect rect = monitor.deviceGeometry();
-        if (qint64(rect.width()) * rect.height() > qint64(largest.width()) * largest.height()) {
-            largest = rect;
-        }
-    }
-    return largest;
-}
 
 // What a picture holds on to: its segment, and the pool to return it to.
 struct Lease {
@@ -209,28 +167,6 @@ XcbShmScreenGrabber::XcbShmScreenGrabber(xcb_connection_t* connection, std::uint
 
 XcbShmScreenGrabber::~XcbShmScreenGrabber() {
     m_pool->disconnect();
-}
-
-void XcbShmScreenGrabber::prepare() {
-    m_pool->setKeeping(true);
-    if (m_pool->hasSpare()) {
-        return;
-    }
-    const QRect rect = largestDeviceRect();
-    if (rect.isEmpty()) {
-        return;
-    }
-    // One read now maps the segment's pages on the server's side too.
-    auto segment = m_pool->take(static_cast<std::size_t>(rect.width()) * rect.height() * 4);
-    if (segment && readInto(m_connection, m_root, rect, *segment)) {
-        m_pool->putSpare(std::move(segment));
-    } else if (segment) {
-        m_pool->giveBack(std::move(segment));
-    }
-}
-
-void XcbShmScreenGrabber::relax() {
-    m_pool->setKeeping(false);
 }
 
 QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
