@@ -1,5 +1,7 @@
 #include "app/PinnedPictureView.h"
 
+#include "imaging/QuickPng.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,25 +16,36 @@ PinnedPictureView::PinnedPictureView(QWidget* parent) : QFrame(parent) {
 }
 
 void PinnedPictureView::setPicture(const QImage& picture) {
-    m_picture = picture;
-    m_picture.setDevicePixelRatio(devicePixelRatioF());
+    m_png = picture.isNull() ? QByteArray() : platform::encodeQuickPng(picture);
+    m_pixelSize = m_png.isEmpty() ? QSize() : picture.size();
+    m_ratio = devicePixelRatioF();
     update();
+}
+
+QImage PinnedPictureView::picture() const {
+    if (m_png.isEmpty()) {
+        return {};
+    }
+    QImage picture = QImage::fromData(m_png, "png");
+    picture.setDevicePixelRatio(m_ratio);
+    return picture;
 }
 
 void PinnedPictureView::fitToPicture() {
     const int border = 2 * frameWidth();
-    const QSize size = (QSizeF(m_picture.size()) / m_picture.devicePixelRatio()).toSize();
+    const QSize size = (QSizeF(m_pixelSize) / m_ratio).toSize();
     resize(size.width() + border, size.height() + border);
 }
 
 void PinnedPictureView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (m_picture.isNull()) {
+    const QImage shown = picture();
+    if (shown.isNull()) {
         return;
     }
     QPainter painter(this);
     painter.setClipRect(contentsRect());
-    painter.drawImage(contentsRect().topLeft(), m_picture);
+    painter.drawImage(contentsRect().topLeft(), shown);
 }
 
 void PinnedPictureView::mousePressEvent(QMouseEvent* event) {

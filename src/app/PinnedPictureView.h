@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFrame>
 #include <QImage>
 #include <functional>
@@ -9,13 +10,19 @@ namespace app {
 // A picture box with the standard sunken border: the picture is drawn
 // unscaled from the top-left corner of the inside, cut off where the box is
 // smaller, on the system window colour where it is larger.
+//
+// The picture is held as a PNG and decoded only to paint: the window's
+// backing store already holds what is on the screen, and a second copy of
+// the pixels made each pin cost twice its picture (1.95 x for a
+// 1920 x 1188 region, where its PNG is under a tenth of the pixels).
 class PinnedPictureView : public QFrame {
     Q_OBJECT
 public:
     explicit PinnedPictureView(QWidget* parent = nullptr);
 
     void setPicture(const QImage& picture);
-    const QImage& picture() const { return m_picture; }
+    // The picture as it was set, decoded afresh.
+    QImage picture() const;
     // Resizes the box to its picture plus the border.
     void fitToPicture();
 
@@ -30,7 +37,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QImage m_picture;
+    QByteArray m_png;
+    QSize m_pixelSize;
+    qreal m_ratio = 1.0;
 };
 
 } // namespace app
