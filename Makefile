@@ -43,9 +43,11 @@ format-check:
 package: build
 	cmake --build $(BUILD) --target package
 
+# SOAK=full runs the long soak (500 captures at two screen sizes, about an
+# hour) in place of the short one.
 bench: build
 	bash scripts/install-deps.sh --bench
-	bash bench/run-benchmarks.sh $(BUILD)
+	ZELCAP_SOAK=$(SOAK) bash bench/run-benchmarks.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -112,9 +112,10 @@ def composited(build, width, height, runs, probe):
                 process.terminate()
                 process.wait()
     return samples, black
-def press_home_until_painted(x):
+def press_home_until_painted(x, pid=None, open_rss=None):
     """Presses Home, waits for the first paint, closes the overlay; returns
-    the latency in milliseconds."""
+    the latency in milliseconds. With a pid, the program's VmRSS while the
+    overlay is open goes into `open_rss`."""
     with open(x.log_path) as f:
         before = f.read().count("overlay-painted")
     t0 = time.monotonic_ns()
@@ -128,6 +129,8 @@ def press_home_until_painted(x):
     stamp = x.wait_for(painted, timeout=10, what="overlay paint", interval=0.01)
     time.sleep(0.2)
     overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+    if pid is not None:
+        open_rss.append(rss_kb(pid))
     x.activate(overlay)
     x.key("Escape")
     x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
