@@ -37,7 +37,7 @@ std::shared_future<QByteArray> encodeInBackground(const QImage& picture,
 } // namespace
 
 PictureMimeData::PictureMimeData(const QImage& picture, PngEncoder encoder)
-    : m_picture(picture), m_png(encodeInBackground(picture, std::move(encoder))) {}
+    : m_png(encodeInBackground(picture, std::move(encoder))) {}
 
 PictureMimeData::PngEncoder PictureMimeData::defaultPngEncoder() {
     return encodeQuickPng;
@@ -57,9 +57,13 @@ QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType type) 
         return {};
     }
     if (mimeType == kQtImage && type.id() != QMetaType::QByteArray) {
-        return m_picture.unpacked();
+        return decoded();
     }
-    return png ? m_png.get() : bmpBytes(m_picture.unpacked());
+    return png ? m_png.get() : bmpBytes(decoded());
+}
+
+QImage PictureMimeData::decoded() const {
+    return QImage::fromData(m_png.get(), "png");
 }
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "imaging/PackedPicture.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QMimeData>
@@ -20,9 +18,11 @@ namespace platform {
 // encode is done. Encoding it at every request on the interface thread
 // froze an 8K capture for seconds while three programs read the clipboard.
 //
-// Beside the PNG the picture is held packed for requests of the picture
-// itself (a pin, this program's own paste), which want its exact format.
-// BMP, rarely asked for, is encoded at each request.
+// The PNG is also all that is held: requests for the picture itself (this
+// program's own paste) and for BMP, rarely asked for, decode it. Holding the
+// picture packed beside it kept more than the region's own pixel bytes on a
+// photo-like screen (2.6 MB for a 960 x 594 region), where the PNG is a
+// tenth of them. The picture's pixels live only until the encode is done.
 class PictureMimeData final : public QMimeData {
 public:
     using PngEncoder = std::function<QByteArray(const QImage&)>;
@@ -38,7 +38,8 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    PackedPicture m_picture;
+    QImage decoded() const;
+
     std::shared_future<QByteArray> m_png;
 };
 

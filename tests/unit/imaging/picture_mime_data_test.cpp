@@ -69,8 +69,10 @@ TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
     }
     EXPECT_EQ(encodes, 1);
     EXPECT_NE(encodingThread.load(), QThread::currentThread());
-    // The picture itself keeps its exact format for this program's requests.
-    EXPECT_EQ(qvariant_cast<QImage>(data.imageData()), picture);
+    // This program's own paste gets the same pixels back, from those bytes.
+    EXPECT_EQ(qvariant_cast<QImage>(data.imageData()).convertToFormat(QImage::Format_RGB32),
+              picture);
+    EXPECT_EQ(encodes, 1);
 }
 
 TEST(PictureMimeData, ContentsDroppedBeforeTheEncodeEnds_TheEncodeStillFinishes) {

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(QtClipboard, SetImage_OffersPngAndBmpWithTheExactPixels) {
-    // Noise is held as it is; flat areas are held packed.
+    // Noise, where PNG filters gain nothing, and flat areas, where they do.
     QImage flat(120, 80, QImage::Format_RGB32);
     flat.fill(QColor(236, 233, 216));
     flat.setPixel(7, 5, qRgb(200, 0, 0));
