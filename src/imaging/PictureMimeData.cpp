@@ -1,5 +1,6 @@
 #include "imaging/PictureMimeData.h"
 
+#include "common/MemoryPolicy.h"
 #include "imaging/QuickPng.h"
 
 #include <QBuffer>
@@ -30,7 +31,14 @@ std::shared_future<QByteArray> encodeInBackground(const QImage& picture,
     auto task = std::make_shared<std::packaged_task<QByteArray()>>(
         [picture, encoder = std::move(encoder)] { return encoder(picture); });
     std::shared_future<QByteArray> result = task->get_future().share();
-    QThreadPool::globalInstance()->start([task] { (*task)(); });
+    QThreadPool::globalInstance()->start([task]() mutable {
+        (*task)();
+        // Lets the picture go now, then hands back what the encode's
+        // buffers left in this thread's heap: nothing else on this thread
+        // would, and the copy is often the last work before a long idle.
+        task.reset();
+        giveBackFreedMemory();
+    });
     return result;
 }
 
