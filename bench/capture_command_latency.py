@@ -8,12 +8,14 @@ ZELCAP_TRACE line, same monotonic clock), for Home while armed and for
 
 On Wayland (sway headless with the desktop portals, when installed): the
 time from starting `zelcap --capture` to the painted overlay, beside one run
-of `grim` (a direct screen copy over wlr-screencopy) from start to end; and
+of `grim -t ppm` of the same output (a bare screen copy over wlr-screencopy,
+written uncompressed) from start to end, in turns in one session, against
+the target of twice grim's time plus 50 ms; and
 with two outputs (1280x800, and 1024x768 beside it, lower), the same on each
 output, split at the program's trace points: the portal's picture, the
 output probe and cut, the window shown, its first paint.
 
-Usage: capture_command_latency.py BUILD_DIR [RUNS]
+Usage: capture_command_latency.py BUILD_DIR [RUNS] [--wayland-only]
 """
 
 import os
@@ -74,7 +76,7 @@ def wayland_figures(runs):
         log = os.path.join(w.tmp, "zelcap.log")
         for _ in range(runs):
             t0 = time.monotonic_ns()
-            w.run("grim", os.path.join(w.tmp, "grim.png"))
+            w.run("grim", "-t", "ppm", "-o", "HEADLESS-1", os.path.join(w.tmp, "grim.ppm"))
             grim.append((time.monotonic_ns() - t0) / 1e6)
             before = count_paints(log)
             t0 = time.monotonic_ns()
@@ -121,19 +123,27 @@ def wayland_two_output_figures(runs):
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    numbers = [a for a in sys.argv[2:] if a.isdigit()]
+    runs = int(numbers[0]) if numbers else 10
+    wayland_only = "--wayland-only" in sys.argv
     os.environ["ZELCAP_BIN"] = os.path.abspath(os.path.join(build, "zelcap"))
-    home, command = x11_figures(runs)
-    print(f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
-          f"zelcap --capture -> painted overlay {command:.1f} ms "
-          f"(the command adds {command - home:+.1f} ms)")
+    if not wayland_only:
+        home, command = x11_figures(runs)
+        print(f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
+              f"zelcap --capture -> painted overlay {command:.1f} ms "
+              f"(the command adds {command - home:+.1f} ms)")
     missing = wlsession.missing_tools()
     if missing:
         print(f"Wayland: skipped, missing {', '.join(missing)}")
         return
     overlay, grim = wayland_figures(runs)
-    print(f"Wayland (sway headless 1920x1080, portal), median of {runs}: "
-          f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim alone {grim:.1f} ms")
+    target = 2 * grim + 50
+    print(f"Wayland (sway headless 1920x1080), median of {runs}: "
+          f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim -t ppm alone "
+          f"{grim:.1f} ms; target 2 x grim + 50 = {target:.1f} ms: "
+          f"{'met' if overlay <= target else 'MISSED'}")
+    if wayland_only:
+        return
     for index, at in wayland_two_output_figures(runs).items():
         x, y, width, height = TWO_OUTPUTS[index]
         print(f"Wayland two outputs, on output {index + 1} ({width}x{height} at {x},{y}), "

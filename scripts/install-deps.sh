@@ -31,6 +31,13 @@ PACKAGES=(
   libxcb-shm0-dev=1.15-1
   libxkbcommon-dev=1.5.0-1
   libgl-dev=1.6.0-1
+  # the wlroots screen copy speaks Wayland on a connection of its own: the
+  # client library, and the scanner that turns the vendored protocol file
+  # (protocols/) into C; xdg-output tells each output's name and place, which
+  # Qt's screens carry
+  libwayland-dev=1.21.0-1
+  libwayland-bin=1.21.0-1
+  wayland-protocols=1.31-1
   # codecs and compression where Qt falls short
   libzstd-dev=1.5.4+dfsg2-5+deb12u1
   libdeflate-dev=1.14-1

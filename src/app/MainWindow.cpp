@@ -105,6 +105,7 @@ void MainWindow::buildForm() {
 void MainWindow::Form_Load() {
     m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
     m_trayIcon->show(windowIcon(), QStringLiteral("Zelcap"));
+    m_trayIcon->setMenu(m_appMenu);
     net::checkVersion(m_services.messages);
 }
 

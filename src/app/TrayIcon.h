@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QString>
 
+class QMenu;
+
 namespace app {
 
 // The program's icon in the notification area, with its tip. The icon goes
@@ -22,6 +24,8 @@ public:
     // Shows the icon, or changes the one on show.
     void show(const QIcon& icon, const QString& tip);
     void remove();
+    // The icon's menu, which the tray host shows on a right click.
+    void setMenu(QMenu* menu) { m_tray.setMenu(menu); }
 
     const QString& tip() const { return m_tip; }
 

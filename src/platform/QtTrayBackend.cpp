@@ -54,13 +54,27 @@ void QtTrayBackend::removeIcon() {
     m_icon.hide();
 }
 
+void QtTrayBackend::setMenu(QMenu* menu) {
+    // Qt exports a context menu with the StatusNotifierItem as a D-Bus menu
+    // (com.canonical.dbusmenu), which is the only menu a StatusNotifier host
+    // shows: without one the item says /NO_DBUSMENU, GNOME's AppIndicator
+    // extension and xfce4-panel show no item of ours, and Plasma put the
+    // program's own popup in a decorated window in the middle of the
+    // screen. In an XEmbed tray, Qt pops the same menu up at the pointer.
+    m_icon.setContextMenu(menu);
+    m_hasMenu = menu != nullptr;
+}
+
 void QtTrayBackend::onActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         emit clicked(TrayClick::Left);
         break;
     case QSystemTrayIcon::Context:
-        emit clicked(TrayClick::Right);
+        // The set menu is already up: another popup would cover it.
+        if (!m_hasMenu) {
+            emit clicked(TrayClick::Right);
+        }
         break;
     case QSystemTrayIcon::DoubleClick:
         emit clicked(TrayClick::Double);

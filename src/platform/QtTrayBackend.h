@@ -16,6 +16,7 @@ public:
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
     void hideBalloon() override;
     void removeIcon() override;
+    void setMenu(QMenu* menu) override;
     bool isShown() const override { return m_icon.isVisible(); }
     bool hostAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
@@ -23,6 +24,7 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon m_icon;
+    bool m_hasMenu = false;
     bool m_balloonShown = false;
 };
 

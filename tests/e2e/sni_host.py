@@ -11,7 +11,8 @@ watcher's name and a host's name until it is ended, keeps the list of items,
 drops an item whose owner leaves the bus, and sends the signals a panel
 listens for. Run with a command, it acts as the panel does on the items:
 `items` prints the registered ones, `properties ITEM` what the panel would
-draw and `activate ITEM X Y` is a left click on one, all as JSON.
+draw and `activate ITEM X Y` is a left click on one, `menu ITEM` the entries of
+its D-Bus menu and `choose ITEM LABEL` a click on one of them, all as JSON.
 
 The test side is TrayHost, which starts and ends the host in a session and
 runs the commands there. The D-Bus binding (GLib's, from python3-gi) is
@@ -30,6 +31,7 @@ WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 ITEM_PATH = "/StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
 
 WATCHER_XML = f"""<node><interface name="{WATCHER}">
   <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
@@ -152,6 +154,31 @@ def command(argv):
             if key in found:
                 found[key] = pictures(found[key])
         return found
+    if argv[0] in ("menu", "choose"):
+        # What a panel that draws the menu itself does: reads the layout
+        # from the object the item's Menu property names, and sends a click
+        # on an entry back as an event.
+        reply = _item_call(bus, argv[1], "org.freedesktop.DBus.Properties", "Get",
+                           GLib.Variant("(ss)", (ITEM_INTERFACE, "Menu")))
+        menu = argv[1][:argv[1].index("/")] + reply.unpack()[0]
+        layout = _item_call(bus, menu, MENU_INTERFACE, "GetLayout",
+                            GLib.Variant("(iias)", (0, -1, []))).unpack()[1]
+        entries = {}
+
+        def walk(node):
+            ident, props, children = node
+            if "label" in props:
+                entries[props["label"]] = ident
+            for child in children:
+                walk(child)
+
+        walk(layout)
+        if argv[0] == "menu":
+            return {"path": reply.unpack()[0], "labels": list(entries)}
+        _item_call(bus, menu, MENU_INTERFACE, "Event",
+                   GLib.Variant("(isvu)", (entries[argv[2]], "clicked",
+                                           GLib.Variant("s", ""), 0)))
+        return None
     if argv[0] == "activate":
         _item_call(bus, argv[1], ITEM_INTERFACE, "Activate",
                    GLib.Variant("(ii)", (int(argv[2]), int(argv[3]))))
@@ -194,6 +221,14 @@ class TrayHost:
 
     def properties(self, item):
         return self._run("properties", item)
+
+    def menu(self, item):
+        """{"path": the item's Menu property, "labels": its menu's entries}."""
+        return self._run("menu", item)
+
+    def choose(self, item, label):
+        """A click on the entry of the item's menu with this label."""
+        self._run("choose", item, label)
 
     def activate(self, item, x=0, y=0):
         """A left click on the item, at (x, y) on the desktop."""

@@ -69,5 +69,22 @@ class NoTrayTest(unittest.TestCase):
             x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window back")
 
 
+class TrayRestoreTest(unittest.TestCase):
+    def test_one_tray_click_restores_a_window_the_window_manager_minimised(self):
+        with XSession(WIDTH, HEIGHT, tray=True) as x:
+            x.start_zelcap()
+            main = x.main_window()
+            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
+            # The window manager minimises it, as its title bar's button would.
+            x.run("xdotool", "windowminimize", "--sync", str(main))
+            x.wait_for(lambda: not x.window_ids("^Zelcap$"), what="main window minimised")
+            x.click(*icon)
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window restored")
+            self.assertNotIn("_NET_WM_STATE_HIDDEN", x.window_state(main))
+            # In front and given the keyboard.
+            x.wait_for(lambda: int(x.run("xdotool", "getactivewindow")) == main,
+                       what="main window active")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -94,15 +94,16 @@ class WaylandTwoOutputsTest(OutputChecks, wlsession.ZelcapTestCase):
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandMixedScalesTest(OutputChecks, wlsession.ZelcapTestCase):
     # The second output at scale 2: 2048 x 1536 pixels in 1024 x 768 of the
-    # layout. The portal's picture of the desktop is drawn at the highest
-    # scale, so the second's pixels come through as they are and the
-    # first's come upscaled, which the program scales back.
+    # layout. sway's screen copy gives each output at its own pixels, so
+    # both come through exactly. (The portal draws the whole desktop at the
+    # highest scale: there the first's came upscaled and the program scaled
+    # them back, no longer exact.)
     OUTPUTS = [OUTPUTS[0], OUTPUTS[1] + (2,)]
 
     def test_each_output_shows_and_copies_its_own_pixels(self):
-        for index, exact in ((1, True), (0, False)):
+        for index in (1, 0):
             with self.subTest(output=index + 1):
-                self.capture_and_copy(index, exact)
+                self.capture_and_copy(index)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ from wlwindow import PlainWindow
 
 TITLE = "Zelcap"
 MAIN_HEIGHT = 186
+QUIT = "退出(&X)"
 # The windows of another program that the user works in, one per workspace.
 OTHER = "notes on "
 
@@ -102,6 +103,14 @@ class WaylandTrayTest(TrayCase):
         self.assertTrue(all(shown > 0 for _, _, shown in found["IconPixmap"]),
                         f"a blank picture: {found['IconPixmap']}")
 
+    def test_item_exports_the_exit_menu_over_dbus(self):
+        # Panels that draw menus themselves (Plasma, GNOME's AppIndicator
+        # extension, xfce4-panel) show only this one; dbusmenu marks the
+        # access key with "_" where Qt's text has "&".
+        menu = self.host.menu(self.item)
+        self.assertNotEqual(menu["path"], "/NO_DBUSMENU")
+        self.assertEqual(menu["labels"], [QUIT.replace("&", "_")])
+
     def test_left_click_hides_the_window_to_the_tray_and_the_next_brings_it_back(self):
         self.host.activate(self.item)
         self.wait_hidden()
@@ -135,6 +144,25 @@ class WaylandTrayTest(TrayCase):
         self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
         self.wait_shown_focused("the window back and focused")
         self.assertIsNone(self.w.program.poll())
+
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandTrayMenuTest(TrayCase):
+    @classmethod
+    def session_ready(cls):
+        cls.host = TrayHost(cls.w)
+        cls.host.start()
+
+    def test_exit_chosen_in_the_panels_menu_ends_the_program(self):
+        item = self.w.wait_for(self.host.items, what="the program's item")[0]
+        self.host.choose(item, QUIT.replace("&", "_"))
+        self.w.wait_for(lambda: self.w.program.poll() is not None, timeout=15,
+                        what="the program to end")
+        self.assertEqual(self.w.program.returncode, 0)
+        self.w.wait_for(lambda: not self.host.items(), what="the item to go")
+
+    def tearDown(self):
+        pass  # the program has ended: nothing left to tidy
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")

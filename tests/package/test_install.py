@@ -22,6 +22,7 @@ INSTALLED_FILES = sorted([
     "libexec/zelcap/zelcap-app",
     "libexec/zelcap/zelcap-fetch",
     f"share/applications/{APP_ID}.desktop",
+    f"share/applications/{APP_ID}.Program.desktop",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
     f"share/metainfo/{APP_ID}.metainfo.xml",
@@ -84,6 +85,21 @@ class InstallTest(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "bin", "zelcap")))
         self.assertTrue(os.path.exists(os.path.join(
             self.prefix, "share/icons/hicolor/scalable/apps", entry["Icon"] + ".svg")))
+
+    def test_program_entry_names_the_installed_program_for_kwins_screenshots(self):
+        # KWin lends its screenshot interface by the asking process's
+        # executable, which is the program proper, not the launcher.
+        path = os.path.join(self.prefix, "share/applications", f"{APP_ID}.Program.desktop")
+        checked = run("desktop-file-validate", path)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+        entry = desktop_groups(path)["Desktop Entry"]
+        self.assertEqual(entry["Exec"], os.path.join(self.prefix, "libexec/zelcap/zelcap-app"))
+        self.assertEqual(entry["NoDisplay"], "true")
+        main = desktop_groups(os.path.join(self.prefix, "share/applications",
+                                           f"{APP_ID}.desktop"))["Desktop Entry"]
+        for each in (entry, main):
+            self.assertEqual(each["X-KDE-DBUS-Restricted-Interfaces"],
+                             "org.kde.KWin.ScreenShot2")
 
     def test_metainfo_passes_the_validator(self):
         path = os.path.join(self.prefix, "share/metainfo", f"{APP_ID}.metainfo.xml")

@@ -118,6 +118,16 @@ TEST_F(MainWindowTest, TrayRightClick_OpensTheExitMenu) {
     window->appMenu()->hide();
 }
 
+TEST_F(MainWindowTest, TrayMenu_IsTheExitMenu) {
+    // The tray host shows it (a StatusNotifier panel over D-Bus, or Qt's
+    // own popup in an XEmbed tray), so its item must end the program.
+    ASSERT_EQ(m_tray->menu, window->appMenu());
+    ASSERT_EQ(m_tray->menu->actions().size(), 1);
+    EXPECT_EQ(m_tray->menu->actions()[0]->text(), QStringLiteral("退出(&X)"));
+    m_tray->menu->actions()[0]->trigger();
+    EXPECT_EQ(exits, 1);
+}
+
 TEST_F(MainWindowTest, OtherTrayClicks_ChangeNothing) {
     for (platform::TrayClick click : {platform::TrayClick::Double, platform::TrayClick::Middle}) {
         m_tray->press(click);

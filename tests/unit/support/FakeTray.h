@@ -2,6 +2,7 @@
 
 #include "platform/TrayBackend.h"
 
+#include <QMenu>
 #include <QStringList>
 
 namespace fakes {
@@ -22,11 +23,13 @@ public:
         m_shown = false;
         calls << QStringLiteral("remove");
     }
+    void setMenu(QMenu* shown) override { menu = shown; }
     bool isShown() const override { return m_shown; }
     bool hostAvailable() const override { return hostRuns; }
     void press(platform::TrayClick click) { emit clicked(click); }
 
     QStringList calls;
+    QMenu* menu = nullptr;
     bool hostRuns = true;
 
 private:
