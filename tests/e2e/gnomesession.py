@@ -93,6 +93,15 @@ class GnomeSession(Session):
 
     def __exit__(self, *exc):
         self._end_processes()
+        if self.tmp:
+            # xdg-document-portal mounts a file system in the runtime folder,
+            # which outlives it and stops the folder's removal.
+            with open("/proc/mounts") as mounts:
+                points = [line.split()[1] for line in mounts if self.tmp in line]
+            for point in points:
+                subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
+                               ["fusermount", "-u", "-z", point],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for log in self._logs:
             log.close()
         if self.tmp:
