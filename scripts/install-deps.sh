@@ -95,6 +95,23 @@ PACKAGES=(
   # through GLib's D-Bus
   python3-gi=3.42.2-3+b1
   gir1.2-glib-2.0=1.74.0-3
+  # real desktops in the end-to-end tests: headless KDE Plasma (KWin, its
+  # portal, which needs the Wayland plugin of Qt 5 and Plasma's QML modules
+  # that Debian does not pull in, and Spectacle for reference shots) ...
+  kwin-wayland=4:5.27.5-3
+  xdg-desktop-portal-kde=5.27.5-2
+  qtwayland5=5.15.8-2
+  qml-module-org-kde-kirigami2=5.103.0-1
+  qml-module-qtquick-layouts=5.15.8+dfsg-3
+  qml-module-qtquick-controls2=5.15.8+dfsg-2
+  plasma-workspace=4:5.27.5-2+deb12u2
+  kde-spectacle=22.12.3-1
+  # ... and headless GNOME 43 (its portal, and the session manager of
+  # pipewire, without which mutter's remote desktop, the rig's input, has
+  # no stream)
+  gnome-shell=43.9-0+deb12u2
+  xdg-desktop-portal-gnome=43.1-2
+  wireplumber=0.4.13-1
 )
 
 # Only for `make bench`: the peers measured beside Zelcap and what the side by

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/DesktopNotices.h"
 #include "app/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "net/VersionCheck.h"
@@ -113,7 +114,8 @@ void MainWindow::ArmButton_Click() {
     if (m_armButton->text() == kArm) {
         // Home is claimed only while capture is armed, so that it keeps
         // working in every other program the rest of the time.
-        switch (m_hotkey->grab()) {
+        const platform::GlobalHotkey::GrabResult result = m_hotkey->grab();
+        switch (result) {
         case platform::GlobalHotkey::GrabResult::Grabbed:
             m_armButton->setText(kDisarm);
             m_settings.CaptureEnabled = true;
@@ -121,19 +123,20 @@ void MainWindow::ArmButton_Click() {
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
-            m_services.messages.show(
-                QStringLiteral("Home 键已被其他程序占用，无法启用截图。请关闭占用它的程序后再试。"),
-                platform::InformationIcon, kNoticeTitle);
+            m_services.messages.show(hotkeyNotice(result), platform::InformationIcon, kNoticeTitle);
             break;
         case platform::GlobalHotkey::GrabResult::Unavailable:
-            qCWarning(lcHotkey) << "no global Home key on this desktop: capture stays off";
-            // Desktops without a global key for clients still run commands
-            // from their own keyboard settings.
-            m_services.messages.show(
-                QStringLiteral("当前桌面不提供全局热键，无法启用截图。\n"
-                               "请在桌面的键盘快捷键设置中添加一个自定义快捷键，"
-                               "命令为：zelcap --capture"),
-                platform::InformationIcon, kNoticeTitle);
+        case platform::GlobalHotkey::GrabResult::Declined:
+        case platform::GlobalHotkey::GrabResult::SentToSettings:
+            qCWarning(lcHotkey) << "no global key from this desktop:" << static_cast<int>(result)
+                                << "capture stays off";
+            // The notice asks for a desktop shortcut running the capture
+            // command. A desktop that asks before the first screenshot
+            // (GNOME) asks now, while this window has the focus, and not at
+            // that first capture, when no window of ours has it and its
+            // question would be refused.
+            m_services.screen.prepare();
+            m_services.messages.show(hotkeyNotice(result), platform::InformationIcon, kNoticeTitle);
             break;
         }
     } else {

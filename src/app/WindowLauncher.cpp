@@ -1,5 +1,6 @@
 #include "app/WindowLauncher.h"
 
+#include "app/DesktopNotices.h"
 #include "app/OverlayStack.h"
 #include "app/PinnedWindow.h"
 #include "app/PinnedWindowMenu.h"
@@ -21,23 +22,9 @@ QPointer<QWidget> menuTarget;
 namespace {
 
 void reportGrabFailure(platform::GrabFailure failure, platform::MessageBoxes& messages) {
-    QString text;
-    switch (failure) {
-    case platform::GrabFailure::None:
-    case platform::GrabFailure::Busy:
-        // The grab under way opens its own overlay.
+    const QString text = grabFailureNotice(failure);
+    if (text.isEmpty()) {
         return;
-    case platform::GrabFailure::Refused:
-        text = QStringLiteral("桌面拒绝了截屏请求，无法截图。"
-                              "如桌面询问是否允许 Zelcap 截屏，请选择允许；"
-                              "也可在桌面的隐私设置中允许后再试。");
-        break;
-    case platform::GrabFailure::NoAnswer:
-        text = QStringLiteral("桌面的截屏服务在 10 秒内没有响应，无法截图。请稍后再试。");
-        break;
-    case platform::GrabFailure::Failed:
-        text = QStringLiteral("无法通过桌面的截屏服务截图：该服务不可用或出错。");
-        break;
     }
     qCWarning(lcGrab) << "the screen could not be grabbed:" << static_cast<int>(failure);
     messages.show(text, platform::InformationIcon, QStringLiteral("系统提示"));

@@ -13,6 +13,11 @@ public:
         Grabbed,
         HeldByOther, // another program has claimed the key
         Unavailable, // no window system that supports global keys
+        // The desktop's shortcut service answered, but without our key.
+        Declined,
+        // Likewise, and it opened its own shortcut settings instead (KDE
+        // Plasma 5.27's portal does so for every BindShortcuts).
+        SentToSettings,
     };
 
     using QObject::QObject;

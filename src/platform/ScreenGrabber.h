@@ -25,10 +25,11 @@ public:
 // Why a grab returned no picture.
 enum class GrabFailure {
     None,
-    Busy,     // an earlier grab is still waiting for its picture
-    Refused,  // the desktop or the user did not allow it
-    NoAnswer, // the desktop's screenshot service did not answer in time
-    Failed,   // the service is missing or reported an error
+    Busy,      // an earlier grab is still waiting for its picture
+    Refused,   // the user, or the desktop's privacy setting, did not allow it
+    NoAnswer,  // the desktop's screenshot service did not take the request
+    Failed,    // the service is missing or broke: no question of permission
+    Cancelled, // the wait for the desktop's answer was given up by the user
 };
 
 // A frozen picture and the monitor it shows.

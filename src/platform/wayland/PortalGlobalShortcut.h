@@ -10,22 +10,24 @@ namespace platform {
 
 // The global key in a Wayland session, where no client may grab keys: the
 // desktop portal's GlobalShortcuts interface (KDE Plasma, GNOME 48 and
-// later, Hyprland). Arming binds one shortcut with Home as the preferred
-// trigger; the desktop may show its own dialog, where the user may confirm
-// another key. Disarming closes the portal session, which releases the key.
+// later, Hyprland). Arming makes a session with one shortcut, Home its
+// preferred trigger, and binds it unless the session's answer already lists
+// it; the desktop may show its own dialog, where the user may confirm
+// another key. The key counts as armed only when an answer lists it: a
+// portal may answer "done" and have registered nothing. Disarming closes the
+// portal session, which releases the key.
 class PortalGlobalShortcut final : public GlobalHotkey {
     Q_OBJECT
 public:
-    // The session is made without a dialog; binding may wait for the user
-    // in the desktop's dialog, so it gets longer.
-    static constexpr int kSessionTimeoutMs = 10000;
-    static constexpr int kBindTimeoutMs = 60000;
+    // How long the portal may take to say whether it offers the interface.
+    static constexpr int kProbeTimeoutMs = 10000;
 
     explicit PortalGlobalShortcut(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalGlobalShortcut() override;
 
     // Unavailable where the desktop's portal lacks the interface (wlroots
-    // desktops, GNOME before 48) or refuses the binding.
+    // desktops, GNOME before 48); Declined or SentToSettings where it
+    // answers without our shortcut.
     GrabResult grab() override;
     void release() override;
     bool isGrabbed() const override { return !m_session.path().isEmpty(); }
@@ -35,9 +37,14 @@ private Q_SLOTS:
                      const QVariantMap& options);
 
 private:
+    struct Session {
+        QDBusObjectPath handle;
+        bool registered = false; // the answer listed our shortcut
+    };
+
     bool interfaceOffered();
-    QDBusObjectPath createSession();
-    bool bind(const QDBusObjectPath& session);
+    Session createSession();
+    GrabResult bind(const QDBusObjectPath& session);
     void closeSession(const QDBusObjectPath& session);
 
     QDBusConnection m_bus;

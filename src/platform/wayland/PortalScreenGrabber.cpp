@@ -4,7 +4,9 @@
 #include "platform/wayland/FocusedOutputProbe.h"
 #include "platform/wayland/PortalRequest.h"
 
+#include <QDBusArgument>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -13,15 +15,71 @@ Q_LOGGING_CATEGORY(lcPortalGrab, "zelcap.grab.portal")
 
 namespace platform {
 
-PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, int timeoutMs,
-                                         OutputFinder findOutput)
-    : m_bus(std::move(bus)), m_timeoutMs(timeoutMs), m_findOutput(std::move(findOutput)) {
+PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, OutputFinder findOutput)
+    : m_bus(std::move(bus)), m_findOutput(std::move(findOutput)) {
     if (!m_findOutput) {
         m_findOutput = [] { return probeFocusedOutput(kProbeTimeoutMs); };
     }
 }
 
+PortalScreenGrabber::~PortalScreenGrabber() {
+    relax();
+}
+
 namespace {
+
+const QString kScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+
+// The picture a Screenshot answer names, read, and its file deleted: nobody
+// else wants it, and an answer that came after we stopped waiting would
+// otherwise leave it behind for good (GNOME writes ~/Screenshot.png).
+QImage takePicture(const QVariantMap& results, QString* error) {
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    const QString file = uri.toLocalFile();
+    QImageReader reader(file);
+    QImage picture = reader.read();
+    if (!file.isEmpty() && !QFile::remove(file)) {
+        qCWarning(lcPortalGrab) << "cannot delete the screenshot file" << file;
+    }
+    if (picture.isNull() && error) {
+        *error = reader.errorString();
+    }
+    return picture;
+}
+
+std::unique_ptr<PortalRequest> newScreenshotRequest(const QDBusConnection& bus) {
+    auto request = std::make_unique<PortalRequest>(
+        bus, [](const QVariantMap& results) { takePicture(results, nullptr); });
+    const QVariantMap options{{QStringLiteral("interactive"), false}};
+    request->start(kScreenshotInterface, QStringLiteral("Screenshot"), {QString(), options});
+    return request;
+}
+
+// Whether the desktop keeps a "no" to screenshots for this program. The
+// response code alone does not tell a denial from a breakdown: GNOME 43
+// answers a denial with 2, the code every desktop uses for its own errors,
+// and KDE, which never asks, answers its failures (no ~/Pictures) with 1.
+// The permission store holds the user's answer where one was asked, for the
+// program's app id, which is empty for a program outside a sandbox that was
+// not started from its desktop entry.
+bool deniedByPermission(const QDBusConnection& bus) {
+    QDBusMessage lookup = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("Lookup"));
+    lookup << QStringLiteral("screenshot") << QStringLiteral("screenshot");
+    const QDBusMessage reply = callPortal(bus, lookup, PortalRequest::kMethodTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return false; // no table: nobody was ever asked
+    }
+    const auto apps = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().constFirst());
+    for (const QString& app : {QString(), QGuiApplication::desktopFileName()}) {
+        if (apps.value(app).contains(QStringLiteral("no"))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The part of the desktop the portal's picture shows: every output.
 QRect desktopArea(const std::vector<Monitor>& monitors) {
@@ -61,57 +119,90 @@ FrozenMonitor PortalScreenGrabber::grabWorkingMonitor(const MonitorLayout& layou
 }
 
 void PortalScreenGrabber::prepare() {
-    if (m_asked) {
+    if (m_asked || m_asking) {
         return;
     }
-    m_asked = true;
     // Only the asking matters: the picture is thrown away.
-    shootDesktop();
+    m_asking = newScreenshotRequest(m_bus);
+    QObject::connect(m_asking.get(), &PortalRequest::answered, m_asking.get(),
+                     [this] { onPermissionAnswered(); });
+}
+
+void PortalScreenGrabber::onPermissionAnswered() {
+    QImage picture;
+    m_failure = conclude(m_asking->reply(), &picture);
+    m_asked = m_failure == GrabFailure::None;
+    // Ends while its own signal is delivered.
+    m_asking.release()->deleteLater();
+}
+
+void PortalScreenGrabber::relax() {
+    if (m_asking) {
+        // Its answer no longer concerns us, only its file does.
+        m_asking->disconnect();
+        PortalRequest::abandon(std::move(m_asking));
+    }
+    if (m_waiting) {
+        m_waiting->cancel();
+    }
 }
 
 QImage PortalScreenGrabber::shootDesktop() {
     if (m_waiting) {
+        // Asked again while the desktop has not answered: the user gives up
+        // the wait, and may ask afresh.
+        m_waiting->cancel();
         m_failure = GrabFailure::Busy;
         return {};
     }
-    m_waiting = true;
-    PortalRequest portal(m_bus);
-    const QVariantMap options{{QStringLiteral("interactive"), false}};
-    const PortalReply reply =
-        portal.call(QStringLiteral("org.freedesktop.portal.Screenshot"),
-                    QStringLiteral("Screenshot"), {QString(), options}, m_timeoutMs);
-    m_waiting = false;
-    switch (reply.outcome) {
-    case PortalOutcome::Success:
-        break;
-    case PortalOutcome::Refused:
-        qCWarning(lcPortalGrab) << "the screenshot was refused";
-        m_failure = GrabFailure::Refused;
-        return {};
-    case PortalOutcome::NoAnswer:
-        qCWarning(lcPortalGrab) << "no answer to the screenshot request" << reply.error;
-        m_failure = GrabFailure::NoAnswer;
-        return {};
-    case PortalOutcome::Failed:
-        qCWarning(lcPortalGrab) << "the screenshot request failed:" << reply.error;
-        m_failure = GrabFailure::Failed;
+    if (m_asking) {
+        // The desktop is still asking the user from when capture was armed.
+        m_failure = GrabFailure::Busy;
         return {};
     }
-    const QUrl uri(reply.results.value(QStringLiteral("uri")).toString());
-    const QString file = uri.toLocalFile();
-    QImageReader reader(file);
-    QImage picture = reader.read();
-    if (!file.isEmpty() && !QFile::remove(file)) {
-        qCWarning(lcPortalGrab) << "cannot delete the screenshot file" << file;
+    m_waiting = newScreenshotRequest(m_bus);
+    m_waiting->wait();
+    std::unique_ptr<PortalRequest> request = std::move(m_waiting);
+    QImage picture;
+    m_failure = conclude(request->reply(), &picture);
+    if (m_failure == GrabFailure::Cancelled) {
+        PortalRequest::abandon(std::move(request));
     }
-    if (picture.isNull()) {
-        qCWarning(lcPortalGrab) << "cannot read the screenshot" << uri << reader.errorString();
-        m_failure = GrabFailure::Failed;
-        return {};
+    if (m_failure == GrabFailure::None) {
+        m_asked = true;
     }
-    m_failure = GrabFailure::None;
-    m_asked = true;
     return picture;
+}
+
+GrabFailure PortalScreenGrabber::conclude(const PortalReply& reply, QImage* picture) {
+    switch (reply.outcome) {
+    case PortalOutcome::Success: {
+        QString error;
+        *picture = takePicture(reply.results, &error);
+        if (picture->isNull()) {
+            qCWarning(lcPortalGrab) << "cannot read the screenshot" << reply.results << error;
+            return GrabFailure::Failed;
+        }
+        return GrabFailure::None;
+    }
+    case PortalOutcome::Refused:
+    case PortalOutcome::Failed:
+        if (deniedByPermission(m_bus)) {
+            qCWarning(lcPortalGrab)
+                << "screenshots are denied to this program (response" << reply.response << ")";
+            return GrabFailure::Refused;
+        }
+        qCWarning(lcPortalGrab) << "the screenshot request failed: response" << reply.response
+                                << reply.error;
+        return GrabFailure::Failed;
+    case PortalOutcome::NoAnswer:
+        qCWarning(lcPortalGrab) << "the portal did not take the screenshot request" << reply.error;
+        return GrabFailure::NoAnswer;
+    case PortalOutcome::Cancelled:
+        qCInfo(lcPortalGrab) << "the wait for the screenshot was given up";
+        return GrabFailure::Cancelled;
+    }
+    return GrabFailure::Failed;
 }
 
 QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect desktop) {

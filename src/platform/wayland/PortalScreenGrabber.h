@@ -3,9 +3,14 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QDBusConnection>
+#include <QVariantMap>
 #include <functional>
+#include <memory>
 
 namespace platform {
+
+class PortalRequest;
+struct PortalReply;
 
 // The frozen screen in a Wayland session, where a client cannot read other
 // windows: the desktop portal's Screenshot request, not interactive, so no
@@ -13,13 +18,13 @@ namespace platform {
 // picture to a file and names it in its answer; the file is read and then
 // deleted, as nobody else wants it (some portals reuse one fixed name, so
 // two requests must never overlap: a grab under way refuses another).
+//
+// A desktop may ask the user first (GNOME 43: "Allow Applications to Take
+// Screenshots?"). The request is waited for as long as the portal keeps it,
+// with no time limit of ours, and a second capture asked for meanwhile gives
+// the wait up. Whatever answer comes after that, its file is deleted.
 class PortalScreenGrabber final : public ScreenGrabber {
 public:
-    // A desktop that asks the user first may take longer, but a request
-    // still unanswered after this long is given up with a message rather
-    // than leaving the user wondering.
-    static constexpr int kAnswerTimeoutMs = 10000;
-
     // How long the compositor may take to show the output probe; after
     // that the capture covers the primary monitor.
     static constexpr int kProbeTimeoutMs = 500;
@@ -28,8 +33,8 @@ public:
     using OutputFinder = std::function<QString()>;
 
     // `findOutput` defaults to the probe window (FocusedOutputProbe.h).
-    explicit PortalScreenGrabber(QDBusConnection bus, int timeoutMs = kAnswerTimeoutMs,
-                                 OutputFinder findOutput = {});
+    explicit PortalScreenGrabber(QDBusConnection bus, OutputFinder findOutput = {});
+    ~PortalScreenGrabber() override;
 
     QImage grab(const Monitor& monitor) override;
     // The pointer Qt reports is stale here. The portal shoots every output
@@ -41,12 +46,19 @@ public:
     // asks the user's leave before the first screenshot (GNOME) shows its
     // dialog only for the focused program, and when the user arms, the main
     // window has the focus. A first request from a global key would be
-    // refused there.
+    // refused there. The request runs on while the program goes on: the
+    // desktop's question may stay up for a long time.
     void prepare() override;
+    // Disarming gives up a question still unanswered.
+    void relax() override;
 
 private:
     // Every output in one picture; null on failure, and m_failure says why.
     QImage shootDesktop();
+    // What a request's end means here, with the picture it named read into
+    // `picture` (and its file deleted) on success.
+    GrabFailure conclude(const PortalReply& reply, QImage* picture);
+    void onPermissionAnswered();
     // A picture's scale this close to the monitor's ratio is the same one:
     // fractional scales round the desktop's size and each output's by a
     // pixel apart, which must not cost a resampling.
@@ -55,9 +67,11 @@ private:
     static QImage cut(QImage picture, const Monitor& monitor, QRect desktop);
 
     QDBusConnection m_bus;
-    int m_timeoutMs;
     OutputFinder m_findOutput;
-    bool m_waiting = false;
+    // The capture's request while it is waited for; the arming's request
+    // while the desktop may still be asking.
+    std::unique_ptr<PortalRequest> m_waiting;
+    std::unique_ptr<PortalRequest> m_asking;
     bool m_asked = false;
     GrabFailure m_failure = GrabFailure::None;
 };

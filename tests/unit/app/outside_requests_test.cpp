@@ -18,6 +18,26 @@ public:
     platform::GrabFailure failure = platform::GrabFailure::Refused;
 };
 
+// A desktop's global key that answers arming as the test sets.
+class ScriptedHotkey final : public platform::GlobalHotkey {
+public:
+    explicit ScriptedHotkey(GrabResult result) : m_result(result) {}
+    GrabResult grab() override { return m_result; }
+    void release() override {}
+    bool isGrabbed() const override { return false; }
+
+private:
+    GrabResult m_result;
+};
+
+// Counts the times capture got ready, and gives the screen.
+class PreparedGrabber final : public platform::ScreenGrabber {
+public:
+    QImage grab(const platform::Monitor&) override { return fakes::noisyPicture(20, 20); }
+    void prepare() override { ++prepared; }
+    int prepared = 0;
+};
+
 std::vector<capture::CaptureOverlay*> overlaysShown() {
     std::vector<capture::CaptureOverlay*> shown;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -79,6 +99,40 @@ TEST_F(OutsideRequestsTest, ArmingWithoutGlobalKeys_StaysDisarmedAndNamesTheCapt
     EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("zelcap --capture")));
 }
 
+TEST_F(OutsideRequestsTest, ArmingRefusedByTheDesktop_SaysWhatHappenedAndAsksForTheScreenNow) {
+    using Result = platform::GlobalHotkey::GrabResult;
+    const struct {
+        Result result;
+        const char* saysWhatHappened;
+    } cases[] = {
+        {Result::Unavailable, "不提供全局热键"},
+        {Result::Declined, "没有登记"},
+        {Result::SentToSettings, "打开了它的快捷键设置"},
+    };
+    for (const auto& c : cases) {
+        PreparedGrabber grabber;
+        platform::PlatformServices services{grabber,      fake.clipboard,   fake.messages,
+                                            fake.pointer, fake.fileDialogs, fake.cursor,
+                                            fake.monitors};
+        fake.messages.shown.clear();
+        app::MainWindow window(services, std::make_unique<ScriptedHotkey>(c.result),
+                               std::make_unique<fakes::TrayBackend>());
+        window.setExitHandler([] {});
+        window.show();
+        QTest::mouseClick(window.armButton(), Qt::LeftButton);
+        EXPECT_FALSE(window.settings().CaptureEnabled) << c.saysWhatHappened;
+        ASSERT_EQ(fake.messages.shown.size(), 1u) << c.saysWhatHappened;
+        const QString text = fake.messages.shown[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.saysWhatHappened))) << qPrintable(text);
+        // On a line of its own, where the box never breaks it in two.
+        EXPECT_TRUE(text.split(QLatin1Char('\n')).contains(QStringLiteral("zelcap --capture")))
+            << qPrintable(text);
+        // The capture will come from that command: a desktop that asks
+        // first asks now, while the window has the focus.
+        EXPECT_EQ(grabber.prepared, 1) << c.saysWhatHappened;
+    }
+}
+
 TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
     FailingGrabber grabber;
     platform::PlatformServices services{grabber,      fake.clipboard,   fake.messages,
@@ -87,12 +141,17 @@ TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
     const struct {
         platform::GrabFailure failure;
         bool notice;
+        const char* says; // what the failure means on the desktop
     } cases[] = {
-        {platform::GrabFailure::Refused, true},
-        {platform::GrabFailure::NoAnswer, true},
-        {platform::GrabFailure::Failed, true},
+        // A denial points at the desktop's privacy settings.
+        {platform::GrabFailure::Refused, true, "隐私设置"},
+        {platform::GrabFailure::NoAnswer, true, "没有接受请求"},
+        // A broken service is not a question of permission.
+        {platform::GrabFailure::Failed, true, "与权限无关"},
         // A grab under way opens its own overlay; this request just drops.
-        {platform::GrabFailure::Busy, false},
+        {platform::GrabFailure::Busy, false, ""},
+        // The user gave the wait for the desktop up.
+        {platform::GrabFailure::Cancelled, false, ""},
     };
     for (const auto& c : cases) {
         fake.messages.shown.clear();
@@ -104,7 +163,8 @@ TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
         ASSERT_EQ(fake.messages.shown.size(), c.notice ? 1u : 0u) << static_cast<int>(c.failure);
         if (c.notice) {
             EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
-            EXPECT_FALSE(fake.messages.shown[0].text.isEmpty());
+            EXPECT_TRUE(fake.messages.shown[0].text.contains(QString::fromUtf8(c.says)))
+                << qPrintable(fake.messages.shown[0].text);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,6 +15,47 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kStoreService = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
+const QString kStorePath = QStringLiteral("/org/freedesktop/impl/portal/PermissionStore");
+
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+using Shortcuts = QList<Shortcut>;
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+// Each entry's properties, with its "id" added.
+std::vector<QVariantMap> readShortcuts(const QVariant& value) {
+    std::vector<QVariantMap> read;
+    for (const Shortcut& each : qdbus_cast<Shortcuts>(value)) {
+        QVariantMap properties = each.properties;
+        properties.insert(QStringLiteral("id"), each.id);
+        read.push_back(properties);
+    }
+    return read;
+}
+
+QVariant shortcutsValue(const std::vector<QVariantMap>& list) {
+    Shortcuts shortcuts;
+    for (const QVariantMap& each : list) {
+        shortcuts.append({each.value(QStringLiteral("id")).toString(), each});
+    }
+    return QVariant::fromValue(shortcuts);
+}
 
 QString senderPart(const QDBusMessage& message) {
     QString sender = message.service().mid(1);
@@ -21,6 +63,44 @@ QString senderPart(const QDBusMessage& message) {
     return sender;
 }
 } // namespace
+bool FakePortal::handleShortcuts(const QDBusMessage& message, QDBusConnection& bus) {
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    if (member == QLatin1String("CreateSession")) {
+        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
+        const QString request = requestPath(message, options);
+        m_lastSession = QStringLiteral("%1/session/%2/%3")
+                            .arg(kPath, senderPart(message),
+                                 options.value(QStringLiteral("session_handle_token")).toString());
+        sessionShortcuts = readShortcuts(options.value(QStringLiteral("shortcuts")));
+        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QVariantMap results{{QStringLiteral("session_handle"), m_lastSession}};
+        if (sessionRegistersShortcuts) {
+            results.insert(QStringLiteral("shortcuts"), shortcutsValue(sessionShortcuts));
+        }
+        respond(request, 0u, results);
+        return true;
+    }
+    if (member == QLatin1String("BindShortcuts")) {
+        ++bindRequests;
+        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(3));
+        boundShortcuts = readShortcuts(args.value(1));
+        const QString request = requestPath(message, options);
+        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        respond(request, bindAnswer,
+                {{QStringLiteral("shortcuts"),
+                  shortcutsValue(bindRegistersShortcuts ? boundShortcuts
+                                                        : std::vector<QVariantMap>())}});
+        return true;
+    }
+    return false;
+}
+
+} // namespace fakes
+
+Q_DECLARE_METATYPE(fakes::Shortcut)
+
+namespace fakes {
 
 PrivateBus::PrivateBus() {
     // The desktop's own session configuration, less the folders of
@@ -66,11 +146,17 @@ QDBusConnection PrivateBus::connect(const QString& name) const {
 
 FakePortal::FakePortal(QDBusConnection bus, bool offersShortcuts)
     : m_bus(std::move(bus)), m_offersShortcuts(offersShortcuts) {
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<Shortcuts>();
     m_bus.registerVirtualObject(kPath, this, QDBusConnection::SubPath);
+    m_bus.registerVirtualObject(kStorePath, this);
     m_bus.registerService(kService);
+    m_bus.registerService(kStoreService);
 }
 
 FakePortal::~FakePortal() {
+    m_bus.unregisterService(kStoreService);
+    m_bus.unregisterObject(kStorePath);
     m_bus.unregisterService(kService);
     m_bus.unregisterObject(kPath, QDBusConnection::UnregisterTree);
 }
@@ -97,6 +183,23 @@ void FakePortal::respond(const QString& request, Answer answer, const QVariantMa
     });
 }
 
+void FakePortal::answerScreenshot(uint response) {
+    respond(m_lastScreenshotRequest, response,
+            {{QStringLiteral("uri"), QUrl::fromLocalFile(screenshotFile).toString()}});
+}
+
+void FakePortal::lookUpPermission(const QDBusMessage& message, QDBusConnection& bus) {
+    const QVariantList args = message.arguments();
+    if (!screenshotPermission || args.value(0) != QStringLiteral("screenshot")) {
+        bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                          QStringLiteral("No entry for screenshot")));
+        return;
+    }
+    QMap<QString, QStringList> apps{{QString(), *screenshotPermission}};
+    bus.send(message.createReply(
+        {QVariant::fromValue(apps), QVariant::fromValue(QDBusVariant(QString()))}));
+}
+
 void FakePortal::activate(const QString& session, const QString& shortcut) {
     QDBusMessage signal =
         QDBusMessage::createSignal(kPath, kShortcuts, QStringLiteral("Activated"));
@@ -119,6 +222,16 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
         }
         return true;
     }
+    if (message.path() == kStorePath) {
+        lookUpPermission(message, bus);
+        return true;
+    }
+    if (message.interface() == QLatin1String("org.freedesktop.portal.Request") &&
+        member == QLatin1String("Close")) {
+        closedRequests.append(message.path());
+        bus.send(message.createReply());
+        return true;
+    }
     if (message.interface() == QLatin1String("org.freedesktop.portal.Session") &&
         member == QLatin1String("Close")) {
         closedSessions.append(message.path());
@@ -130,6 +243,7 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
         const QVariantMap options = qdbus_cast<QVariantMap>(args.value(1));
         screenshotOptions.push_back(options);
         const QString request = requestPath(message, options);
+        m_lastScreenshotRequest = request;
         bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         screenshotFile = m_files.filePath(QStringLiteral("shot%1.png").arg(++m_shots));
         screenshot.save(screenshotFile);
@@ -137,41 +251,45 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
                 {{QStringLiteral("uri"), QUrl::fromLocalFile(screenshotFile).toString()}});
         return true;
     }
-    if (message.interface() == kShortcuts && m_offersShortcuts) {
-        if (member == QLatin1String("CreateSession")) {
-            const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
-            const QString request = requestPath(message, options);
-            m_lastSession =
-                QStringLiteral("%1/session/%2/%3")
-                    .arg(kPath, senderPart(message),
-                         options.value(QStringLiteral("session_handle_token")).toString());
-            bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            respond(request, 0u, {{QStringLiteral("session_handle"), m_lastSession}});
-            return true;
-        }
-        if (member == QLatin1String("BindShortcuts")) {
-            const QVariantMap options = qdbus_cast<QVariantMap>(args.value(3));
-            const QDBusArgument list = args.value(1).value<QDBusArgument>();
-            list.beginArray();
-            while (!list.atEnd()) {
-                QString id;
-                QVariantMap properties;
-                list.beginStructure();
-                list >> id >> properties;
-                list.endStructure();
-                properties.insert(QStringLiteral("id"), id);
-                boundShortcuts.push_back(properties);
-            }
-            list.endArray();
-            const QString request = requestPath(message, options);
-            bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            respond(request, bindAnswer, {});
-            return true;
-        }
+    if (message.interface() == kShortcuts && m_offersShortcuts && handleShortcuts(message, bus)) {
+        return true;
     }
     bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
                                       QStringLiteral("No such method")));
     return true;
+}
+
+bool FakePortal::handleShortcuts(const QDBusMessage& message, QDBusConnection& bus) {
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    if (member == QLatin1String("CreateSession")) {
+        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
+        const QString request = requestPath(message, options);
+        m_lastSession = QStringLiteral("%1/session/%2/%3")
+                            .arg(kPath, senderPart(message),
+                                 options.value(QStringLiteral("session_handle_token")).toString());
+        sessionShortcuts = readShortcuts(options.value(QStringLiteral("shortcuts")));
+        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QVariantMap results{{QStringLiteral("session_handle"), m_lastSession}};
+        if (sessionRegistersShortcuts) {
+            results.insert(QStringLiteral("shortcuts"), shortcutsValue(sessionShortcuts));
+        }
+        respond(request, 0u, results);
+        return true;
+    }
+    if (member == QLatin1String("BindShortcuts")) {
+        ++bindRequests;
+        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(3));
+        boundShortcuts = readShortcuts(args.value(1));
+        const QString request = requestPath(message, options);
+        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        respond(request, bindAnswer,
+                {{QStringLiteral("shortcuts"),
+                  shortcutsValue(bindRegistersShortcuts ? boundShortcuts
+                                                        : std::vector<QVariantMap>())}});
+        return true;
+    }
+    return false;
 }
 
 } // namespace fakes

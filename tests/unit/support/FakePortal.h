@@ -32,7 +32,8 @@ private:
 
 // A small stand-in for the desktop portal: the Screenshot and
 // GlobalShortcuts interfaces, answering each request through its Response
-// signal as the real one does, with the answers the test sets.
+// signal as the real one does, with the answers the test sets, and the
+// permission store's screenshot table.
 class FakePortal final : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -45,12 +46,27 @@ public:
     Answer screenshotAnswer = 0u;
     QImage screenshot;
     Answer bindAnswer = 0u;
+    // How the desktop treats the shortcuts it is given: in CreateSession's
+    // options (KDE registers those and lists them in the answer), and in
+    // BindShortcuts (KDE lists none: it opens its settings instead).
+    bool sessionRegistersShortcuts = false;
+    bool bindRegistersShortcuts = true;
+    // The permission store's screenshot entry for unsandboxed programs
+    // (app id ""): nothing when nobody was ever asked.
+    std::optional<QStringList> screenshotPermission;
 
     // What was asked.
     std::vector<QVariantMap> screenshotOptions;
-    std::vector<QVariantMap> boundShortcuts; // each entry's properties, with "id" added
+    std::vector<QVariantMap> boundShortcuts;   // each entry's properties, with "id" added
+    std::vector<QVariantMap> sessionShortcuts; // likewise, given with CreateSession
+    int bindRequests = 0;
     QStringList closedSessions;
+    QStringList closedRequests;
     QString screenshotFile; // where the last picture was written
+
+    // Answers the last Screenshot request now, as a desktop does when the
+    // user answers its question (its screenshotAnswer was nothing).
+    void answerScreenshot(uint response);
 
     // The desktop reports that the user pressed the shortcut.
     void activate(const QString& session, const QString& shortcut);
@@ -62,11 +78,14 @@ public:
 private:
     QString requestPath(const QDBusMessage& message, const QVariantMap& options) const;
     void respond(const QString& request, Answer answer, const QVariantMap& results);
+    bool handleShortcuts(const QDBusMessage& message, QDBusConnection& bus);
+    void lookUpPermission(const QDBusMessage& message, QDBusConnection& bus);
 
     QDBusConnection m_bus;
     bool m_offersShortcuts;
     QTemporaryDir m_files;
     QString m_lastSession;
+    QString m_lastScreenshotRequest;
     int m_shots = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
     };
     for (const auto& c : cases) {
         int asked = 0;
-        platform::PortalScreenGrabber grabber(program, 5000, [&] {
+        platform::PortalScreenGrabber grabber(program, [&] {
             ++asked;
             // The shot is taken before the probe window shows.
             EXPECT_EQ(portal.screenshotOptions.size(), static_cast<size_t>(asked)) << c.name;
@@ -82,7 +83,7 @@ TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
         portal.screenshotOptions.clear();
     }
     // One output: nothing to find.
-    platform::PortalScreenGrabber grabber(program, 5000, [] {
+    platform::PortalScreenGrabber grabber(program, [] {
         ADD_FAILURE() << "probed with one output";
         return QString();
     });
@@ -127,7 +128,7 @@ TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
         portal.screenshot = c.layout.desktopPicture(c.shotScale);
         const platform::FixedMonitorLayout layout(c.layout.monitors());
         for (const platform::Monitor& monitor : c.layout.monitors()) {
-            platform::PortalScreenGrabber grabber(program, 5000, [&] { return monitor.name; });
+            platform::PortalScreenGrabber grabber(program, [&] { return monitor.name; });
             const platform::FrozenMonitor frozen = grabber.grabWorkingMonitor(layout, QPoint());
             ASSERT_EQ(frozen.monitor, monitor) << c.name;
             EXPECT_EQ(frozen.picture.devicePixelRatio(), monitor.devicePixelRatio) << c.name;
@@ -142,24 +143,76 @@ TEST_F(PortalTest, Arming_AsksForOnePictureWhileTheWindowHasTheFocus) {
     portal.screenshot = fakes::noisyPicture(8, 8);
     platform::PortalScreenGrabber grabber(program);
     grabber.prepare();
-    ASSERT_EQ(portal.screenshotOptions.size(), 1u);
-    EXPECT_FALSE(QFile::exists(portal.screenshotFile));
+    // The question may stay up for long: arming does not wait for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.screenshotOptions.size() == 1; }, 5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(portal.screenshotFile), 5000);
     // Asked once: arming again, or after a picture came, asks nothing more.
     grabber.prepare();
+    QTest::qWait(100);
     EXPECT_EQ(portal.screenshotOptions.size(), 1u);
 }
 
-TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhy) {
+TEST_F(PortalTest, Disarming_WhileTheDesktopAsks_ClosesTheQuestionAndDeletesALateFile) {
+    fakes::FakePortal portal(desktop);
+    portal.screenshot = fakes::noisyPicture(8, 8);
+    portal.screenshotAnswer = std::nullopt;
+    platform::PortalScreenGrabber grabber(program);
+    grabber.prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.screenshotOptions.size() == 1; }, 5000));
+    // A capture while the desktop still asks does not ask a second time.
+    EXPECT_TRUE(grabOnlyMonitor(grabber).isNull());
+    EXPECT_EQ(grabber.lastFailure(), GrabFailure::Busy);
+    EXPECT_EQ(portal.screenshotOptions.size(), 1u);
+    grabber.relax();
+    QTRY_COMPARE_WITH_TIMEOUT(portal.closedRequests.size(), 1, 5000);
+    // "Allow" came all the same: the picture it wrote does not stay.
+    ASSERT_TRUE(QFile::exists(portal.screenshotFile));
+    portal.answerScreenshot(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(portal.screenshotFile), 5000);
+}
+
+TEST_F(PortalTest, Screenshot_WaitsWhileTheDesktopAsks_UntilAskedAgain) {
+    fakes::FakePortal portal(desktop);
+    portal.screenshot = fakes::noisyPicture(8, 8);
+    portal.screenshotAnswer = std::nullopt;
+    platform::PortalScreenGrabber grabber(program);
+    // Long past the ten seconds that were once allowed would be the real
+    // case; what matters is that only the user ends the wait: here a second
+    // capture, asked for while the first waits.
+    GrabFailure second = GrabFailure::None;
+    QTimer::singleShot(1500, [&] {
+        EXPECT_TRUE(grabOnlyMonitor(grabber).isNull());
+        second = grabber.lastFailure();
+    });
+    EXPECT_TRUE(grabOnlyMonitor(grabber).isNull());
+    EXPECT_EQ(grabber.lastFailure(), GrabFailure::Cancelled);
+    EXPECT_EQ(second, GrabFailure::Busy);
+    EXPECT_EQ(portal.screenshotOptions.size(), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(portal.closedRequests.size(), 1, 5000);
+    portal.answerScreenshot(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(portal.screenshotFile), 5000);
+    // Asked afresh, it asks afresh.
+    portal.screenshotAnswer = 0u;
+    EXPECT_FALSE(grabOnlyMonitor(grabber).isNull());
+}
+
+TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhatItMeans) {
+    // The codes each desktop sends: GNOME 43 answers a denial with 2 (and
+    // keeps "no" in the permission store); KDE answers its own failures
+    // (no ~/Pictures) with 1, and never asks.
     const struct {
         const char* name;
         fakes::FakePortal::Answer answer;
+        std::optional<QStringList> permission;
         bool portalRuns;
         GrabFailure failure;
     } cases[] = {
-        {"refused", 1u, true, GrabFailure::Refused},
-        {"failed", 2u, true, GrabFailure::Failed},
-        {"never answered", std::nullopt, true, GrabFailure::NoAnswer},
-        {"no portal at all", 0u, false, GrabFailure::Failed},
+        {"denied on GNOME", 2u, QStringList{QStringLiteral("no")}, true, GrabFailure::Refused},
+        {"denied, answered 1", 1u, QStringList{QStringLiteral("no")}, true, GrabFailure::Refused},
+        {"KDE's own failure", 1u, std::nullopt, true, GrabFailure::Failed},
+        {"a breakdown after an allow", 2u, QStringList{QStringLiteral("yes")}, true,
+         GrabFailure::Failed},
+        {"no portal at all", 0u, std::nullopt, false, GrabFailure::Failed},
     };
     for (const auto& c : cases) {
         std::optional<fakes::FakePortal> portal;
@@ -167,11 +220,22 @@ TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhy) {
             portal.emplace(desktop);
             portal->screenshot = fakes::noisyPicture(8, 8);
             portal->screenshotAnswer = c.answer;
+            portal->screenshotPermission = c.permission;
         }
-        platform::PortalScreenGrabber grabber(program, 300);
+        platform::PortalScreenGrabber grabber(program);
         EXPECT_TRUE(grabOnlyMonitor(grabber).isNull()) << c.name;
         EXPECT_EQ(grabber.lastFailure(), c.failure) << c.name;
     }
+}
+
+TEST_F(PortalTest, Screenshot_PortalLeavesWhileWaiting_Fails) {
+    auto portal = std::make_unique<fakes::FakePortal>(desktop);
+    portal->screenshot = fakes::noisyPicture(8, 8);
+    portal->screenshotAnswer = std::nullopt;
+    platform::PortalScreenGrabber grabber(program);
+    QTimer::singleShot(300, [&] { portal.reset(); });
+    EXPECT_TRUE(grabOnlyMonitor(grabber).isNull());
+    EXPECT_EQ(grabber.lastFailure(), GrabFailure::Failed);
 }
 
 TEST_F(PortalTest, Shortcut_BindsHomeFiresForItsSessionAndReleasesOnDisarm) {
@@ -180,10 +244,13 @@ TEST_F(PortalTest, Shortcut_BindsHomeFiresForItsSessionAndReleasesOnDisarm) {
     ASSERT_EQ(hotkey.grab(), GlobalHotkey::GrabResult::Grabbed);
     EXPECT_TRUE(hotkey.isGrabbed());
     ASSERT_EQ(portal.boundShortcuts.size(), 1u);
-    EXPECT_EQ(portal.boundShortcuts[0].value(QStringLiteral("preferred_trigger")),
-              QVariant(QStringLiteral("Home")));
-    EXPECT_FALSE(
-        portal.boundShortcuts[0].value(QStringLiteral("description")).toString().isEmpty());
+    // Given with the session as well, for desktops that register only those.
+    ASSERT_EQ(portal.sessionShortcuts.size(), 1u);
+    for (const QVariantMap& given : {portal.boundShortcuts[0], portal.sessionShortcuts[0]}) {
+        EXPECT_EQ(given.value(QStringLiteral("preferred_trigger")),
+                  QVariant(QStringLiteral("Home")));
+        EXPECT_FALSE(given.value(QStringLiteral("description")).toString().isEmpty());
+    }
 
     QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
     const QString id = portal.boundShortcuts[0].value(QStringLiteral("id")).toString();
@@ -203,20 +270,47 @@ TEST_F(PortalTest, Shortcut_BindsHomeFiresForItsSessionAndReleasesOnDisarm) {
     EXPECT_EQ(activated.size(), 1);
 }
 
-TEST_F(PortalTest, Shortcut_MissingOrRefused_IsUnavailable) {
-    {
-        fakes::FakePortal portal(desktop, /*offersShortcuts=*/false);
+TEST_F(PortalTest, Shortcut_ArmedOnlyWhenAnAnswerListsIt) {
+    using Result = GlobalHotkey::GrabResult;
+    const struct {
+        const char* name;
+        bool offered;
+        bool sessionRegisters;
+        bool bindRegisters;
+        fakes::FakePortal::Answer bindAnswer;
+        const char* desktop;
+        Result result;
+        int bindRequests;
+    } cases[] = {
+        // KDE Plasma 5.27: registered with the session; binding would only
+        // open System Settings.
+        {"registered with the session", true, true, false, 0u, "KDE", Result::Grabbed, 0},
+        {"registered by the bind", true, false, true, 0u, "GNOME", Result::Grabbed, 1},
+        {"Plasma sends it to its settings", true, false, false, 0u, "KDE", Result::SentToSettings,
+         1},
+        {"answered without it elsewhere", true, false, false, 0u, "Hyprland", Result::Declined, 1},
+        {"the desktop's dialog cancelled", true, false, true, 1u, "GNOME", Result::Declined, 1},
+        {"no such interface", false, false, false, 0u, "sway", Result::Unavailable, 0},
+    };
+    const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
+    for (const auto& c : cases) {
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        fakes::FakePortal portal(desktop, c.offered);
+        portal.sessionRegistersShortcuts = c.sessionRegisters;
+        portal.bindRegistersShortcuts = c.bindRegisters;
+        portal.bindAnswer = c.bindAnswer;
         platform::PortalGlobalShortcut hotkey(program);
-        EXPECT_EQ(hotkey.grab(), GlobalHotkey::GrabResult::Unavailable);
-        EXPECT_FALSE(hotkey.isGrabbed());
+        EXPECT_EQ(hotkey.grab(), c.result) << c.name;
+        EXPECT_EQ(hotkey.isGrabbed(), c.result == Result::Grabbed) << c.name;
+        EXPECT_EQ(portal.bindRequests, c.bindRequests) << c.name;
+        if (c.offered && c.result != Result::Grabbed) {
+            // The session made for the failed binding is not left behind.
+            QTRY_COMPARE_WITH_TIMEOUT(portal.closedSessions, QStringList{portal.lastSession()},
+                                      5000);
+        }
+        hotkey.release();
     }
-    fakes::FakePortal portal(desktop);
-    portal.bindAnswer = 1u;
-    platform::PortalGlobalShortcut hotkey(program);
-    EXPECT_EQ(hotkey.grab(), GlobalHotkey::GrabResult::Unavailable);
-    EXPECT_FALSE(hotkey.isGrabbed());
-    // The session made for the refused binding is not left behind.
-    QTRY_COMPARE_WITH_TIMEOUT(portal.closedSessions, QStringList{portal.lastSession()}, 5000);
+    qputenv("XDG_CURRENT_DESKTOP", saved);
 }
 
 } // namespace
