@@ -6,7 +6,6 @@
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
 #include "platform/SessionPlatform.h"
-#include "platform/x11/X11Display.h"
 #include "widgets/Fonts.h"
 
 #include <QApplication>
@@ -38,22 +37,14 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    // The session picks the platform plugin. In a Wayland session an X11
-    // client sees only XWayland's own windows and can grab no key, so the
-    // native plugin runs there; elsewhere X11, said plainly when there is
-    // none rather than letting the plugin abort.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "wayland");
-        } else {
-            const QString problem = platform::x11DisplayProblem();
-            if (!problem.isEmpty()) {
-                std::fprintf(stderr, "zelcap: needs an X11 display or a Wayland session (%s)\n",
-                             qPrintable(problem));
-                return 1;
-            }
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        }
+    const platform::PluginChoice plugin = platform::choosePlatformPlugin();
+    if (!plugin.problem.isEmpty()) {
+        std::fprintf(stderr, "zelcap: needs an X11 display or a Wayland session (%s)\n",
+                     qPrintable(plugin.problem));
+        return 1;
+    }
+    if (!plugin.plugin.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", plugin.plugin);
     }
     // Nothing here draws with OpenGL; without this Qt loads the GLX
     // integration and its libraries (about 1 MB resident) at start.
