@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "common/MemoryPolicy.h"
+#include "common/TerminationSignals.h"
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
 #include "platform/SessionPlatform.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -69,8 +71,14 @@ int main(int argc, char* argv[]) {
 
     // Claimed again now that the socket can be served: another start may
     // have become the running instance meanwhile.
-    if (instance.claim(request) == platform::InstanceChannel::Role::Delivered) {
+    const platform::InstanceChannel::Role role = instance.claim(request);
+    if (role == platform::InstanceChannel::Role::Delivered) {
         return 0;
+    }
+    if (role == platform::InstanceChannel::Role::Alone) {
+        std::fputs("zelcap: running alone: a later start or zelcap --capture cannot reach this "
+                   "program and starts one of its own\n",
+                   stderr);
     }
 
     platform::SessionBackends backends =
@@ -79,6 +87,11 @@ int main(int argc, char* argv[]) {
     app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
                                std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
+    // A logout, a closed terminal or `kill` quits as the exit menu does, so
+    // that the copied picture is handed on.
+    platform::TerminationSignals terminations;
+    QObject::connect(&terminations, &platform::TerminationSignals::received, &mainWindow,
+                     &app::MainWindow::endProgram);
     mainWindow.Form_Load();
     // The main loop would start afresh and undo an exit asked for while the
     // start-up check ran.
@@ -86,6 +99,16 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     mainWindow.show();
+    if (role == platform::InstanceChannel::Role::Alone) {
+        auto* notice = new QMessageBox(
+            QMessageBox::Information, QStringLiteral("系统提示"),
+            QStringLiteral("Zelcap 未能建立单实例通道，本程序独立运行：\n"
+                           "再次启动 Zelcap 或运行 zelcap --capture 将另开一个程序，"
+                           "而不会到达这个窗口。"),
+            QMessageBox::Ok, &mainWindow);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->open();
+    }
     QTimer::singleShot(0, &platform::giveBackFreedMemory);
     QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
                      [&mainWindow](platform::InstanceRequest asked, const QString& token) {

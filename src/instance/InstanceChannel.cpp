@@ -28,6 +28,13 @@ constexpr int kIdlePeerMs = 2000;
 constexpr int kDeliverTimeoutMs = 1000;
 // Two starts at the same moment wait for each other this long at most.
 constexpr int kLockWaitMs = 5000;
+// Peers that connected and have not said their message yet. A real start
+// says it within microseconds of connecting, so a handful is plenty; each
+// one beyond this is closed at once. Unbounded, some 1,060 idle connections
+// used up the usual limit of 1,024 descriptors, and Qt's server, failing to
+// accept, closed itself and deleted the socket file: the next start became
+// a second instance.
+constexpr int kMaxWaitingPeers = 16;
 
 bool peerIsThisUser(const QLocalSocket& socket) {
     struct ucred credentials {};
@@ -65,7 +72,11 @@ QString privateRuntimeFolder() {
 InstanceChannel::InstanceChannel(QString folder, QObject* parent)
     : QObject(parent), m_folder(std::move(folder)) {}
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel() {
+    // The server's peers go with it and report to peerGone(), which must find
+    // no server any more.
+    const std::unique_ptr<QLocalServer> server = std::move(m_server);
+}
 
 QString InstanceChannel::socketPath() const {
     return m_folder + QLatin1Char('/') + QLatin1String(instance::kSocketName);
@@ -142,10 +153,38 @@ void InstanceChannel::accept() {
             socket->abort();
             continue;
         }
+        if (m_waitingPeers >= kMaxWaitingPeers) {
+            if (!m_warnedBusy) {
+                qCWarning(lcInstance) << "more than" << kMaxWaitingPeers
+                                      << "peers connected without a word; closing the newest";
+                m_warnedBusy = true;
+            }
+            socket->abort();
+            continue;
+        }
+        ++m_waitingPeers;
+        connect(socket, &QObject::destroyed, this, &InstanceChannel::peerGone);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         QTimer::singleShot(kIdlePeerMs, socket, [socket] { socket->abort(); });
         if (socket->bytesAvailable() > 0) {
             readFrom(socket);
+        }
+    }
+}
+
+void InstanceChannel::peerGone() {
+    --m_waitingPeers;
+    if (m_waitingPeers == 0) {
+        m_warnedBusy = false;
+    }
+    // Qt's server closes itself, socket file and all, when an accept fails
+    // (no descriptor left to the process); a descriptor is free again now.
+    if (m_server && !m_server->isListening()) {
+        // Not taken over when it exists: a start meanwhile may have made it.
+        if (!m_server->listen(socketPath())) {
+            qCWarning(lcInstance) << "the instance socket closed after a failed accept, and"
+                                  << socketPath()
+                                  << "cannot be listened on again:" << m_server->errorString();
         }
     }
 }

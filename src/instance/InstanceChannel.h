@@ -67,9 +67,12 @@ private:
     bool listen();
     void accept();
     void readFrom(QLocalSocket* socket);
+    void peerGone();
 
     QString m_folder;
     std::unique_ptr<QLocalServer> m_server;
+    int m_waitingPeers = 0;
+    bool m_warnedBusy = false;
 };
 
 } // namespace platform

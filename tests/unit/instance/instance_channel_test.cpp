@@ -1,5 +1,6 @@
 #include "instance/InstanceChannel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -8,11 +9,14 @@
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -140,6 +144,45 @@ TEST_F(InstanceChannelTest, GarbageAndOversizedMessages_AreIgnored) {
 }
 
 // Only root can act as another user; CI runs as root.
+// Descriptors this process has open.
+rlim_t openDescriptors() {
+    return static_cast<rlim_t>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+}
+
+// Peers that connect and say nothing hold one descriptor each in the
+// listener. Past a bound they are closed at once, so the listener never
+// runs out of descriptors: Qt's server would then close itself and delete
+// its socket file, and the next start would become a second instance.
+TEST_F(InstanceChannelTest, IdlePeersPastTheBound_AreClosedAndTheSocketStays) {
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.claim(InstanceRequest::Raise), Role::Primary);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    constexpr int kIdlePeers = 100;
+    rlimit tight = saved;
+    tight.rlim_cur = openDescriptors() + kIdlePeers + kIdlePeers / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < kIdlePeers; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(first.socketPath());
+        idle.back()->waitForConnected(1000);
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(50);
+    const bool socketKept = QFile::exists(first.socketPath());
+    QSignalSpy spy(&first, &InstanceChannel::requested);
+    const bool delivered = InstanceChannel(folder.path()).deliver(InstanceRequest::Capture);
+    const bool heard = spy.count() == 1 || spy.wait(1000);
+    idle.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_TRUE(socketKept);
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(heard);
+}
+
 TEST_F(InstanceChannelTest, AnotherUser_CannotReachTheSocket) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user";
