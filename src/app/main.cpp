@@ -6,6 +6,7 @@
 #include "common/TerminationSignals.h"
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
+#include "instance/StartupRequestGate.h"
 #include "platform/SessionPlatform.h"
 #include "widgets/Fonts.h"
 
@@ -92,6 +93,17 @@ int main(int argc, char* argv[]) {
     platform::TerminationSignals terminations;
     QObject::connect(&terminations, &platform::TerminationSignals::received, &mainWindow,
                      &app::MainWindow::endProgram);
+    // Later starts are heard from here on; what they ask during the start-up
+    // check is done once the main window is up.
+    platform::StartupRequestGate laterStarts(instance);
+    QObject::connect(&laterStarts, &platform::StartupRequestGate::requested, &mainWindow,
+                     [&mainWindow](platform::InstanceRequest asked, const QString& token) {
+                         if (asked == platform::InstanceRequest::Capture) {
+                             mainWindow.captureNow();
+                         } else {
+                             mainWindow.bringForward(token);
+                         }
+                     });
     mainWindow.Form_Load();
     // The main loop would start afresh and undo an exit asked for while the
     // start-up check ran.
@@ -110,17 +122,10 @@ int main(int argc, char* argv[]) {
         notice->open();
     }
     QTimer::singleShot(0, &platform::giveBackFreedMemory);
-    QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
-                     [&mainWindow](platform::InstanceRequest asked, const QString& token) {
-                         if (asked == platform::InstanceRequest::Capture) {
-                             mainWindow.captureNow();
-                         } else {
-                             mainWindow.bringForward(token);
-                         }
-                     });
     if (captureAtStart) {
         // Once the main window is up, as a later --capture would find it.
         QTimer::singleShot(0, &mainWindow, &app::MainWindow::captureNow);
     }
+    laterStarts.open();
     return application.exec();
 }
