@@ -28,9 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # show empty boxes for every character the program's built-in face lacks,
 # so a CJK font is a dependency; any of Debian's will do, the Song-style
 # Noto Serif CJK first.
+# A copy outlives the program through xclip (X11) or wl-copy (Wayland), which
+# serve the picture once the program has quit (keeper/ClipboardKeeper.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-image-formats-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming")
+  "qt6-image-formats-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming, xclip, wl-clipboard")
 # The interface lives in the tray; Qt's own dialogs speak Chinese with Qt's
 # translations; in a Wayland session the screen and the key come through the
 # desktop portal. The program runs without any of them, so they are

@@ -7,6 +7,7 @@
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
 #include "instance/StartupRequestGate.h"
+#include "keeper/ClipboardKeeper.h"
 #include "platform/SessionPlatform.h"
 #include "widgets/Fonts.h"
 
@@ -127,5 +128,8 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, &mainWindow, &app::MainWindow::captureNow);
     }
     laterStarts.open();
-    return application.exec();
+    const int status = application.exec();
+    // While the application object still serves the clipboard.
+    keeper::keepLastCopy(platform::clipboardKeeping());
+    return status;
 }

@@ -8,6 +8,7 @@
 #include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/XcbClipboardManager.h"
 #include "platform/x11/XcbHomeHotkey.h"
 #include "platform/x11/XcbShmScreenGrabber.h"
 #include "platform/x11/XcbTaskbarHint.h"
@@ -93,6 +94,34 @@ const SessionWindowing& sessionWindowing() {
     // The platform plugin is fixed for the life of the application.
     static const SessionWindowing windowing = windowingFor(currentSessionKind());
     return windowing;
+}
+
+ClipboardKeeping clipboardKeeping() {
+    ClipboardKeeping keeping;
+    switch (currentSessionKind()) {
+    case SessionKind::X11:
+        keeping.keptBySession = clipboardManagerRuns(x11Connection());
+        // xclip takes the selection before its first process ends, and ends
+        // when it loses it or when the X server goes.
+        keeping.keeperCommand = {QStringLiteral("xclip"),     QStringLiteral("-selection"),
+                                 QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                 QStringLiteral("image/png"), QStringLiteral("-i")};
+        break;
+    case SessionKind::Wayland:
+        // Mutter keeps the clipboard's contents when their owner goes;
+        // other compositors (sway, KWin) offer the data-control protocol
+        // through which wl-copy serves without a window, ending when
+        // another program copies or when the compositor goes.
+        keeping.keptBySession = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                                    .split(QLatin1Char(':'))
+                                    .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+        keeping.keeperCommand = {QStringLiteral("wl-copy"), QStringLiteral("--type"),
+                                 QStringLiteral("image/png")};
+        break;
+    case SessionKind::Offscreen:
+        break;
+    }
+    return keeping;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,20 @@ struct SessionWindowing {
     bool activationNeedsToken = false;
 };
 const SessionWindowing& sessionWindowing();
+
+// How the program's last copy outlives it in this session, asked as the
+// program quits.
+struct ClipboardKeeping {
+    // Something else keeps the clipboard's contents once we are gone: a
+    // clipboard manager that Qt hands them to (X11), or a compositor that
+    // keeps the clipboard itself (GNOME's mutter).
+    bool keptBySession = false;
+    // The command line of a program that reads a PNG from its standard
+    // input and serves it as image/png until another program copies
+    // something, then ends; empty where there is none.
+    QStringList keeperCommand;
+};
+ClipboardKeeping clipboardKeeping();
 
 // The platform pieces one session uses.
 struct SessionBackends {

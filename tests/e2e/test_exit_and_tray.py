@@ -12,6 +12,29 @@ from xsession import (COPY_EXIT_BUTTON, XSession, make_picture, pixels_equal,
 WIDTH, HEIGHT = 1024, 768
 
 
+# What the keeper runs as: xclip serving a PNG on the clipboard.
+KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
+
+
+def keepers_on(display):
+    """Process ids of keepers serving on this display."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")[:-1]
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
+        except OSError:
+            continue
+        if ([part.decode(errors="replace") for part in command] == KEEPER_COMMAND
+                and not ended and f"DISPLAY={display}".encode() in environment):
+            found.append(int(pid))
+    return found
+
+
 class ExitTest(unittest.TestCase):
     # Small enough to travel in one piece to the clipboard manager.
     LEFT, TOP, RIGHT, BOTTOM = 300, 200, 380, 260
@@ -50,6 +73,8 @@ class ExitTest(unittest.TestCase):
             picture = self.copy_region_then_end(
                 x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
             self.assert_clipboard_holds_the_region(x, picture)
+            # The manager has it: no keeper was needed.
+            self.assertEqual(keepers_on(x.display), [])
 
     def test_each_termination_signal_quits_in_order_and_the_manager_keeps_the_copy(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
@@ -57,6 +82,21 @@ class ExitTest(unittest.TestCase):
                 x.start_clipboard_manager()
                 picture = self.copy_region_then_end(x, lambda: x.program.send_signal(number))
                 self.assert_clipboard_holds_the_region(x, picture)
+
+    def test_without_a_manager_a_keeper_serves_the_copy_until_another_copy(self):
+        with XSession(WIDTH, HEIGHT) as x:
+            picture = self.copy_region_then_end(
+                x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
+            keepers = keepers_on(x.display)
+            self.assertEqual(len(keepers), 1, "one keeper serves the copy")
+            self.assert_clipboard_holds_the_region(x, picture)
+
+            # Another program copies something: the keeper ends.
+            subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
+                           input=b"text of another program", env=x.env, check=True,
+                           timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            x.wait_for(lambda: not keepers_on(x.display), timeout=10, what="the keeper to end")
+            self.assertEqual(x.clipboard("UTF8_STRING"), b"text of another program")
 
 
 class NoTrayTest(unittest.TestCase):

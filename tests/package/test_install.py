@@ -151,6 +151,9 @@ class PackageTest(unittest.TestCase):
             self.assertIn(plugins, depends)
         # The interface is Chinese: Qt's dialogs need a CJK face, any of them.
         self.assertIn("fonts-noto-cjk | fonts-wqy-microhei", depends)
+        # What serves a copy once the program has quit.
+        self.assertIn("xclip", depends)
+        self.assertIn("wl-clipboard", depends)
         recommends = self.field("Recommends")
         self.assertIn("trayer", recommends)
         self.assertEqual(self.field("Section"), "graphics")
