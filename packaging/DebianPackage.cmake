@@ -24,16 +24,22 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries the program links come from dpkg-shlibdeps. Qt loads plugins at
 # run time, which dpkg-shlibdeps cannot see: the TIFF writer, and the Wayland
 # platform the program picks by itself in a Wayland session.
+# The interface is Chinese: without a CJK face, Qt's own dialogs (Save As)
+# show empty boxes for every character the program's built-in face lacks,
+# so a CJK font is a dependency; any of Debian's will do, the Song-style
+# Noto Serif CJK first.
+# A copy outlives the program through xclip (X11) or wl-copy (Wayland), which
+# serve the picture once the program has quit (keeper/ClipboardKeeper.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-wayland")
-# The interface asks for a Song-style Chinese face (Noto Serif CJK stands in)
-# and lives in the tray; Qt's own dialogs speak Chinese with Qt's
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-image-formats-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming, xclip, wl-clipboard")
+# The interface lives in the tray; Qt's own dialogs speak Chinese with Qt's
 # translations; in a Wayland session the screen and the key come through the
 # desktop portal. The program runs without any of them, so they are
 # recommended: trayer is a small tray for desktops that have none (GNOME users
 # want gnome-shell-extension-appindicator instead).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-noto-cjk, qt6-translations-l10n, trayer | stalonetray | gnome-shell-extension-appindicator, xdg-desktop-portal")
+  "qt6-translations-l10n, trayer | stalonetray | gnome-shell-extension-appindicator, xdg-desktop-portal")
 
 # No maintainer scripts: Debian's triggers already refresh everything this
 # package touches. hicolor-icon-theme runs gtk-update-icon-cache for

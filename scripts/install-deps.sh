@@ -62,6 +62,7 @@ PACKAGES=(
   openbox=3.6.1-10
   trayer=1.1.8-4
   xdotool=1:3.20160805.1-5
+  # xclip also serves the last copy once the program has quit (X11)
   xclip=0.13-2
   x11-utils=7.7+5
   x11-xserver-utils=7.7+9+b1
@@ -90,6 +91,7 @@ PACKAGES=(
   xdg-desktop-portal-wlr=0.7.0-1
   xdg-desktop-portal-gtk=1.14.1-1
   grim=1.4.0+ds-2
+  # wl-copy also serves the last copy once the program has quit (sway, KWin)
   wl-clipboard=2.1.0-0.1+b1
   # a panel's tray (StatusNotifierWatcher and host) on that bus, in Python
   # through GLib's D-Bus

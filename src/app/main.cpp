@@ -3,14 +3,17 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "common/MemoryPolicy.h"
+#include "common/TerminationSignals.h"
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
+#include "instance/StartupRequestGate.h"
+#include "keeper/ClipboardKeeper.h"
 #include "platform/SessionPlatform.h"
-#include "platform/x11/X11Display.h"
 #include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -38,22 +41,14 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    // The session picks the platform plugin. In a Wayland session an X11
-    // client sees only XWayland's own windows and can grab no key, so the
-    // native plugin runs there; elsewhere X11, said plainly when there is
-    // none rather than letting the plugin abort.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "wayland");
-        } else {
-            const QString problem = platform::x11DisplayProblem();
-            if (!problem.isEmpty()) {
-                std::fprintf(stderr, "zelcap: needs an X11 display or a Wayland session (%s)\n",
-                             qPrintable(problem));
-                return 1;
-            }
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        }
+    const platform::PluginChoice plugin = platform::choosePlatformPlugin();
+    if (!plugin.problem.isEmpty()) {
+        std::fprintf(stderr, "zelcap: needs an X11 display or a Wayland session (%s)\n",
+                     qPrintable(plugin.problem));
+        return 1;
+    }
+    if (!plugin.plugin.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", plugin.plugin);
     }
     // Nothing here draws with OpenGL; without this Qt loads the GLX
     // integration and its libraries (about 1 MB resident) at start.
@@ -78,8 +73,14 @@ int main(int argc, char* argv[]) {
 
     // Claimed again now that the socket can be served: another start may
     // have become the running instance meanwhile.
-    if (instance.claim(request) == platform::InstanceChannel::Role::Delivered) {
+    const platform::InstanceChannel::Role role = instance.claim(request);
+    if (role == platform::InstanceChannel::Role::Delivered) {
         return 0;
+    }
+    if (role == platform::InstanceChannel::Role::Alone) {
+        std::fputs("zelcap: running alone: a later start or zelcap --capture cannot reach this "
+                   "program and starts one of its own\n",
+                   stderr);
     }
 
     platform::SessionBackends backends =
@@ -88,15 +89,15 @@ int main(int argc, char* argv[]) {
     app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
                                std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
-    mainWindow.Form_Load();
-    // The main loop would start afresh and undo an exit asked for while the
-    // start-up check ran.
-    if (mainWindow.exitRequested()) {
-        return 0;
-    }
-    mainWindow.show();
-    QTimer::singleShot(0, &platform::giveBackFreedMemory);
-    QObject::connect(&instance, &platform::InstanceChannel::requested, &mainWindow,
+    // A logout, a closed terminal or `kill` quits as the exit menu does, so
+    // that the copied picture is handed on.
+    platform::TerminationSignals terminations;
+    QObject::connect(&terminations, &platform::TerminationSignals::received, &mainWindow,
+                     &app::MainWindow::endProgram);
+    // Later starts are heard from here on; what they ask during the start-up
+    // check is done once the main window is up.
+    platform::StartupRequestGate laterStarts(instance);
+    QObject::connect(&laterStarts, &platform::StartupRequestGate::requested, &mainWindow,
                      [&mainWindow](platform::InstanceRequest asked, const QString& token) {
                          if (asked == platform::InstanceRequest::Capture) {
                              mainWindow.captureNow();
@@ -104,9 +105,31 @@ int main(int argc, char* argv[]) {
                              mainWindow.bringForward(token);
                          }
                      });
+    mainWindow.Form_Load();
+    // The main loop would start afresh and undo an exit asked for while the
+    // start-up check ran.
+    if (mainWindow.exitRequested()) {
+        return 0;
+    }
+    mainWindow.show();
+    if (role == platform::InstanceChannel::Role::Alone) {
+        auto* notice = new QMessageBox(
+            QMessageBox::Information, QStringLiteral("系统提示"),
+            QStringLiteral("Zelcap 未能建立单实例通道，本程序独立运行：\n"
+                           "再次启动 Zelcap 或运行 zelcap --capture 将另开一个程序，"
+                           "而不会到达这个窗口。"),
+            QMessageBox::Ok, &mainWindow);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->open();
+    }
+    QTimer::singleShot(0, &platform::giveBackFreedMemory);
     if (captureAtStart) {
         // Once the main window is up, as a later --capture would find it.
         QTimer::singleShot(0, &mainWindow, &app::MainWindow::captureNow);
     }
-    return application.exec();
+    laterStarts.open();
+    const int status = application.exec();
+    // While the application object still serves the clipboard.
+    keeper::keepLastCopy(platform::clipboardKeeping());
+    return status;
 }

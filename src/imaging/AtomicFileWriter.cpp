@@ -1,8 +1,13 @@
 #include "imaging/AtomicFileWriter.h"
 
+#include "imaging/StaleTemporaries.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -49,7 +54,46 @@ AtomicFileWriter::AtomicFileWriter(const QString& fileName) : m_file(fileName) {
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 
+namespace {
+
+// Why the target may not be written through, or 0. QSaveFile follows a
+// symbolic link and replaces the file it points to. In a folder others may
+// write to, a link planted under the name a user saves as would make that
+// user's own save replace any file of theirs (a notes.txt elsewhere), which
+// the dialog never showed. A link that leads nowhere would make a file the
+// dialog never showed either. Links of the user's own that lead to a file
+// are followed, as everywhere else on the desktop.
+int linkRefusal(const QString& fileName) {
+    QString hop = fileName;
+    // The kernel's own limit on links followed in one lookup.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(hop).constData(), &info) != 0) {
+            return hop == fileName ? 0 : ENOENT;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return 0;
+        }
+        if (info.st_uid != ::geteuid()) {
+            return EPERM;
+        }
+        hop = QFileInfo(hop).symLinkTarget();
+        if (hop.isEmpty()) {
+            return ENOENT;
+        }
+    }
+    return ELOOP;
+}
+
+} // namespace
+
 FileStatus AtomicFileWriter::open() {
+    if (const int refused = linkRefusal(m_file.fileName()); refused != 0) {
+        return {FileFailure::PermissionDenied,
+                QStringLiteral("%1: %2").arg(QFileInfo(m_file.fileName()).fileName(),
+                                             QString::fromLocal8Bit(std::strerror(refused)))};
+    }
+    removeStaleTemporaries(QFileInfo(m_file.fileName()).absolutePath());
     errno = 0;
     // Unbuffered, so that each write reaches the system at once and its
     // failure is seen by the write that caused it.
@@ -57,6 +101,8 @@ FileStatus AtomicFileWriter::open() {
         // Qt leaves the errno of the failed system call; it reads it itself.
         return failure(errno, m_file.errorString());
     }
+    // Marks the temporary as being written (see StaleTemporaries.h).
+    lockAsLiveTemporary(static_cast<int>(m_file.handle()));
     m_stream = std::make_unique<Stream>(*this);
     m_stream->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};

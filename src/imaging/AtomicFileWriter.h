@@ -23,7 +23,10 @@ struct FileStatus {
 
 // Writes a file so that a failure never destroys what was there: the bytes go
 // to a temporary file beside the target, which replaces the target only once
-// it is complete. A writer destroyed before commit() leaves nothing behind.
+// it is complete. A writer destroyed before commit() leaves nothing behind;
+// a temporary left by a crash is removed at the next save to that folder.
+// A symbolic link at the target is followed only when it is the user's own
+// and leads to an existing file.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& fileName);

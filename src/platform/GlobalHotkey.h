@@ -31,24 +31,4 @@ signals:
     void activated();
 };
 
-// A hotkey that never fires, for platforms without global keys and for tests.
-class NullHotkey final : public GlobalHotkey {
-    Q_OBJECT
-public:
-    // An unavailable hotkey refuses every grab (no global keys here).
-    explicit NullHotkey(bool available = true, QObject* parent = nullptr)
-        : GlobalHotkey(parent), m_available(available) {}
-    GrabResult grab() override;
-    void release() override { m_grabbed = false; }
-    bool isGrabbed() const override { return m_grabbed; }
-    // Tests may stand in for another program holding the key.
-    void setHeldByOther(bool held) { m_heldByOther = held; }
-    void fire() { emit activated(); }
-
-private:
-    bool m_available;
-    bool m_grabbed = false;
-    bool m_heldByOther = false;
-};
-
 } // namespace platform

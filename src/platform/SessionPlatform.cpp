@@ -1,16 +1,25 @@
 #include "platform/SessionPlatform.h"
 
 #include "common/LogCategories.h"
+#include "platform/NullHotkey.h"
 #include "platform/QtTrayBackend.h"
 #include "platform/WindowSystem.h"
 #include "platform/wayland/KWinScreenShotGrabber.h"
 #include "platform/wayland/PortalGlobalShortcut.h"
 #include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/WlrScreencopyGrabber.h"
+#include "platform/wayland/WaylandDisplay.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/XcbClipboardManager.h"
 #include "platform/x11/XcbHomeHotkey.h"
 #include "platform/x11/XcbShmScreenGrabber.h"
+#include "platform/x11/XcbTaskbarHint.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcSession, "zelcap.session", QtInfoMsg)
 
 namespace platform {
 
@@ -22,6 +31,99 @@ SessionKind currentSessionKind() {
         return SessionKind::Wayland;
     }
     return SessionKind::Offscreen;
+}
+
+DisplayProbes systemDisplayProbes() {
+    return {&waylandDisplayProblem, &x11DisplayProblem};
+}
+
+PluginChoice choosePlatformPlugin(const DisplayProbes& probes) {
+    PluginChoice choice;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return choice;
+    }
+    QString waylandProblem;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        waylandProblem = probes.wayland();
+        if (waylandProblem.isEmpty()) {
+            choice.plugin = "wayland";
+            return choice;
+        }
+    }
+    const QString x11Problem = probes.x11();
+    if (x11Problem.isEmpty()) {
+        choice.plugin = "xcb";
+        choice.fallbackReason = waylandProblem;
+        if (!waylandProblem.isEmpty()) {
+            qCWarning(lcSession).noquote()
+                << "running on X11: WAYLAND_DISPLAY is set, but" << waylandProblem;
+        }
+        return choice;
+    }
+    choice.problem =
+        waylandProblem.isEmpty() ? x11Problem : waylandProblem + QStringLiteral("; ") + x11Problem;
+    return choice;
+}
+
+namespace {
+
+void markX11Window(QWidget& window) {
+    if (xcb_connection_t* connection = x11Connection()) {
+        markSkipTaskbarAndPager(connection, static_cast<xcb_window_t>(window.winId()));
+    }
+}
+
+SessionWindowing windowingFor(SessionKind kind) {
+    SessionWindowing windowing;
+    switch (kind) {
+    case SessionKind::X11:
+        // Qt::Tool only marks a window a utility, which many taskbars still
+        // list; the window manager's own state keeps it out.
+        windowing.keepOutOfTaskbar = &markX11Window;
+        break;
+    case SessionKind::Wayland:
+        windowing.activationNeedsToken = true;
+        break;
+    case SessionKind::Offscreen:
+        break;
+    }
+    return windowing;
+}
+
+} // namespace
+
+const SessionWindowing& sessionWindowing() {
+    // The platform plugin is fixed for the life of the application.
+    static const SessionWindowing windowing = windowingFor(currentSessionKind());
+    return windowing;
+}
+
+ClipboardKeeping clipboardKeeping() {
+    ClipboardKeeping keeping;
+    switch (currentSessionKind()) {
+    case SessionKind::X11:
+        keeping.keptBySession = clipboardManagerRuns(x11Connection());
+        // xclip takes the selection before its first process ends, and ends
+        // when it loses it or when the X server goes.
+        keeping.keeperCommand = {QStringLiteral("xclip"),     QStringLiteral("-selection"),
+                                 QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                 QStringLiteral("image/png"), QStringLiteral("-i")};
+        break;
+    case SessionKind::Wayland:
+        // Mutter keeps the clipboard's contents when their owner goes;
+        // other compositors (sway, KWin) offer the data-control protocol
+        // through which wl-copy serves without a window, ending when
+        // another program copies or when the compositor goes.
+        keeping.keptBySession = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                                    .split(QLatin1Char(':'))
+                                    .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+        keeping.keeperCommand = {QStringLiteral("wl-copy"), QStringLiteral("--type"),
+                                 QStringLiteral("image/png")};
+        break;
+    case SessionKind::Offscreen:
+        break;
+    }
+    return keeping;
 }
 
 namespace {
@@ -83,7 +185,7 @@ SessionBackends loadSessionBackends(SessionKind kind) {
         backends.screen = std::make_unique<QtScreenGrabber>();
     }
     if (!backends.hotkey) {
-        backends.hotkey = std::make_unique<NullHotkey>(false);
+        backends.hotkey = std::make_unique<NullHotkey>();
     }
     // QSystemTrayIcon speaks XEmbed and StatusNotifier itself, whatever the
     // session.

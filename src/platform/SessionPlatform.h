@@ -4,7 +4,13 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/TrayBackend.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace platform {
 
@@ -18,6 +24,55 @@ enum class SessionKind {
 
 // The session the running application is in.
 SessionKind currentSessionKind();
+
+// The Qt platform plugin to load, chosen before the application object
+// exists: Qt's own plugins abort with "reinstalling may fix this" when their
+// display cannot be reached.
+struct PluginChoice {
+    QByteArray plugin;      // for QT_QPA_PLATFORM; empty: the user set it already
+    QString fallbackReason; // why a Wayland session was passed over for X11
+    QString problem;        // no display can be reached: the program cannot run
+};
+
+// How each kind of display is reached: an empty string when it answers,
+// otherwise why not.
+struct DisplayProbes {
+    std::function<QString()> wayland;
+    std::function<QString()> x11;
+};
+DisplayProbes systemDisplayProbes();
+
+// In a Wayland session an X11 client sees only XWayland's own windows and
+// can grab no key, so the native plugin runs there while its compositor
+// answers. A WAYLAND_DISPLAY that names no live compositor (a shell kept
+// from an ended session) falls back to a working X display, saying why.
+PluginChoice choosePlatformPlugin(const DisplayProbes& probes = systemDisplayProbes());
+
+// What windows need of the session beyond what Qt does for them, decided
+// once here so that no other file asks which session it runs in.
+struct SessionWindowing {
+    // Marks a top-level window not shown yet to stay out of the taskbar and
+    // the pager; null where the session has no such mark.
+    void (*keepOutOfTaskbar)(QWidget& window) = nullptr;
+    // The compositor lets a window take the focus only with a token from
+    // the desktop (XDG_ACTIVATION_TOKEN).
+    bool activationNeedsToken = false;
+};
+const SessionWindowing& sessionWindowing();
+
+// How the program's last copy outlives it in this session, asked as the
+// program quits.
+struct ClipboardKeeping {
+    // Something else keeps the clipboard's contents once we are gone: a
+    // clipboard manager that Qt hands them to (X11), or a compositor that
+    // keeps the clipboard itself (GNOME's mutter).
+    bool keptBySession = false;
+    // The command line of a program that reads a PNG from its standard
+    // input and serves it as image/png until another program copies
+    // something, then ends; empty where there is none.
+    QStringList keeperCommand;
+};
+ClipboardKeeping clipboardKeeping();
 
 // The platform pieces one session uses.
 struct SessionBackends {

@@ -1,7 +1,8 @@
 #include "platform/WindowActivation.h"
 
+#include "platform/SessionPlatform.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -15,8 +16,7 @@ void activateNow(QWidget& window, const QString& activationToken) {
     // Qt's Wayland plugin (6.4 and later) activates a window with the token
     // it finds in XDG_ACTIVATION_TOKEN, and clears the variable once used;
     // the token is single-use anyway.
-    if (!activationToken.isEmpty() &&
-        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (!activationToken.isEmpty() && sessionWindowing().activationNeedsToken) {
         qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     }
     window.activateWindow();

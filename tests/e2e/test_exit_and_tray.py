@@ -1,6 +1,7 @@
 """Ending the program and living without a tray, seen from outside."""
 
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -11,34 +12,91 @@ from xsession import (COPY_EXIT_BUTTON, XSession, make_picture, pixels_equal,
 WIDTH, HEIGHT = 1024, 768
 
 
+# What the keeper runs as: xclip serving a PNG on the clipboard.
+KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
+
+
+def keepers_on(display):
+    """Process ids of keepers serving on this display."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")[:-1]
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
+        except OSError:
+            continue
+        if ([part.decode(errors="replace") for part in command] == KEEPER_COMMAND
+                and not ended and f"DISPLAY={display}".encode() in environment):
+            found.append(int(pid))
+    return found
+
+
 class ExitTest(unittest.TestCase):
+    # Small enough to travel in one piece to the clipboard manager.
+    LEFT, TOP, RIGHT, BOTTOM = 300, 200, 380, 260
+
+    def copy_region_then_end(self, x, end):
+        """Copies a region with "复制退出", ends the program with `end`, and
+        returns the picture the region was cut from."""
+        picture = make_picture(os.path.join(x.tmp, "root.png"), WIDTH, HEIGHT)
+        x.set_root_picture(picture)
+        x.start_zelcap()
+        x.open_overlay_with_home()
+        x.drag((self.LEFT, self.TOP), (self.RIGHT, self.BOTTOM))
+        x.click(*toolbar_button(self.RIGHT, self.BOTTOM, COPY_EXIT_BUTTON))
+        x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
+        x.wait_for(x.clipboard, what="picture on the clipboard")
+        end()
+        x.wait_for(lambda: x.program.poll() is not None, timeout=15, what="program to end")
+        self.assertEqual(x.program.returncode, 0, "the program did not quit in order")
+        return picture
+
+    def assert_clipboard_holds_the_region(self, x, picture):
+        png = x.clipboard()
+        self.assertTrue(png, "the clipboard is empty once the program has ended")
+        copied = os.path.join(x.tmp, "copied.png")
+        with open(copied, "wb") as f:
+            f.write(png)
+        expected = os.path.join(x.tmp, "expected.png")
+        x.run("convert", picture, "-crop",
+              f"{self.RIGHT - self.LEFT}x{self.BOTTOM - self.TOP}+{self.LEFT}+{self.TOP}",
+              "+repage", expected)
+        self.assertTrue(pixels_equal(copied, expected, x.env), "kept picture differs")
+
     def test_exit_hands_the_copied_region_to_the_clipboard_manager(self):
         with XSession(WIDTH, HEIGHT) as x:
-            picture = make_picture(os.path.join(x.tmp, "root.png"), WIDTH, HEIGHT)
-            x.set_root_picture(picture)
             x.start_clipboard_manager()
-            x.start_zelcap()
-            x.open_overlay_with_home()
-            # Small enough to travel in one piece between the two programs.
-            left, top, right, bottom = 300, 200, 380, 260
-            x.drag((left, top), (right, bottom))
-            x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
-            x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
-            x.wait_for(x.clipboard, what="picture on the clipboard")
+            picture = self.copy_region_then_end(
+                x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
+            self.assert_clipboard_holds_the_region(x, picture)
+            # The manager has it: no keeper was needed.
+            self.assertEqual(keepers_on(x.display), [])
 
-            x.run("wmctrl", "-c", "Zelcap", "-F")
-            x.wait_for(lambda: x.program.poll() is not None, timeout=15, what="program to end")
-            self.assertEqual(x.program.returncode, 0)
+    def test_each_termination_signal_quits_in_order_and_the_manager_keeps_the_copy(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number.name), XSession(WIDTH, HEIGHT) as x:
+                x.start_clipboard_manager()
+                picture = self.copy_region_then_end(x, lambda: x.program.send_signal(number))
+                self.assert_clipboard_holds_the_region(x, picture)
 
-            png = x.clipboard()
-            self.assertTrue(png, "the clipboard is empty once the program has ended")
-            copied = os.path.join(x.tmp, "copied.png")
-            with open(copied, "wb") as f:
-                f.write(png)
-            expected = os.path.join(x.tmp, "expected.png")
-            x.run("convert", picture, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
-                  "+repage", expected)
-            self.assertTrue(pixels_equal(copied, expected, x.env), "kept picture differs")
+    def test_without_a_manager_a_keeper_serves_the_copy_until_another_copy(self):
+        with XSession(WIDTH, HEIGHT) as x:
+            picture = self.copy_region_then_end(
+                x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
+            keepers = keepers_on(x.display)
+            self.assertEqual(len(keepers), 1, "one keeper serves the copy")
+            self.assert_clipboard_holds_the_region(x, picture)
+
+            # Another program copies something: the keeper ends.
+            subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
+                           input=b"text of another program", env=x.env, check=True,
+                           timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            x.wait_for(lambda: not keepers_on(x.display), timeout=10, what="the keeper to end")
+            self.assertEqual(x.clipboard("UTF8_STRING"), b"text of another program")
 
 
 class NoTrayTest(unittest.TestCase):

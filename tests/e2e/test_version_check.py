@@ -4,6 +4,7 @@ dismissed with Return."""
 
 import os
 import socket
+import subprocess
 import time
 import unittest
 
@@ -55,6 +56,26 @@ class VersionCheckTest(unittest.TestCase):
         page = b"<html><head><title>1.0.1---notes</title></head><body></body></html>"
         with XSession(update_page=page) as x:
             self.expect_box_then_main_window(x, "question")
+
+    def test_capture_asked_during_the_check_opens_once_the_main_window_is_up(self):
+        page = b"<html><head><title>1.0.1---notes</title></head><body></body></html>"
+        with XSession(update_page=page) as x:
+            x.start_zelcap(wait_main=False)
+            box = x.wait_for(lambda: x.window_ids(NOTICE), timeout=20, what="message box")[0]
+            # The running instance takes the request while its box is up.
+            later = subprocess.run([os.environ["ZELCAP_BIN"], "--capture"], env=x.env,
+                                   timeout=10, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+            self.assertEqual(later.returncode, 0)
+            time.sleep(0.3)
+            self.assertEqual(x.windows_titled("Form1"), [])
+
+            x.activate(box)
+            x.key("Return")
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), timeout=10, what="main window")
+            x.wait_for(lambda: x.windows_titled("Form1"), timeout=10,
+                       what="the overlay asked for during the check")
+            self.assertEqual(len(x.windows_titled("Form1")), 1)
 
     def test_server_down_shows_failure_box_first(self):
         url = f"http://127.0.0.1:{refused_port()}/version.html"

@@ -167,8 +167,12 @@ class PackageTest(unittest.TestCase):
         # Plugins Qt loads at run time, which dpkg-shlibdeps cannot see.
         for plugins in ("qt6-image-formats-plugins", "qt6-wayland"):
             self.assertIn(plugins, depends)
+        # The interface is Chinese: Qt's dialogs need a CJK face, any of them.
+        self.assertIn("fonts-noto-cjk | fonts-wqy-microhei", depends)
+        # What serves a copy once the program has quit.
+        self.assertIn("xclip", depends)
+        self.assertIn("wl-clipboard", depends)
         recommends = self.field("Recommends")
-        self.assertIn("fonts-noto-cjk", recommends)
         self.assertIn("trayer", recommends)
         self.assertEqual(self.field("Section"), "graphics")
 

@@ -3,6 +3,7 @@
 #include "unshipped/controls/FrameStrip.h"
 
 #include <QVariant>
+#include <algorithm>
 
 namespace controls {
 
@@ -72,7 +73,7 @@ void ButtonControl::setValue(bool value) {
 }
 
 void ButtonControl::setStyle(qint32 style) {
-    m_state.Style = clampStyle(style);
+    m_state.Style = style;
     CutFrames();
     markChanged(kStyle);
 }
@@ -120,7 +121,7 @@ void ButtonControl::readProperties(const platform::PropertyBag& bag) {
     m_surface.setBackStyle(
         static_cast<qint16>(bag.readProperty(kBackStyle, UserControlSurface::kOpaque).toInt()));
     m_state.Caption = bag.readProperty(kCaption, QString()).toString();
-    m_state.Style = clampStyle(bag.readProperty(kStyle, kPushStyle).toInt());
+    m_state.Style = bag.readProperty(kStyle, kPushStyle).toInt();
     m_state.AutoSize = bag.readProperty(kAutoSize, true).toBool();
     m_surface.setForeColor(bag.readProperty(kForeColor, m_surface.foreColor()).toUInt());
     m_surface.setFont(bag.readProperty(kFont, m_surface.font()).value<QFont>());
@@ -225,7 +226,7 @@ void ButtonControl::CutFrames() {
     } else {
         const int h = FrameHeight(strip);
         const int w = FrameWidth(strip, m_state.Style);
-        const qint64 last = qint64(m_state.Style) * 4 + 3;
+        const qint64 last = std::min(qint64(m_state.Style) * 4 + 3, kLastFaceCell);
         for (qint64 i = 0; i <= last; ++i) {
             m_state.Frames.push_back(
                 CapturePicture(strip.image(), static_cast<int>(w * i), 0, w, h));

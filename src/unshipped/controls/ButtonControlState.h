@@ -16,15 +16,16 @@ inline constexpr qint32 kStatePressed = 2;
 inline constexpr qint32 kStateDisabled = 3;
 
 // The styles a button has: one set of four faces in its strip for a push
-// button, two sets for a toggle button. Any other value written to `Style`
-// (from code or a property bag) is clamped to these: the strip is cut into
-// Style x 4 + 4 cells, and a style of two billion would cut cells until
-// memory ran out.
+// button, two sets for a toggle button. Only `Style` 1 toggles; any other
+// value is kept as it was written, and shows the first set.
 inline constexpr qint32 kPushStyle = 0;
 inline constexpr qint32 kToggleStyle = 1;
-inline constexpr qint32 clampStyle(qint32 style) {
-    return std::clamp(style, kPushStyle, kToggleStyle);
-}
+
+// The strip is cut into cells 0 to Style x 4 + 3, but no face past the
+// second set is ever shown: `Value` stays False unless `Style` is 1. The cut
+// stops there, since a style of two billion would cut cells until memory
+// ran out.
+inline constexpr qint64 kLastFaceCell = qint64(kToggleStyle) * 4 + 3;
 
 // Button codes of the mouse events.
 inline constexpr qint16 kLeftButton = 1;

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "capture/CaptureOverlay.h"
+#include "support/FakeHotkey.h"
 #include "support/FakeServices.h"
 #include "support/FakeTray.h"
 
@@ -33,7 +34,7 @@ void closeOverlays() {
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        auto hotkey = std::make_unique<platform::NullHotkey>();
+        auto hotkey = std::make_unique<fakes::Hotkey>();
         auto tray = std::make_unique<fakes::TrayBackend>();
         m_hotkey = hotkey.get();
         m_tray = tray.get();
@@ -50,7 +51,7 @@ protected:
     ~MainWindowTest() override { closeOverlays(); }
 
     fakes::Services fake{fakes::noisyPicture(200, 120)};
-    platform::NullHotkey* m_hotkey = nullptr;
+    fakes::Hotkey* m_hotkey = nullptr;
     fakes::TrayBackend* m_tray = nullptr;
     std::unique_ptr<app::MainWindow> window;
     int exits = 0;
@@ -87,11 +88,11 @@ TEST_F(MainWindowTest, ArmButton_WhenHomeIsHeldElsewhere_StaysDisarmedAndSaysSo)
 }
 
 TEST_F(MainWindowTest, Hotkey_OpensOneOverlayPerPressOnlyWhileArmed) {
-    m_hotkey->fire();
+    m_hotkey->press();
     EXPECT_EQ(openOverlayCount(), 0);
     QTest::mouseClick(window->armButton(), Qt::LeftButton);
-    m_hotkey->fire();
-    m_hotkey->fire();
+    m_hotkey->press();
+    m_hotkey->press();
     EXPECT_EQ(openOverlayCount(), 2);
     EXPECT_EQ(window->overlays().count(), 2);
 }
@@ -173,8 +174,7 @@ TEST(MainWindowStartTest, TrayClicks_BeforeTheWindowFirstShows_AreIgnored) {
     fakes::Services fake{fakes::noisyPicture(200, 120)};
     auto owned = std::make_unique<fakes::TrayBackend>();
     fakes::TrayBackend* tray = owned.get();
-    app::MainWindow window(fake.services, std::make_unique<platform::NullHotkey>(),
-                           std::move(owned));
+    app::MainWindow window(fake.services, std::make_unique<fakes::Hotkey>(), std::move(owned));
     int exits = 0;
     window.setExitHandler([&] { ++exits; });
     // The start-up check's message box is where a click could arrive: the

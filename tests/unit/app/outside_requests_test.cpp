@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "capture/CaptureOverlay.h"
+#include "support/FakeHotkey.h"
 #include "support/FakeServices.h"
 #include "support/FakeTray.h"
 
@@ -52,7 +53,7 @@ std::vector<capture::CaptureOverlay*> overlaysShown() {
 class OutsideRequestsTest : public ::testing::Test {
 protected:
     void makeWindow(bool globalKeys) {
-        auto hotkey = std::make_unique<platform::NullHotkey>(globalKeys);
+        auto hotkey = std::make_unique<fakes::Hotkey>(globalKeys);
         window = std::make_unique<app::MainWindow>(fake.services, std::move(hotkey),
                                                    std::make_unique<fakes::TrayBackend>());
         window->setExitHandler([] {});

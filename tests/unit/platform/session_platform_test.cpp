@@ -1,5 +1,6 @@
 #include "platform/QtTrayBackend.h"
 #include "platform/SessionPlatform.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -56,6 +57,55 @@ TEST(SessionPlatform, KindWithoutItsSession_FallsBackWithATrace) {
         EXPECT_EQ(backends.hotkey->grab(), platform::GlobalHotkey::GrabResult::Unavailable);
         EXPECT_NE(dynamic_cast<platform::QtTrayBackend*>(backends.tray.get()), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Which plugin loads for each state of the displays. A Wayland session whose
+// compositor is gone falls back to a working X display and says why; the
+// program stops with both reasons only when neither can be reached, and a
+// plugin the user named is left alone.
+TEST(SessionPlatform, PluginChoice_FollowsTheDisplaysThatAnswer) {
+    const QString gone = QStringLiteral("cannot connect to the Wayland socket");
+    const QString noX = QStringLiteral("DISPLAY is not set");
+    const struct {
+        const char* name;
+        QByteArray userPlugin;
+        QByteArray waylandDisplay;
+        QString waylandProblem;
+        QString x11Problem;
+        QByteArray plugin;
+        QString fallbackReason;
+        QString problem;
+    } cases[] = {
+        {"live compositor", {}, "wayland-1", {}, {}, "wayland", {}, {}},
+        {"stale compositor, X works", {}, "wayland-1", gone, {}, "xcb", gone, {}},
+        {"stale compositor, no X", {}, "wayland-1", gone, noX, {}, {}, gone + "; " + noX},
+        {"X only", {}, {}, gone, {}, "xcb", {}, {}},
+        {"nothing", {}, {}, {}, noX, {}, {}, noX},
+        {"named by the user", "offscreen", "wayland-1", gone, noX, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::ScopedEnvironment environment;
+        environment.set("QT_QPA_PLATFORM", c.userPlugin);
+        environment.set("WAYLAND_DISPLAY", c.waylandDisplay);
+        const platform::DisplayProbes probes{[&] { return c.waylandProblem; },
+                                             [&] { return c.x11Problem; }};
+        const platform::PluginChoice choice = platform::choosePlatformPlugin(probes);
+        EXPECT_EQ(choice.plugin, c.plugin);
+        EXPECT_EQ(choice.fallbackReason, c.fallbackReason);
+        EXPECT_EQ(choice.problem, c.problem);
+    }
+}
+
+// Windows ask the loader what the session needs of them: offscreen, no
+// taskbar mark and no activation token.
+TEST(SessionPlatform, OffscreenWindowing_NeedsNothingOfWindows) {
+    EXPECT_EQ(platform::sessionWindowing().keepOutOfTaskbar, nullptr);
+    EXPECT_FALSE(platform::sessionWindowing().activationNeedsToken);
 }
 
 } // namespace

@@ -68,8 +68,9 @@ TEST(ButtonProperties, Value_OnlyAToggleButtonTakesTrue) {
         bool value;
         int face;
     };
-    // Other styles are clamped: 2 is a toggle button, -1 a push button.
-    const Case cases[] = {{0, false, 0}, {1, true, 4}, {2, true, 4}, {-1, false, 0}};
+    // Only Style 1 toggles; 2 keeps showing the first set of faces, and -1
+    // cuts no face at all.
+    const Case cases[] = {{0, false, 0}, {1, true, 4}, {2, false, 0}, {-1, false, -1}};
     platform::FakeScreenCursor cursor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
@@ -271,35 +272,32 @@ TEST(ButtonProperties, FocusRect_DrawnTwiceLeavesThePictureAsItWas) {
     EXPECT_EQ(control->Image().image(), before);
 }
 
-TEST(ButtonProperties, Style_ClampedToPushOrToggleFromCodeAndBag) {
-    // Unclamped, the largest style would cut 8.6 billion cells.
+TEST(ButtonProperties, Style_KeptAsWrittenWhileTheCutStopsAtTwoSetsOfFaces) {
+    // Style x 4 + 4 cells unbounded: the largest style would cut 8.6 billion.
     struct Case {
-        qint32 written;
-        qint32 kept;
+        qint32 style;
+        size_t cells;
+        int face;
     };
     const Case cases[] = {
-        {-1, 0},
-        {std::numeric_limits<qint32>::min(), 0},
-        {2, 1},
-        {std::numeric_limits<qint32>::max(), 1},
+        {std::numeric_limits<qint32>::min(), 0, -1}, {-1, 0, -1}, {0, 4, 0}, {1, 8, 0}, {2, 8, 0},
+        {std::numeric_limits<qint32>::max(), 8, 0},
     };
     platform::FakeScreenCursor cursor;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.written);
-        const size_t cells = c.kept == 0 ? 4 : 8;
-        auto written = buttontest::shownButton(cursor, 1);
-        written->setStyle(c.written);
-        EXPECT_EQ(written->Style(), c.kept);
-        EXPECT_EQ(written->state().Frames.size(), cells);
-        EXPECT_EQ(shownFace(*written), 0);
+        SCOPED_TRACE(testing::Message() << "style " << c.style);
+        auto written = buttontest::shownButton(cursor, c.style);
+        EXPECT_EQ(written->Style(), c.style);
+        EXPECT_EQ(written->state().Frames.size(), c.cells);
+        EXPECT_EQ(shownFace(*written), c.face);
 
         PropertyBag bag;
-        bag.writeProperty(QStringLiteral("Style"), c.written, 0);
+        bag.writeProperty(QStringLiteral("Style"), c.style, 0);
         ButtonControl loaded(cursor);
         loaded.readProperties(bag);
-        EXPECT_EQ(loaded.Style(), c.kept);
+        EXPECT_EQ(loaded.Style(), c.style);
         loaded.setBackPicture(Picture(solidStrip(10)));
-        EXPECT_EQ(loaded.state().Frames.size(), cells);
+        EXPECT_EQ(loaded.state().Frames.size(), c.cells);
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "instance/InstanceChannel.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// Holds the requests of later starts that arrive while this one is still
+// starting, and hands them on once open() is called. The channel listens
+// before the start-up version check, whose box runs an event loop of its
+// own: a second start or `zelcap --capture` then is received at once, but
+// there is no main window yet to raise or to capture from.
+// At most one request of each kind is held (a raise keeps the latest
+// token); they are handed on in the order they first arrived. Once open,
+// requests pass straight through.
+class StartupRequestGate final : public QObject {
+    Q_OBJECT
+public:
+    explicit StartupRequestGate(InstanceChannel& channel, QObject* parent = nullptr);
+
+    void open();
+
+signals:
+    void requested(platform::InstanceRequest request, const QString& activationToken);
+
+private:
+    void hold(InstanceRequest request, const QString& activationToken);
+
+    bool m_open = false;
+    std::optional<QString> m_raise; // the token of a held raise
+    bool m_capture = false;
+    bool m_captureFirst = false;
+};
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#include "instance/StartupRequestGate.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::InstanceChannel;
+using platform::InstanceRequest;
+using platform::StartupRequestGate;
+
+// What the gate handed on, in order.
+using Handed = QList<QPair<InstanceRequest, QString>>;
+
+Handed handed(const QSignalSpy& spy) {
+    Handed result;
+    for (const QList<QVariant>& call : spy) {
+        result.append({call.at(0).value<InstanceRequest>(), call.at(1).toString()});
+    }
+    return result;
+}
+
+// Later starts during the start-up check are heard at once but acted on only
+// once the main window is up: each kind once, in the order it first came, a
+// raise with the latest token. From then on requests pass straight through.
+TEST(StartupRequestGate, RequestsDuringStartUp_AreHandedOnOnceOpen) {
+    QTemporaryDir folder;
+    InstanceChannel channel(folder.path());
+    ASSERT_EQ(channel.claim(InstanceRequest::Raise), InstanceChannel::Role::Primary);
+    StartupRequestGate gate(channel);
+    QSignalSpy spy(&gate, &StartupRequestGate::requested);
+    const QString token = QStringLiteral("token-2");
+
+    InstanceChannel later(folder.path());
+    for (const auto& [request, laterToken] :
+         {QPair{InstanceRequest::Capture, QString()}, QPair{InstanceRequest::Raise, QString()},
+          QPair{InstanceRequest::Capture, QString()}, QPair{InstanceRequest::Raise, token}}) {
+        ASSERT_TRUE(later.deliver(request, laterToken));
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(spy.isEmpty());
+
+    gate.open();
+    EXPECT_EQ(handed(spy),
+              (Handed{{InstanceRequest::Capture, QString()}, {InstanceRequest::Raise, token}}));
+
+    ASSERT_TRUE(later.deliver(InstanceRequest::Capture));
+    ASSERT_TRUE(spy.count() == 3 || spy.wait(1000));
+    EXPECT_EQ(handed(spy).constLast(), qMakePair(InstanceRequest::Capture, QString()));
+}
+
+} // namespace

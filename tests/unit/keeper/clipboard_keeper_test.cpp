@@ -1,0 +1,80 @@
+#include "keeper/ClipboardKeeper.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using keeper::KeeperStart;
+using keeper::startKeeper;
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The keeper gets the picture whole on its standard input, however large
+// (far past what a pipe holds at once), and counts as serving once its
+// first process ends well.
+TEST(ClipboardKeeper, Picture_ReachesTheKeeperWhole) {
+    QTemporaryDir dir;
+    const QString received = dir.filePath(QStringLiteral("received"));
+    QByteArray png(6 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < png.size(); ++i) {
+        png[i] = static_cast<char>(i * 7 % 251);
+    }
+
+    EXPECT_EQ(startKeeper({QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("cat > \"$0\""), received},
+                          png),
+              KeeperStart::Serving);
+    EXPECT_EQ(readAll(received), png);
+}
+
+// A keeper that is missing, fails, or stops reading early is reported, and
+// this program lives on (no SIGPIPE from a keeper that went away).
+TEST(ClipboardKeeper, KeeperThatCannotServe_IsReported) {
+    const QByteArray png(1024 * 1024, 'p');
+    const struct {
+        QStringList command;
+        KeeperStart expected;
+    } cases[] = {
+        {{QStringLiteral("zelcap-no-such-keeper")}, KeeperStart::NotInstalled},
+        {{}, KeeperStart::NotInstalled},
+        {{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exit 3")},
+         KeeperStart::Failed},
+        {{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("head -c 10 >/dev/null")},
+         KeeperStart::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(startKeeper(c.command, png), c.expected);
+    }
+}
+
+// The keeper may live on after the program: it holds none of the program's
+// descriptors (a display connection kept open would keep the program's
+// windows alive to the server), and sits in a session of its own, so a
+// terminal closing behind the program does not end it.
+TEST(ClipboardKeeper, Keeper_HoldsNothingOfOursInASessionOfItsOwn) {
+    QTemporaryDir dir;
+    const QString seen = dir.filePath(QStringLiteral("seen"));
+    const int inherited = ::open("/dev/null", O_RDONLY); // no O_CLOEXEC
+    ASSERT_GE(inherited, 0);
+
+    const KeeperStart started = startKeeper(
+        {QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("cat >/dev/null; ls /proc/$$/fd > \"$0\"; "
+                        "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo own >> \"$0\""),
+         seen},
+        "picture");
+    ::close(inherited);
+
+    EXPECT_EQ(started, KeeperStart::Serving);
+    EXPECT_EQ(readAll(seen), "0\n1\n2\nown\n");
+}
+
+} // namespace
