@@ -144,7 +144,7 @@ void MainWindow::ArmButton_Click() {
 }
 
 void MainWindow::PinClipboardButton_Click() {
-    openPinnedWindow(m_services.clipboard);
+    openPinnedWindow(m_services);
 }
 
 void MainWindow::onHotkey() {

@@ -1,5 +1,7 @@
 #include "app/PinnedPictureView.h"
 
+#include "app/PinZoom.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,9 +22,18 @@ void PinnedPictureView::setPicture(const QImage& picture) {
 }
 
 void PinnedPictureView::fitToPicture() {
+    resize(fittingSize());
+}
+
+QSize PinnedPictureView::fittingSize() const {
     const int border = 2 * frameWidth();
-    const QSize size = (QSizeF(m_picture.size()) / m_picture.devicePixelRatio()).toSize();
-    resize(size.width() + border, size.height() + border);
+    return zoomedSize(m_picture.size(), m_picture.devicePixelRatio(), m_zoomPercent) +
+           QSize(border, border);
+}
+
+void PinnedPictureView::setZoom(int percent) {
+    m_zoomPercent = percent;
+    update();
 }
 
 void PinnedPictureView::paintEvent(QPaintEvent* event) {
@@ -32,7 +43,13 @@ void PinnedPictureView::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.setClipRect(contentsRect());
-    painter.drawImage(contentsRect().topLeft(), m_picture);
+    if (m_zoomPercent == kNoZoomPercent) {
+        painter.drawImage(contentsRect().topLeft(), m_picture);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoomPercent < kNoZoomPercent);
+    const QSize shown = zoomedSize(m_picture.size(), m_picture.devicePixelRatio(), m_zoomPercent);
+    painter.drawImage(QRect(contentsRect().topLeft(), shown), m_picture);
 }
 
 void PinnedPictureView::mousePressEvent(QMouseEvent* event) {

@@ -6,9 +6,10 @@
 
 namespace app {
 
-// A picture box with the standard sunken border: the picture is drawn
-// unscaled from the top-left corner of the inside, cut off where the box is
-// smaller, on the system window colour where it is larger.
+// A picture box with the standard sunken border: the picture is drawn from
+// the top-left corner of the inside at the zoom set (unscaled at 100 %), cut
+// off where the box is smaller, on the system window colour where it is
+// larger.
 class PinnedPictureView : public QFrame {
     Q_OBJECT
 public:
@@ -16,8 +17,15 @@ public:
 
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
-    // Resizes the box to its picture plus the border.
+    // Resizes the box to its picture at the zoom plus the border.
     void fitToPicture();
+    // Percent of the picture's own size. Above 100 % each pixel is a sharp
+    // block (nearest neighbour), so the pixels stay readable; below, the
+    // picture is smoothed so thin lines do not vanish.
+    void setZoom(int percent);
+    int zoom() const { return m_zoomPercent; }
+    // The box that shows the whole picture at this zoom, border included.
+    QSize fittingSize() const;
 
     std::function<void(QMouseEvent*)> onMouseDown;
     std::function<void(QMouseEvent*)> onMouseMove;
@@ -31,6 +39,7 @@ protected:
 
 private:
     QImage m_picture;
+    int m_zoomPercent = 100;
 };
 
 } // namespace app
