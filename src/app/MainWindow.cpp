@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/PictureEditing.h"
 #include "app/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "net/VersionCheck.h"
@@ -11,6 +12,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -161,6 +163,19 @@ void MainWindow::bringForward(const QString& activationToken) {
 
 void MainWindow::captureNow() {
     openCaptureOverlay(m_services, m_overlays);
+}
+
+void MainWindow::editPicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        qCWarning(lcGrab) << "cannot open" << path << ":" << reader.errorString();
+        m_services.messages.show(QStringLiteral("无法打开图片“%1”。").arg(path),
+                                 platform::InformationIcon, kNoticeTitle);
+        return;
+    }
+    openEditOverlay(m_services, m_overlays, picture);
 }
 
 void MainWindow::Tray_Click(platform::TrayClick click) {
