@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DesktopNotices.h"
+#include "app/PictureEditing.h"
 #include "app/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "net/VersionCheck.h"
@@ -12,6 +13,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -148,7 +150,7 @@ void MainWindow::ArmButton_Click() {
 }
 
 void MainWindow::PinClipboardButton_Click() {
-    openPinnedWindow(m_services.clipboard);
+    openPinnedWindow(m_services);
 }
 
 void MainWindow::onHotkey() {
@@ -165,6 +167,19 @@ void MainWindow::bringForward(const QString& activationToken) {
 
 void MainWindow::captureNow() {
     openCaptureOverlay(m_services, m_overlays);
+}
+
+void MainWindow::editPicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        qCWarning(lcGrab) << "cannot open" << path << ":" << reader.errorString();
+        m_services.messages.show(QStringLiteral("无法打开图片“%1”。").arg(path),
+                                 platform::InformationIcon, kNoticeTitle);
+        return;
+    }
+    openEditOverlay(m_services, m_overlays, picture);
 }
 
 void MainWindow::Tray_Click(platform::TrayClick click) {

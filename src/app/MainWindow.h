@@ -45,6 +45,9 @@ public:
     // A capture asked for from outside (`zelcap --capture`): an overlay
     // opens whether or not capture is armed.
     void captureNow();
+    // `zelcap --edit FILE`: an overlay over the picture in the file instead
+    // of the screen; a file that is no picture is reported in a message box.
+    void editPicture(const QString& path);
 
     const CaptureSettings& settings() const { return m_settings; }
     QPushButton* armButton() const { return m_armButton; }

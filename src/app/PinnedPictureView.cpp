@@ -1,5 +1,6 @@
 #include "app/PinnedPictureView.h"
 
+#include "app/PinZoom.h"
 #include "imaging/QuickPng.h"
 
 #include <QMouseEvent>
@@ -32,9 +33,17 @@ QImage PinnedPictureView::picture() const {
 }
 
 void PinnedPictureView::fitToPicture() {
+    resize(fittingSize());
+}
+
+QSize PinnedPictureView::fittingSize() const {
     const int border = 2 * frameWidth();
-    const QSize size = (QSizeF(m_pixelSize) / m_ratio).toSize();
-    resize(size.width() + border, size.height() + border);
+    return zoomedSize(m_pixelSize, m_ratio, m_zoomPercent) + QSize(border, border);
+}
+
+void PinnedPictureView::setZoom(int percent) {
+    m_zoomPercent = percent;
+    update();
 }
 
 void PinnedPictureView::paintEvent(QPaintEvent* event) {
@@ -45,7 +54,13 @@ void PinnedPictureView::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.setClipRect(contentsRect());
-    painter.drawImage(contentsRect().topLeft(), shown);
+    if (m_zoomPercent == kNoZoomPercent) {
+        painter.drawImage(contentsRect().topLeft(), shown);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoomPercent < kNoZoomPercent);
+    painter.drawImage(QRect(contentsRect().topLeft(), zoomedSize(m_pixelSize, m_ratio, m_zoomPercent)),
+                      shown);
 }
 
 void PinnedPictureView::mousePressEvent(QMouseEvent* event) {

@@ -7,9 +7,10 @@
 
 namespace app {
 
-// A picture box with the standard sunken border: the picture is drawn
-// unscaled from the top-left corner of the inside, cut off where the box is
-// smaller, on the system window colour where it is larger.
+// A picture box with the standard sunken border: the picture is drawn from
+// the top-left corner of the inside at the zoom set (unscaled at 100 %), cut
+// off where the box is smaller, on the system window colour where it is
+// larger.
 //
 // The picture is held as a PNG and decoded only to paint: the window's
 // backing store already holds what is on the screen, and a second copy of
@@ -23,8 +24,16 @@ public:
     void setPicture(const QImage& picture);
     // The picture as it was set, decoded afresh.
     QImage picture() const;
-    // Resizes the box to its picture plus the border.
+    bool hasPicture() const { return !m_png.isEmpty(); }
+    // Resizes the box to its picture at the zoom plus the border.
     void fitToPicture();
+    // Percent of the picture's own size. Above 100 % each pixel is a sharp
+    // block (nearest neighbour), so the pixels stay readable; below, the
+    // picture is smoothed so thin lines do not vanish.
+    void setZoom(int percent);
+    int zoom() const { return m_zoomPercent; }
+    // The box that shows the whole picture at this zoom, border included.
+    QSize fittingSize() const;
 
     std::function<void(QMouseEvent*)> onMouseDown;
     std::function<void(QMouseEvent*)> onMouseMove;
@@ -40,6 +49,7 @@ private:
     QByteArray m_png;
     QSize m_pixelSize;
     qreal m_ratio = 1.0;
+    int m_zoomPercent = 100;
 };
 
 } // namespace app

@@ -2,16 +2,22 @@
 
 #include "common/InputCodes.h"
 
+#include "app/PinZoom.h"
 #include "app/PinnedPictureView.h"
 #include "app/PinnedWindowMenu.h"
 #include "app/WindowLauncher.h"
 #include "capture/OverlayInput.h"
-#include "platform/Clipboard.h"
+#include "capture/SaveAsFlow.h"
+#include "platform/PlatformServices.h"
 #include "platform/TaskbarHint.h"
 #include "widgets/ExtraMouseInputFilter.h"
 
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
 
 namespace app {
 
@@ -21,11 +27,18 @@ constexpr QSize kEmptyBoxSize(209, 113);
 // Small enough to stay out of the way, big enough to recognise the picture
 // by its top-left corner.
 constexpr QSize kShrunkSize(53, 53);
+// Long enough to read the factor, short enough to be gone before the next
+// look at the picture.
+constexpr int kFactorShownMs = 900;
+constexpr int kWheelNotch = 120; // QWheelEvent's eighths of a degree per notch
 } // namespace
 
-PinnedWindow::PinnedWindow(platform::Clipboard& clipboard, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
+PinnedWindow::PinnedWindow(platform::PlatformServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      m_services(services) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+C and Ctrl+S reach the window once a click has activated it.
+    setFocusPolicy(Qt::ClickFocus);
     // With no position set the window manager places each new window.
     m_view = new PinnedPictureView(this);
     m_view->resize(kEmptyBoxSize);
@@ -38,8 +51,18 @@ PinnedWindow::PinnedWindow(platform::Clipboard& clipboard, QWidget* parent)
                           event->globalPosition().toPoint());
     };
     m_view->onDblClick = [this] { Picture_DblClick(); };
-    Form_Load(clipboard);
-    platform::ExtraMouseInputFilter::install(*this);
+    // Above the picture box, which it covers only while it shows.
+    m_factorLabel = new QLabel(this);
+    m_factorLabel->setAutoFillBackground(true);
+    m_factorLabel->setMargin(2);
+    m_factorLabel->hide();
+    m_factorTimer = new QTimer(this);
+    m_factorTimer->setSingleShot(true);
+    m_factorTimer->setInterval(kFactorShownMs);
+    connect(m_factorTimer, &QTimer::timeout, m_factorLabel, &QWidget::hide);
+    Form_Load(services.clipboard);
+    platform::ExtraMouseInputFilter::install(*this,
+                                             platform::ExtraMouseInputFilter::WheelTurns::Pass);
     platform::keepOutOfTaskbar(*this);
 }
 
@@ -75,8 +98,85 @@ void PinnedWindow::setBoxSize(QSize size) {
 void PinnedWindow::Picture_DblClick() {
     m_dragFrom.reset();
     m_shrunk = !m_shrunk;
-    // The picture is not scaled: the square shows its top-left part.
-    setBoxSize(m_shrunk ? kShrunkSize : m_fullSize);
+    // The square shows the top-left part of the picture at its zoom, and
+    // the full size is the picture's at that zoom (the load size at 100 %).
+    setBoxSize(m_shrunk ? kShrunkSize
+                        : (!m_view->hasPicture() ? m_fullSize : m_view->fittingSize()));
+}
+
+int PinnedWindow::zoomPercent() const {
+    return m_view->zoom();
+}
+
+void PinnedWindow::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    m_wheelRemainder += event->angleDelta().y();
+    const int notches = m_wheelRemainder / kWheelNotch;
+    m_wheelRemainder -= notches * kWheelNotch;
+    if (notches == 0) {
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        fadeBy(notches);
+    } else {
+        zoomBy(notches, event->globalPosition().toPoint());
+    }
+}
+
+void PinnedWindow::zoomBy(int notches, QPoint globalPointer) {
+    // The square is a parking place, not a view: it keeps the zoom it was
+    // shrunk at, which a double-click restores.
+    if (m_shrunk || !m_view->hasPicture()) {
+        return;
+    }
+    const int percent = zoomStep(m_view->zoom(), notches);
+    if (percent != m_view->zoom()) {
+        const QRect shownNow(mapToGlobal(m_view->contentsRect().topLeft()),
+                             m_view->contentsRect().size());
+        m_view->setZoom(percent);
+        const QSize border = m_view->size() - m_view->contentsRect().size();
+        const QRect shownNext = zoomAround(shownNow, globalPointer, m_view->fittingSize() - border);
+        setBoxSize(m_view->fittingSize());
+        move(pos() + shownNext.topLeft() - shownNow.topLeft());
+    }
+    showFactor(QStringLiteral("%1%").arg(percent));
+}
+
+void PinnedWindow::fadeBy(int notches) {
+    m_opacityPercent = opacityStep(m_opacityPercent, notches);
+    setWindowOpacity(m_opacityPercent / 100.0);
+    showFactor(QStringLiteral("不透明度 %1%").arg(m_opacityPercent));
+}
+
+void PinnedWindow::showFactor(const QString& text) {
+    m_factorLabel->setText(text);
+    m_factorLabel->adjustSize();
+    m_factorLabel->move(m_view->contentsRect().topLeft());
+    m_factorLabel->show();
+    m_factorLabel->raise();
+    m_factorTimer->start();
+}
+
+void PinnedWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        // The picture as it was pinned, whatever its zoom.
+        m_services.clipboard.setImage(m_view->picture());
+        return;
+    }
+    if (event->matches(QKeySequence::Save)) {
+        saveAs();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PinnedWindow::saveAs() {
+    if (m_saving || !m_view->hasPicture()) {
+        return;
+    }
+    m_saving = true;
+    capture::savePictureAs(m_services, this, m_view->picture());
+    m_saving = false;
 }
 
 void PinnedWindow::Picture_MouseDown(int Button, const QPoint& globalPosition) {

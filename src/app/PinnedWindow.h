@@ -3,9 +3,13 @@
 #include <QWidget>
 #include <optional>
 
+class QLabel;
+class QTimer;
+
 namespace platform {
+struct PlatformServices;
 class Clipboard;
-}
+} // namespace platform
 
 namespace app {
 
@@ -14,11 +18,13 @@ class PinnedPictureView;
 // A pinned picture: a small frameless window above all ordinary windows,
 // showing the picture that was on the clipboard when it opened. A left
 // press drags it, a double-click switches between full size and a 53 x 53
-// square, a right press opens the menu that closes it.
+// square, a right press opens the menu that closes it. The wheel zooms it
+// around the pointer (PinZoom.h has the steps) and Ctrl+wheel fades it;
+// Ctrl+C copies its picture and Ctrl+S saves it as the overlay's save does.
 class PinnedWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PinnedWindow(platform::Clipboard& clipboard, QWidget* parent = nullptr);
+    explicit PinnedWindow(platform::PlatformServices& services, QWidget* parent = nullptr);
 
     PinnedPictureView* pictureView() const { return m_view; }
 
@@ -26,6 +32,15 @@ public:
     // double-click returns to.
     QSize fullSize() const { return m_fullSize; }
     bool isShrunk() const { return m_shrunk; }
+    int zoomPercent() const;
+    int opacityPercent() const { return m_opacityPercent; }
+    // The zoom or opacity just changed and is shown over the picture for a
+    // moment.
+    QLabel* factorLabel() const { return m_factorLabel; }
+
+    // `notches` of the wheel (positive: away from the user) at `globalPointer`.
+    void zoomBy(int notches, QPoint globalPointer);
+    void fadeBy(int notches);
 
     void Picture_DblClick();
     // Button 2 is the right button; the position is where the menu opens.
@@ -35,13 +50,25 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load(platform::Clipboard& clipboard);
     void Form_Resize();
     void setBoxSize(QSize size);
+    void showFactor(const QString& text);
+    void saveAs();
 
+    platform::PlatformServices& m_services;
     PinnedPictureView* m_view = nullptr;
+    QLabel* m_factorLabel = nullptr;
+    QTimer* m_factorTimer = nullptr;
+    // Wheel turns below a notch (touchpads send eighths), kept until they
+    // add up to one.
+    int m_wheelRemainder = 0;
+    int m_opacityPercent = 100;
+    bool m_saving = false;
     // Where the press that may start a move happened; unset when none.
     std::optional<QPoint> m_dragFrom;
     QSize m_fullSize;

@@ -39,7 +39,8 @@ void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
     }
 }
 
-void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays) {
+capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services,
+                                            OverlayStack& overlays) {
     // Nobody keeps the overlay: it deletes itself when it closes.
     auto overlay = std::make_unique<capture::CaptureOverlay>(services);
     const platform::GrabFailure failure = services.screen.lastFailure();
@@ -47,7 +48,7 @@ void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
         // The overlay loaded without a picture: it never shows.
         overlay.reset();
         reportGrabFailure(failure, services.messages);
-        return;
+        return nullptr;
     }
     capture::CaptureOverlay* shown = overlay.release();
     overlays.add(shown);
@@ -59,14 +60,15 @@ void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
         // with several it would pick one by its own rules, often not the
         // one the region came from.
         const bool several = services.monitors.monitors().size() > 1;
-        openPinnedWindow(services.clipboard, several ? shown->monitor().geometry : QRect());
+        openPinnedWindow(services, several ? shown->monitor().geometry : QRect());
     };
     shown->present();
+    return shown;
 }
 
-PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
+PinnedWindow* openPinnedWindow(platform::PlatformServices& services, const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
-    auto* window = new PinnedWindow(clipboard);
+    auto* window = new PinnedWindow(services);
     if (!onMonitor.isEmpty()) {
         QRect area(QPoint(0, 0), window->size());
         area.moveCenter(onMonitor.center());

@@ -7,8 +7,11 @@ class QWidget;
 
 namespace platform {
 struct PlatformServices;
-class Clipboard;
 } // namespace platform
+
+namespace capture {
+class CaptureOverlay;
+}
 
 namespace app {
 
@@ -26,14 +29,16 @@ void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
                         OverlayStack& overlays);
 
 // Opens a new capture overlay whether or not capture is armed: an explicit
-// request such as `zelcap --capture`.
-void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
+// request such as `zelcap --capture`. Returns the overlay, or nothing when
+// the screen could not be had (the user has been told why).
+capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services,
+                                            OverlayStack& overlays);
 
 // Opens a new pinned window showing the clipboard's picture. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
 // Given a monitor's rectangle, the window opens centred on it; otherwise the
 // window manager places it.
-PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor = {});
+PinnedWindow* openPinnedWindow(platform::PlatformServices& services, const QRect& onMonitor = {});
 
 // Lets the window manager move the window with the mouse until the button
 // that is down goes up. Nothing happens for a maximised window.

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
+#include "app/ScriptRequests.h"
 #include "common/MemoryPolicy.h"
 #include "common/TerminationSignals.h"
 #include "common/Translations.h"
@@ -28,16 +29,20 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(commandLine.standardError), stderr);
         return commandLine.exitStatus;
     }
+    if (const std::optional<int> status = app::prepareStart(commandLine)) {
+        return *status;
+    }
 
     const bool captureAtStart = commandLine.request == app::CommandLineRequest::Capture;
-    const platform::InstanceRequest request =
-        captureAtStart ? platform::InstanceRequest::Capture : platform::InstanceRequest::Raise;
+    const std::optional<platform::InstanceRequest> request = app::instanceRequestFor(commandLine);
+    // A desktop that started us with an activation token lets the running
+    // instance's window take the focus with it.
+    const QString requestArgument =
+        app::instanceArgumentFor(commandLine, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
     // A running instance takes the request before anything here talks to
     // the display: handing it over costs a connect and a write.
     platform::InstanceChannel instance(platform::privateRuntimeFolder());
-    // A desktop that started us with an activation token lets the running
-    // instance's window take the focus with it.
-    if (instance.deliver(request, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
+    if (request && instance.deliver(*request, requestArgument)) {
         return 0;
     }
 
@@ -70,10 +75,13 @@ int main(int argc, char* argv[]) {
     // A second CJK face for the buttons would cost 1.6 MB of resident font.
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     platform::installChineseTranslations(application);
+    if (!request) {
+        return app::runFullScreenShot(commandLine.full, instance);
+    }
 
     // Claimed again now that the socket can be served: another start may
     // have become the running instance meanwhile.
-    const platform::InstanceChannel::Role role = instance.claim(request);
+    const platform::InstanceChannel::Role role = instance.claim(*request, requestArgument);
     if (role == platform::InstanceChannel::Role::Delivered) {
         return 0;
     }
@@ -98,12 +106,9 @@ int main(int argc, char* argv[]) {
     // check is done once the main window is up.
     platform::StartupRequestGate laterStarts(instance);
     QObject::connect(&laterStarts, &platform::StartupRequestGate::requested, &mainWindow,
-                     [&mainWindow](platform::InstanceRequest asked, const QString& token) {
-                         if (asked == platform::InstanceRequest::Capture) {
-                             mainWindow.captureNow();
-                         } else {
-                             mainWindow.bringForward(token);
-                         }
+                     [&](platform::InstanceRequest asked, const QString& argument) {
+                         app::answerInstanceRequest(mainWindow, services.services(),
+                                                    instance.folder(), asked, argument);
                      });
     mainWindow.Form_Load();
     // The main loop would start afresh and undo an exit asked for while the
@@ -126,6 +131,9 @@ int main(int argc, char* argv[]) {
     if (captureAtStart) {
         // Once the main window is up, as a later --capture would find it.
         QTimer::singleShot(0, &mainWindow, &app::MainWindow::captureNow);
+    }
+    if (commandLine.request == app::CommandLineRequest::Edit) {
+        QTimer::singleShot(0, &mainWindow, [&] { mainWindow.editPicture(commandLine.editPath); });
     }
     laterStarts.open();
     const int status = application.exec();

@@ -26,14 +26,12 @@ private:
     platform::MousePointer& m_pointer;
 };
 
-SaveResult writePicture(platform::MousePointer& pointer, const QImage& picture,
-                        const QString& path) {
-    const HourglassPointer hourglass(pointer);
+} // namespace
+
+SaveResult writePictureFile(const QImage& picture, const QString& path) {
     return writeImageFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
                           kTiffCompressionNone);
 }
-
-} // namespace
 
 QStringList saveDialogFilters() {
     return {
@@ -58,12 +56,7 @@ QString saveErrorText(const SaveResult& result) {
         .arg(result.description);
 }
 
-void saveRegionAs(OverlayContext& context, const QImage& picture) {
-    platform::PlatformServices& services = context.services;
-    auto& state = context.state;
-    if (state.SaveDialogOpen) {
-        return;
-    }
+bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const QImage& picture) {
     platform::SaveDialogRequest request;
     request.title = QStringLiteral("保存为");
     request.filters = saveDialogFilters();
@@ -71,19 +64,36 @@ void saveRegionAs(OverlayContext& context, const QImage& picture) {
     request.defaultSuffix = QStringLiteral("PNG");
     // The directory stays empty: the dialog opens in the user's Pictures
     // folder, never in the program's own folder, which a user cannot write.
-    request.owner = context.window;
-    state.SaveDialogOpen = true;
+    request.owner = owner;
     const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
-    state.SaveDialogOpen = false;
     if (!path || path->isEmpty()) {
-        return;
+        return false;
     }
-    const SaveResult result = writePicture(services.pointer, picture, *path);
+    const SaveResult result = [&] {
+        const HourglassPointer hourglass(services.pointer);
+        return writePictureFile(picture, *path);
+    }();
     if (!result.ok()) {
-        // The clipboard keeps the region: it is the only copy left.
         qCWarning(lcSave) << "saving" << *path << "failed:" << result.number << result.description;
         services.messages.show(saveErrorText(result), platform::InformationIcon,
                                QStringLiteral("错误"));
+        return false;
+    }
+    return true;
+}
+
+void saveRegionAs(OverlayContext& context, const QImage& picture) {
+    platform::PlatformServices& services = context.services;
+    auto& state = context.state;
+    if (state.SaveDialogOpen) {
+        return;
+    }
+    state.SaveDialogOpen = true;
+    const bool saved = savePictureAs(services, context.window, picture);
+    state.SaveDialogOpen = false;
+    // On failure or cancel the clipboard keeps the region: it is the only
+    // copy left.
+    if (!saved) {
         return;
     }
     // Whatever another program copied meanwhile is the user's and stays.

@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
+namespace platform {
+struct PlatformServices;
+}
+
 namespace capture {
 
 struct OverlayContext;
@@ -17,6 +23,18 @@ struct SaveResult;
 // the only copy. The picture is passed in rather than read back from the
 // clipboard: while the dialog is open anything may replace what is there.
 void saveRegionAs(OverlayContext& context, const QImage& picture);
+
+// The Save As dialog and the write, with no clipboard involved: asks for a
+// name (the dialog belongs to `owner`), writes the picture in the format of
+// the name's extension and reports a failure in a message box. True once the
+// file is written; false when cancelled or failed. Pinned windows save
+// through it, and saveRegionAs() above is it plus the clipboard's part.
+bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const QImage& picture);
+
+// Writes the picture to `path` with the save button's encoder settings
+// (JPEG at quality 80, TIFF uncompressed at 24 bits), in the format the
+// path's extension names; `zelcap --full --path` writes through it too.
+SaveResult writePictureFile(const QImage& picture, const QString& path);
 
 // The dialog's filter entries, in their order; the first one is preselected.
 QStringList saveDialogFilters();

@@ -19,7 +19,9 @@ using platform::ImageFormat;
 constexpr int kTiffCompressionLzw = 2;  // EncoderValueCompressionLZW
 constexpr int kTiffCompressionNone = 6; // EncoderValueCompressionNone
 
-std::optional<ImageFormat> formatFor(const QString& ext) {
+} // namespace
+
+std::optional<ImageFormat> imageFormatForExtension(const QString& ext) {
     const QString lower = ext.toLower();
     if (lower == u"png") {
         return ImageFormat::Png;
@@ -40,6 +42,8 @@ std::optional<ImageFormat> formatFor(const QString& ext) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 QString formatName(ImageFormat format) {
     switch (format) {
@@ -114,7 +118,7 @@ SaveResult encodeFailure(const platform::EncodeStatus& status, ImageFormat forma
 
 SaveResult save(const QImage& picture, const QString& fileName, const QString& ext, int jpegQuality,
                 int tiffColorDepth, int tiffCompression) {
-    const std::optional<ImageFormat> format = formatFor(ext);
+    const std::optional<ImageFormat> format = imageFormatForExtension(ext);
     if (!format && ext.isEmpty()) {
         return {kNoEncoder, QStringLiteral("文件名“%1”没有扩展名，无法确定图片格式")
                                 .arg(QFileInfo(fileName).fileName())};

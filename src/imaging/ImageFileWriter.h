@@ -1,7 +1,10 @@
 #pragma once
 
+#include "imaging/ImageEncoders.h"
+
 #include <QImage>
 #include <QString>
+#include <optional>
 
 namespace capture {
 
@@ -28,6 +31,10 @@ enum SaveError : int {
     kPathNotFound = 76,     //
     kInvalidPicture = 481,  // nothing to save: no picture or an empty one
 };
+
+// The format a file name's extension names, compared lower-cased: png, jpg
+// or jpeg, bmp, gif, tif or tiff; nothing for any other.
+std::optional<platform::ImageFormat> imageFormatForExtension(const QString& ext);
 
 // Writes Pic to FileName in the format its extension Ext names (compared
 // lower-cased): png, jpg or jpeg, bmp, gif, tif or tiff. JpegQuality is 0 to

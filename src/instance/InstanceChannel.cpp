@@ -6,7 +6,9 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -47,6 +49,20 @@ bool peerIsThisUser(int fd) {
         return false;
     }
     return credentials.uid == ::geteuid();
+}
+
+const QByteArray kEditPrefix("zelcap edit ");
+const QByteArray kClipboardPrefix("zelcap clipboard ");
+
+// An absolute path with no control characters: a line break would end the
+// message early, and a relative path would be read in the instance's own
+// folder, not the caller's.
+bool isEditablePath(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/'))) {
+        return false;
+    }
+    return std::none_of(path.cbegin(), path.cend(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
 } // namespace
@@ -100,6 +116,12 @@ private:
     QByteArray m_bytes;
 };
 
+bool InstanceChannel::isClipboardFileName(const QString& name) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("zelcap-clipboard-[A-Za-z0-9]{6,64}\\.png")));
+    return pattern.match(name).hasMatch();
+}
+
 QString privateRuntimeFolder() {
     const instance::FolderChoice choice = instance::choosePrivateFolder();
     const QString refused = QFile::decodeName(QByteArray::fromStdString(choice.refused));
@@ -136,39 +158,43 @@ QString InstanceChannel::socketPath() const {
     return m_folder + QLatin1Char('/') + QLatin1String(instance::kSocketName);
 }
 
-QByteArray InstanceChannel::encode(InstanceRequest request, const QString& activationToken) {
+QByteArray InstanceChannel::encode(InstanceRequest request, const QString& argument) {
     switch (request) {
     case InstanceRequest::Raise:
-        return QByteArray::fromStdString(
-            instance::raiseMessage(activationToken.toUtf8().constData()));
+        return QByteArray::fromStdString(instance::raiseMessage(argument.toUtf8().constData()));
     case InstanceRequest::Capture:
         return QByteArray(instance::kCaptureMessage);
+    case InstanceRequest::Edit:
+        return isEditablePath(argument) ? kEditPrefix + argument.toUtf8() + '\n' : QByteArray();
+    case InstanceRequest::TakeClipboard:
+        return isClipboardFileName(argument) ? kClipboardPrefix + argument.toUtf8() + '\n'
+                                             : QByteArray();
     }
     return {};
 }
 
-InstanceChannel::Role InstanceChannel::claim(InstanceRequest request,
-                                             const QString& activationToken) {
+InstanceChannel::Role InstanceChannel::claim(InstanceRequest request, const QString& argument) {
     if (m_folder.isEmpty()) {
         return Role::Alone;
     }
     QLockFile lock(m_folder + QStringLiteral("/zelcap.lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         qCWarning(lcInstance) << "another start holds the instance lock; running alone";
-        return deliver(request, activationToken) ? Role::Delivered : Role::Alone;
+        return deliver(request, argument) ? Role::Delivered : Role::Alone;
     }
-    if (deliver(request, activationToken)) {
+    if (deliver(request, argument)) {
         return Role::Delivered;
     }
     return listen() ? Role::Primary : Role::Alone;
 }
 
-bool InstanceChannel::deliver(InstanceRequest request, const QString& activationToken) const {
-    if (m_folder.isEmpty()) {
+bool InstanceChannel::deliver(InstanceRequest request, const QString& argument) const {
+    const QByteArray message = encode(request, argument);
+    if (m_folder.isEmpty() || message.isEmpty()) {
         return false;
     }
     return instance::sendMessage(QFile::encodeName(socketPath()).toStdString(),
-                                 encode(request, activationToken).toStdString(), kDeliverTimeoutMs);
+                                 message.toStdString(), kDeliverTimeoutMs);
 }
 
 bool InstanceChannel::listen() {
@@ -258,6 +284,23 @@ void InstanceChannel::handle(const QByteArray& line) {
         if (line == encode(request)) {
             emit requested(request, QString());
             return;
+        }
+    }
+    if (line.endsWith('\n')) {
+        const QByteArray body = line.chopped(1);
+        if (body.startsWith(kEditPrefix)) {
+            const QString path = QString::fromUtf8(body.mid(kEditPrefix.size()));
+            if (isEditablePath(path) && path.toUtf8() == body.mid(kEditPrefix.size())) {
+                emit requested(InstanceRequest::Edit, path);
+                return;
+            }
+        }
+        if (body.startsWith(kClipboardPrefix)) {
+            const QString name = QString::fromLatin1(body.mid(kClipboardPrefix.size()));
+            if (isClipboardFileName(name)) {
+                emit requested(InstanceRequest::TakeClipboard, name);
+                return;
+            }
         }
     }
     const QByteArray prefix =

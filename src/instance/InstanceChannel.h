@@ -12,8 +12,11 @@ namespace platform {
 
 // What a later start of the program asks of the running one.
 enum class InstanceRequest {
-    Raise,   // bring the main window forward
-    Capture, // open a capture overlay now
+    Raise,         // bring the main window forward
+    Capture,       // open a capture overlay now
+    Edit,          // open an overlay over a picture file; the argument is its absolute path
+    TakeClipboard, // put a picture on the clipboard and keep it there; the argument names
+                   // its PNG file in the private folder, which the instance then removes
 };
 
 // The folder that holds the per-user socket: $XDG_RUNTIME_DIR when it is a
@@ -47,26 +50,36 @@ public:
     // A socket file that nobody answers on is left from a crash: it is
     // removed and taken over. Two starts at once are serialised by a lock
     // file, so exactly one of them becomes primary.
-    // `activationToken` goes with a raise request (see InstanceProtocol.h).
-    Role claim(InstanceRequest request, const QString& activationToken = {});
+    // `argument` is the activation token of a raise (see InstanceProtocol.h),
+    // or the file of an edit or a clipboard hand-over.
+    Role claim(InstanceRequest request, const QString& argument = {});
 
     // Only hands the request over: false when no instance answers. Needs
     // no application object, so a later start can stop before it makes one.
-    bool deliver(InstanceRequest request, const QString& activationToken = {}) const;
+    bool deliver(InstanceRequest request, const QString& argument = {}) const;
+
+    QString folder() const { return m_folder; }
 
     QString socketPath() const;
 
-    // Longest message accepted, room for a raise with its activation
-    // token; anything longer is dropped unread.
-    static constexpr int kMaxMessageBytes = 320;
+    // Longest message accepted, room for an edit request with a path as
+    // long as Linux allows (PATH_MAX, 4096 bytes); anything longer is
+    // dropped unread.
+    static constexpr int kMaxMessageBytes = 4096 + 32;
 
     // The bytes a request travels as (tests send their own garbage beside
-    // it). A token that is not a valid one is left out.
-    static QByteArray encode(InstanceRequest request, const QString& activationToken = {});
+    // it). A token that is not a valid one is left out; an edit or a
+    // clipboard hand-over whose argument is not a valid one is empty.
+    static QByteArray encode(InstanceRequest request, const QString& argument = {});
+
+    // The name a clipboard hand-over's file must have: a random part between
+    // a fixed prefix and ".png", so nothing else in the folder is ever read.
+    static bool isClipboardFileName(const QString& name);
 
 signals:
-    // `activationToken` is the later start's token, empty when it had none.
-    void requested(platform::InstanceRequest request, const QString& activationToken);
+    // `argument`: a raise's activation token (empty when the later start
+    // had none), an edit's absolute path, or a clipboard file's name.
+    void requested(platform::InstanceRequest request, const QString& argument);
 
 private:
     class Peer;

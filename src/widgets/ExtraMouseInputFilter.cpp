@@ -9,8 +9,8 @@ bool isStandardButton(Qt::MouseButton button) {
     return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
 }
 
-void ExtraMouseInputFilter::install(QWidget& window) {
-    auto* filter = new ExtraMouseInputFilter(&window);
+void ExtraMouseInputFilter::install(QWidget& window, WheelTurns wheel) {
+    auto* filter = new ExtraMouseInputFilter(&window, wheel);
     window.installEventFilter(filter);
     for (QWidget* child : window.findChildren<QWidget*>()) {
         child->installEventFilter(filter);
@@ -24,7 +24,7 @@ bool ExtraMouseInputFilter::eventFilter(QObject*, QEvent* event) {
     case QEvent::MouseButtonDblClick:
         return !isStandardButton(static_cast<QMouseEvent*>(event)->button());
     case QEvent::Wheel:
-        return true;
+        return m_wheel == WheelTurns::Swallow;
     default:
         return false;
     }

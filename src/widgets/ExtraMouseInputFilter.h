@@ -15,14 +15,20 @@ namespace platform {
 class ExtraMouseInputFilter final : public QObject {
     Q_OBJECT
 public:
+    // Whether wheel turns are swallowed too, or reach a window that gives
+    // them a meaning of its own (a pinned window zooms with them).
+    enum class WheelTurns { Swallow, Pass };
+
     // One filter, owned by the window, on the window and on every widget it
     // holds at the time of the call.
-    static void install(QWidget& window);
+    static void install(QWidget& window, WheelTurns wheel = WheelTurns::Swallow);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
+    ExtraMouseInputFilter(QObject* parent, WheelTurns wheel) : QObject(parent), m_wheel(wheel) {}
+
+    WheelTurns m_wheel;
 };
 
 // Left, right or middle.

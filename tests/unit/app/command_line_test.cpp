@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +29,29 @@ TEST(CommandLine, Answers_EachFormOfEachOption) {
         {{"picture.png"}, CommandLineRequest::Exit, 2, {}, "unexpected argument 'picture.png'"},
         // An unknown option wins over a known one, so a typo is never ignored.
         {{"--version", "--bogus"}, CommandLineRequest::Exit, 2, {}, "'bogus'"},
+        {{"--full"}, CommandLineRequest::FullScreen, 0, {}, {}},
+        {{"--full", "--path", "a.png", "--clipboard", "--all-screens", "--delay", "1.5"},
+         CommandLineRequest::FullScreen,
+         0,
+         {},
+         {}},
+        {{"--capture", "--delay=2"}, CommandLineRequest::Capture, 0, {}, {}},
+        {{"--edit", "a.png"}, CommandLineRequest::Edit, 0, {}, {}},
+        // Options that mean nothing without their action, or clash.
+        {{"--path", "a.png"}, CommandLineRequest::Exit, 2, {}, "--path goes with --full only"},
+        {{"--clipboard"}, CommandLineRequest::Exit, 2, {}, "--clipboard goes with --full only"},
+        {{"--capture", "--all-screens"}, CommandLineRequest::Exit, 2, {}, "--all-screens goes"},
+        {{"--delay", "1"}, CommandLineRequest::Exit, 2, {}, "--delay goes with --full or"},
+        {{"--edit", "a.png", "--delay", "1"}, CommandLineRequest::Exit, 2, {}, "--delay goes"},
+        {{"--full", "--capture"}, CommandLineRequest::Exit, 2, {}, "exclude each other"},
+        {{"--edit", "a.png", "--full"}, CommandLineRequest::Exit, 2, {}, "exclude each other"},
+        {{"--full", "--delay", "soon"}, CommandLineRequest::Exit, 2, {}, "not 'soon'"},
+        {{"--full", "--delay", "-1"}, CommandLineRequest::Exit, 2, {}, "not '-1'"},
+        {{"--full", "--delay", "86401"}, CommandLineRequest::Exit, 2, {}, "not '86401'"},
+        {{"--full", "--delay", "nan"}, CommandLineRequest::Exit, 2, {}, "not 'nan'"},
+        {{"--full", "--path"}, CommandLineRequest::Exit, 2, {}, "Missing value after '--path'"},
+        {{"--full", "--path="}, CommandLineRequest::Exit, 2, {}, "--path needs a file name"},
+        {{"--edit="}, CommandLineRequest::Exit, 2, {}, "--edit needs a file name"},
     };
     for (const auto& c : cases) {
         const QStringList arguments = QStringList{QStringLiteral("/usr/bin/zelcap")} + c.options;
@@ -51,11 +75,35 @@ TEST(CommandLine, Answers_EachFormOfEachOption) {
     }
 }
 
+TEST(CommandLine, ScriptOptions_CarryTheirValues) {
+    const auto full =
+        app::interpretCommandLine({"zelcap", "--full", "--path=shots/a.JPG", "--clipboard",
+                                   "--all-screens", "--delay", "0.25"});
+    EXPECT_EQ(full.full.path, QStringLiteral("shots/a.JPG"));
+    EXPECT_TRUE(full.full.clipboard);
+    EXPECT_TRUE(full.full.allScreens);
+    EXPECT_EQ(full.delayMs, 250);
+
+    const auto plain = app::interpretCommandLine({"zelcap", "--full"});
+    EXPECT_EQ(plain.full.path, QString());
+    EXPECT_FALSE(plain.full.clipboard);
+    EXPECT_FALSE(plain.full.allScreens);
+    EXPECT_EQ(plain.delayMs, 0);
+
+    // The running instance may work in another folder: the path goes absolute.
+    const auto edit = app::interpretCommandLine({"zelcap", "--edit", "pictures/in.png"});
+    EXPECT_EQ(edit.editPath, QDir::current().absoluteFilePath(QStringLiteral("pictures/in.png")));
+    EXPECT_EQ(app::interpretCommandLine({"zelcap", "--edit", "/tmp/x.png"}).editPath,
+              QStringLiteral("/tmp/x.png"));
+}
+
 TEST(CommandLine, Help_ListsEveryOption) {
     const QString help =
         app::interpretCommandLine({QStringLiteral("zelcap"), QStringLiteral("--help")})
             .standardOutput;
-    for (const char* option : {"-h, --help", "-v, --version", "--capture"}) {
+    for (const char* option :
+         {"-h, --help", "-v, --version", "--capture", "--full", "--path <FILE>", "--clipboard",
+          "--all-screens", "--delay <SECONDS>", "--edit <FILE>"}) {
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     }
 }

@@ -5,9 +5,15 @@
 #include "support/FakeServices.h"
 #include "support/RegionDriver.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using app::PinnedWindow;
@@ -26,8 +32,8 @@ protected:
     }
 
     PinnedWindow* open(const QImage& picture) {
-        m_clipboard.setImage(picture);
-        return track(app::openPinnedWindow(m_clipboard));
+        m_fakes.clipboard.setImage(picture);
+        return track(app::openPinnedWindow(m_fakes.services));
     }
     PinnedWindow* track(PinnedWindow* window) {
         m_opened.emplace_back(window);
@@ -54,7 +60,20 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    fakes::Clipboard m_clipboard;
+    // Wheel notches over the picture at `at` (the box's coordinates), as the
+    // window system sends them to the widget under the pointer.
+    static void turnWheel(PinnedWindow* window, QPoint at, int notches,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* view = window->pictureView();
+        for (int i = 0; i < std::abs(notches); ++i) {
+            const QPoint global = view->mapToGlobal(at);
+            QWheelEvent event(at, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &event);
+        }
+    }
+
+    fakes::Services m_fakes;
 
 private:
     std::vector<QPointer<PinnedWindow>> m_opened;
@@ -80,13 +99,13 @@ TEST_F(PinnedWindows, Opening_ShowsThePictureUnscaledInASunkenBoxOfItsSize) {
 TEST_F(PinnedWindows, LaterClipboardChanges_DoNotReachAnOpenWindow) {
     const QImage picture = fakes::noisyPicture(40, 30, 7);
     PinnedWindow* window = open(picture);
-    m_clipboard.setImage(fakes::noisyPicture(90, 90, 8));
+    m_fakes.clipboard.setImage(fakes::noisyPicture(90, 90, 8));
     window->update();
     EXPECT_EQ(shown(window), picture);
 }
 
 TEST_F(PinnedWindows, EmptyClipboard_KeepsTheDesignSize) {
-    PinnedWindow* window = track(app::openPinnedWindow(m_clipboard));
+    PinnedWindow* window = track(app::openPinnedWindow(m_fakes.services));
     EXPECT_EQ(window->size(), QSize(209, 113));
     EXPECT_EQ(window->fullSize(), QSize(209, 113));
 }
@@ -161,7 +180,7 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     OverlayDriver d;
     std::vector<PinnedWindow*> pinned;
     d.overlay->context().openPinnedWindow = [&] {
-        pinned.push_back(track(app::openPinnedWindow(d.fakes.clipboard)));
+        pinned.push_back(track(app::openPinnedWindow(d.fakes.services)));
     };
     d.drag(QPointF(30, 40), QPointF(130, 110));
     d.click(QPointF(60, 60));
@@ -171,4 +190,110 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     const QImage region = d.fakes.screen.picture().copy(30, 40, 100, 70);
     EXPECT_EQ(shown(pinned[0]), region.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(d.unloaded);
+}
+
+TEST_F(PinnedWindows, Wheel_ZoomsInStepsAroundThePointer) {
+    const QImage picture = fakes::noisyPicture(80, 60);
+    PinnedWindow* window = open(picture);
+    window->move(200, 150);
+    const QPoint at(42, 22); // picture pixel (40, 20): half-way across, a third down
+    const QPoint pointer = window->pictureView()->mapToGlobal(at);
+    const struct {
+        int notches;
+        int percent;
+    } steps[] = {{1, 125}, {1, 150}, {2, 250}, {-3, 125}, {-1, 100}, {-1, 80}, {-4, 33}};
+    for (const auto& step : steps) {
+        turnWheel(window, window->pictureView()->mapFromGlobal(pointer), step.notches);
+        EXPECT_EQ(window->zoomPercent(), step.percent);
+        const QSize shown =
+            QSize(std::lround(80 * step.percent / 100.0), std::lround(60 * step.percent / 100.0));
+        EXPECT_EQ(window->size(), shown + QSize(4, 4)) << step.percent;
+        // The picture's point under the pointer stays there, within a pixel.
+        const QPoint inPicture = window->pictureView()->mapFromGlobal(pointer) - QPoint(2, 2);
+        EXPECT_NEAR(inPicture.x(), 0.5 * shown.width(), 1.0) << step.percent;
+        EXPECT_NEAR(inPicture.y(), shown.height() / 3.0, 1.0) << step.percent;
+        EXPECT_TRUE(window->factorLabel()->isVisible());
+        EXPECT_EQ(window->factorLabel()->text(), QStringLiteral("%1%").arg(step.percent));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->factorLabel()->isVisible(); }, 5000));
+    EXPECT_EQ(window->fullSize(), QSize(84, 64));
+}
+
+TEST_F(PinnedWindows, Wheel_StopsAtTenAndEightHundredPercent) {
+    PinnedWindow* window = open(fakes::noisyPicture(40, 30));
+    turnWheel(window, QPoint(5, 5), 40);
+    EXPECT_EQ(window->zoomPercent(), 800);
+    EXPECT_EQ(window->size(), QSize(320 + 4, 240 + 4));
+    turnWheel(window, QPoint(5, 5), -40);
+    EXPECT_EQ(window->zoomPercent(), 10);
+    EXPECT_EQ(window->size(), QSize(4 + 4, 3 + 4));
+}
+
+TEST_F(PinnedWindows, ZoomAboveHundred_KeepsEveryPixelASharpBlock) {
+    const QImage picture = fakes::noisyPicture(30, 20);
+    PinnedWindow* window = open(picture);
+    turnWheel(window, QPoint(2, 2), 4); // 200 %
+    ASSERT_EQ(window->zoomPercent(), 200);
+    EXPECT_EQ(shown(window), picture.scaled(60, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+TEST_F(PinnedWindows, CtrlWheel_FadesBetweenTwentyAndHundredPercent) {
+    PinnedWindow* window = open(fakes::noisyPicture(40, 30));
+    const QSize size = window->size();
+    const struct {
+        int notches;
+        int percent;
+    } steps[] = {{-1, 90}, {-3, 60}, {-10, 20}, {2, 40}, {10, 100}};
+    for (const auto& step : steps) {
+        turnWheel(window, QPoint(5, 5), step.notches, Qt::ControlModifier);
+        EXPECT_EQ(window->opacityPercent(), step.percent);
+        EXPECT_NEAR(window->windowOpacity(), step.percent / 100.0, 0.01);
+        EXPECT_TRUE(
+            window->factorLabel()->text().contains(QStringLiteral("%1%").arg(step.percent)));
+    }
+    EXPECT_EQ(window->zoomPercent(), 100);
+    EXPECT_EQ(window->size(), size);
+}
+
+TEST_F(PinnedWindows, DoubleClickAtAZoom_ShrinksAndRestoresThatZoom) {
+    const QImage picture = fakes::noisyPicture(30, 20);
+    PinnedWindow* window = open(picture);
+    turnWheel(window, QPoint(2, 2), 4); // 200 %
+    const QSize zoomed = window->size();
+    ASSERT_EQ(zoomed, QSize(64, 44));
+    window->Picture_DblClick();
+    EXPECT_EQ(window->size(), QSize(53, 53));
+    // The square keeps its zoom: the wheel does nothing there.
+    turnWheel(window, QPoint(2, 2), 3);
+    EXPECT_EQ(window->zoomPercent(), 200);
+    EXPECT_EQ(window->size(), QSize(53, 53));
+    window->Picture_DblClick();
+    EXPECT_FALSE(window->isShrunk());
+    EXPECT_EQ(window->size(), zoomed);
+    EXPECT_EQ(shown(window), picture.scaled(60, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+TEST_F(PinnedWindows, CtrlC_CopiesThePictureAndCtrlS_SavesItThroughTheSaveDialog) {
+    const QImage picture = fakes::noisyPicture(50, 40, 3);
+    PinnedWindow* window = open(picture);
+    turnWheel(window, QPoint(2, 2), 2); // the copy is the picture, not the zoomed view
+    m_fakes.clipboard.clear();
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(m_fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), picture);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pin.bmp"));
+    m_fakes.fileDialogs.answers.push_back(path);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(m_fakes.fileDialogs.requests.size(), 1u);
+    EXPECT_EQ(m_fakes.fileDialogs.requests[0].title, QStringLiteral("保存为"));
+    EXPECT_EQ(m_fakes.fileDialogs.requests[0].owner, window);
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), picture);
+    // Saving a pin leaves the clipboard as it was.
+    EXPECT_EQ(m_fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), picture);
+
+    // Cancelled: nothing written, no message.
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_fakes.fileDialogs.requests.size(), 2u);
+    EXPECT_TRUE(m_fakes.messages.shown.empty());
 }

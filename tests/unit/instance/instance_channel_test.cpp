@@ -87,6 +87,47 @@ TEST_F(InstanceChannelTest, SecondStart_HandsEachRequestToTheFirst) {
     }
 }
 
+TEST_F(InstanceChannelTest, EditAndClipboardRequests_CarryTheirFile) {
+    InstanceChannel first(folder.path());
+    ASSERT_EQ(first.claim(InstanceRequest::Raise), Role::Primary);
+    QSignalSpy spy(&first, &InstanceChannel::requested);
+    const QString longPath = QStringLiteral("/") + QString(4000, QLatin1Char('p'));
+    const struct {
+        InstanceRequest request;
+        QString argument;
+    } cases[] = {
+        {InstanceRequest::Edit, QStringLiteral("/home/u/图片/a b.png")},
+        {InstanceRequest::Edit, longPath},
+        {InstanceRequest::TakeClipboard, QStringLiteral("zelcap-clipboard-Ab12Cd34Ef.png")},
+    };
+    for (const auto& c : cases) {
+        InstanceChannel later(folder.path());
+        EXPECT_EQ(later.claim(c.request, c.argument), Role::Delivered);
+        ASSERT_TRUE(spy.wait(5000)) << qPrintable(c.argument.left(40));
+        const QList<QVariant> arrived = spy.takeFirst();
+        EXPECT_EQ(arrived.at(0).value<InstanceRequest>(), c.request);
+        EXPECT_EQ(arrived.at(1).toString(), c.argument);
+    }
+    // Arguments that could reach outside what was meant are never sent.
+    InstanceChannel later(folder.path());
+    for (const auto& [request, argument] :
+         std::initializer_list<std::pair<InstanceRequest, QString>>{
+             {InstanceRequest::Edit, QStringLiteral("relative.png")},
+             {InstanceRequest::Edit, QStringLiteral("/two\nlines.png")},
+             {InstanceRequest::Edit, QString()},
+             {InstanceRequest::TakeClipboard, QStringLiteral("../zelcap-clipboard-Ab12Cd34.png")},
+             {InstanceRequest::TakeClipboard, QStringLiteral("picture.png")},
+         }) {
+        EXPECT_TRUE(InstanceChannel::encode(request, argument).isEmpty()) << qPrintable(argument);
+        EXPECT_FALSE(later.deliver(request, argument)) << qPrintable(argument);
+    }
+    sendRaw(first.socketPath(), QByteArray("zelcap edit relative.png\n"));
+    sendRaw(first.socketPath(), QByteArray("zelcap clipboard /etc/passwd\n"));
+    sendRaw(first.socketPath(), QByteArray("zelcap edit /x\xff.png\n"));
+    QTest::qWait(300);
+    EXPECT_EQ(spy.size(), 0);
+}
+
 TEST_F(InstanceChannelTest, SocketLeftByACrash_IsTakenOver) {
     InstanceChannel probe(folder.path());
     leaveStaleSocket(probe.socketPath());

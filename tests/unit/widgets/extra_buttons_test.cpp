@@ -100,17 +100,18 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
     EXPECT_EQ(d.fakes.clipboard.writes(), 0);
 }
 
+// The wheel zooms a pinned window (pinned_window_test.cpp); only the extra
+// buttons are checked here.
 TEST(ExtraButtons, OnAPinnedWindow_NeitherShrinkNorOpenTheMenu) {
-    fakes::Clipboard clipboard;
-    clipboard.setImage(fakes::noisyPicture(120, 90));
-    QPointer<app::PinnedWindow> window = new app::PinnedWindow(clipboard);
+    fakes::Services services;
+    services.clipboard.setImage(fakes::noisyPicture(120, 90));
+    QPointer<app::PinnedWindow> window = new app::PinnedWindow(services.services);
     window->show();
     const QSize full = window->size();
     QWidget* view = window->pictureView();
     for (const Qt::MouseButton button : kExtraButtons) {
         QTest::mouseClick(view, button, Qt::NoModifier, QPoint(20, 20));
         QTest::mouseDClick(view, button, Qt::NoModifier, QPoint(20, 20));
-        wheel(view, QPointF(20, 20));
         EXPECT_FALSE(window->isShrunk()) << button;
         EXPECT_EQ(window->size(), full) << button;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << button;

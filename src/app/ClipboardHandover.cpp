@@ -1,0 +1,81 @@
+#include "app/ClipboardHandover.h"
+
+#include "imaging/AtomicFileWriter.h"
+#include "imaging/ImageEncoders.h"
+#include "instance/InstanceChannel.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QRandomGenerator>
+
+namespace app {
+
+namespace {
+
+QString randomFileName() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = QStringLiteral("zelcap-clipboard-");
+    for (int i = 0; i < 16; ++i) {
+        name += QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]);
+    }
+    return name + QStringLiteral(".png");
+}
+
+} // namespace
+
+ClipboardHandover::ClipboardHandover(const platform::InstanceChannel& instance,
+                                     platform::Clipboard& clipboard)
+    : m_instance(instance), m_clipboard(clipboard) {}
+
+QString ClipboardHandover::keep(const QImage& picture) {
+    if (handToInstance(picture)) {
+        return {};
+    }
+    if (!platform::clipboardManagerRunning()) {
+        return QStringLiteral("no running Zelcap and no clipboard manager would keep it after "
+                              "zelcap ends; start zelcap first");
+    }
+    m_clipboard.setImage(picture);
+    return {};
+}
+
+bool ClipboardHandover::handToInstance(const QImage& picture) {
+    const QString folder = m_instance.folder();
+    if (folder.isEmpty()) {
+        return false;
+    }
+    const QString name = randomFileName();
+    const QString path = QDir(folder).filePath(name);
+    platform::AtomicFileWriter writer(path);
+    if (!writer.open().ok() ||
+        !platform::encodeImage(picture, platform::ImageFormat::Png, {}, writer.device()).ok() ||
+        !writer.commit().ok()) {
+        return false;
+    }
+    if (m_instance.deliver(platform::InstanceRequest::TakeClipboard, name)) {
+        return true;
+    }
+    QFile::remove(path);
+    return false;
+}
+
+bool takeHandedOverPicture(const QString& folder, const QString& name,
+                           platform::Clipboard& clipboard) {
+    if (!platform::InstanceChannel::isClipboardFileName(name)) {
+        return false;
+    }
+    const QString path = QDir(folder).filePath(name);
+    QImageReader reader(path, "png");
+    const QImage picture = reader.read();
+    QFile::remove(path);
+    if (picture.isNull()) {
+        return false;
+    }
+    clipboard.setImage(picture);
+    return true;
+}
+
+} // namespace app

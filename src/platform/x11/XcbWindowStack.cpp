@@ -1,0 +1,116 @@
+#include "platform/x11/XcbWindowStack.h"
+
+#include "platform/x11/XcbReply.h"
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::uint32_t internAtom(xcb_connection_t* connection, const char* name) {
+    const auto cookie =
+        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// A list of 32-bit values from a root or client property; empty when the
+// property is missing or of another kind.
+std::vector<std::uint32_t> cardinalList(xcb_connection_t* connection, std::uint32_t window,
+                                        std::uint32_t property, std::uint32_t type,
+                                        std::uint32_t maxItems) {
+    if (property == XCB_ATOM_NONE) {
+        return {};
+    }
+    const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, maxItems);
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->format != 32 || reply->type != type) {
+        return {};
+    }
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return {values, values + count};
+}
+
+// Far more windows than any desktop shows; bounds the reply's size.
+constexpr std::uint32_t kMaxClients = 4096;
+
+} // namespace
+
+XcbWindowStack::XcbWindowStack(xcb_connection_t* connection, std::uint32_t root)
+    : m_connection(connection), m_root(root),
+      m_clientListAtom(internAtom(connection, "_NET_CLIENT_LIST_STACKING")),
+      m_frameExtentsAtom(internAtom(connection, "_NET_FRAME_EXTENTS")) {}
+
+std::vector<QRect> XcbWindowStack::framesBottomToTop() {
+    std::vector<std::uint32_t> windows = managedClients();
+    const bool managed = !windows.empty();
+    if (!managed) {
+        windows = rootChildren();
+    }
+    std::vector<QRect> frames;
+    frames.reserve(windows.size());
+    for (const std::uint32_t window : windows) {
+        const QRect frame = frameOf(window, managed);
+        if (!frame.isEmpty()) {
+            frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
+std::vector<std::uint32_t> XcbWindowStack::managedClients() {
+    return cardinalList(m_connection, m_root, m_clientListAtom, XCB_ATOM_WINDOW, kMaxClients);
+}
+
+std::vector<std::uint32_t> XcbWindowStack::rootChildren() {
+    const XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree) {
+        return {};
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+QRect XcbWindowStack::frameOf(std::uint32_t window, bool withExtents) {
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+        attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+        return {};
+    }
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    if (!geometry) {
+        return {};
+    }
+    // A client sits inside its manager's frame: its own position is
+    // relative to that frame, so the root's coordinates come from the
+    // server.
+    const XcbReply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!onRoot) {
+        return {};
+    }
+    const int border = geometry->border_width;
+    QRect frame(onRoot->dst_x - border, onRoot->dst_y - border, geometry->width + 2 * border,
+                geometry->height + 2 * border);
+    if (withExtents) {
+        // left, right, top, bottom
+        const std::vector<std::uint32_t> extents =
+            cardinalList(m_connection, window, m_frameExtentsAtom, XCB_ATOM_CARDINAL, 4);
+        if (extents.size() == 4) {
+            frame.adjust(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]),
+                         static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+        }
+    }
+    return frame;
+}
+
+} // namespace platform
