@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,12 +30,13 @@ constexpr int kDeliverTimeoutMs = 1000;
 // Two starts at the same moment wait for each other this long at most.
 constexpr int kLockWaitMs = 5000;
 // Peers that connected and have not said their message yet. A real start
-// says it within microseconds of connecting, so a handful is plenty; each
-// one beyond this is closed at once. Unbounded, some 1,060 idle connections
-// used up the usual limit of 1,024 descriptors, and Qt's server, failing to
-// accept, closed itself and deleted the socket file: the next start became
-// a second instance.
-constexpr int kMaxWaitingPeers = 16;
+// says it within microseconds of connecting, so a handful is plenty; past
+// this the one that has waited longest is closed, and a start that connects
+// now is still heard. Unbounded, some 1,060 idle connections used up the
+// usual limit of 1,024 descriptors, and Qt's server, failing to accept,
+// closed itself and deleted the socket file: the next start became a
+// second instance.
+constexpr size_t kMaxWaitingPeers = 16;
 
 bool peerIsThisUser(const QLocalSocket& socket) {
     struct ucred credentials {};
@@ -153,16 +155,17 @@ void InstanceChannel::accept() {
             socket->abort();
             continue;
         }
-        if (m_waitingPeers >= kMaxWaitingPeers) {
+        if (m_waiting.size() >= kMaxWaitingPeers) {
             if (!m_warnedBusy) {
                 qCWarning(lcInstance) << "more than" << kMaxWaitingPeers
-                                      << "peers connected without a word; closing the newest";
+                                      << "peers connected without a word; closing the oldest";
                 m_warnedBusy = true;
             }
-            socket->abort();
-            continue;
+            QLocalSocket* oldest = m_waiting.front();
+            m_waiting.pop_front();
+            oldest->abort();
         }
-        ++m_waitingPeers;
+        m_waiting.push_back(socket);
         connect(socket, &QObject::destroyed, this, &InstanceChannel::peerGone);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         QTimer::singleShot(kIdlePeerMs, socket, [socket] { socket->abort(); });
@@ -172,9 +175,13 @@ void InstanceChannel::accept() {
     }
 }
 
-void InstanceChannel::peerGone() {
-    --m_waitingPeers;
-    if (m_waitingPeers == 0) {
+void InstanceChannel::peerGone(QObject* peer) {
+    // Only compared: the peer is being destroyed.
+    const auto found = std::find(m_waiting.begin(), m_waiting.end(), peer);
+    if (found != m_waiting.end()) {
+        m_waiting.erase(found);
+    }
+    if (m_waiting.empty()) {
         m_warnedBusy = false;
     }
     // Qt's server closes itself, socket file and all, when an accept fails

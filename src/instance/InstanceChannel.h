@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <memory>
 
 class QLocalServer;
@@ -67,11 +68,11 @@ private:
     bool listen();
     void accept();
     void readFrom(QLocalSocket* socket);
-    void peerGone();
+    void peerGone(QObject* peer);
 
     QString m_folder;
     std::unique_ptr<QLocalServer> m_server;
-    int m_waitingPeers = 0;
+    std::deque<QLocalSocket*> m_waiting; // oldest first
     bool m_warnedBusy = false;
 };
 
