@@ -62,19 +62,26 @@ TEST(ClipboardKeeper, KeeperThatCannotServe_IsReported) {
 TEST(ClipboardKeeper, Keeper_HoldsNothingOfOursInASessionOfItsOwn) {
     QTemporaryDir dir;
     const QString seen = dir.filePath(QStringLiteral("seen"));
-    const int inherited = ::open("/dev/null", O_RDONLY); // no O_CLOEXEC
-    ASSERT_GE(inherited, 0);
+    // A descriptor of ours with no O_CLOEXEC, as some libraries leave them.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    constexpr int kOurs = 57;
+    ASSERT_EQ(::dup2(opened, kOurs), kOurs);
+    ::close(opened);
 
     const KeeperStart started = startKeeper(
         {QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("cat >/dev/null; ls /proc/$$/fd > \"$0\"; "
-                        "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo own >> \"$0\""),
+         QStringLiteral("cat >/dev/null; "
+                        "if [ -e /proc/$$/fd/%1 ]; then echo held; else echo none; fi "
+                        "> \"$0\"; "
+                        "[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo own >> \"$0\"")
+             .arg(kOurs),
          seen},
         "picture");
-    ::close(inherited);
+    ::close(kOurs);
 
     EXPECT_EQ(started, KeeperStart::Serving);
-    EXPECT_EQ(readAll(seen), "0\n1\n2\nown\n");
+    EXPECT_EQ(readAll(seen), "none\nown\n");
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+"""A copy outlives the program in a Wayland session: once the program has
+quit, wl-copy serves it on sway's clipboard until another program copies.
+A module of its own, since the program ends in its session."""
+
+import os
+import subprocess
+import unittest
+
+import test_wayland_session as session_tests
+import wlsession
+from test_wayland_session import BAR_LEFT, BAR_TOP, BOTTOM, COPY_EXIT_X, LEFT, RIGHT, TOP
+from xsession import pixels_equal
+
+
+def wayland_keepers(env):
+    """Process ids of wl-copy keepers serving in the session of `env`."""
+    wanted = [f"{name}={env[name]}".encode() for name in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")]
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")[:-1]
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
+        except OSError:
+            continue
+        if (command == [b"wl-copy", b"--type", b"image/png"] and not ended
+                and all(entry in environment for entry in wanted)):
+            found.append(int(pid))
+    return found
+
+
+@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
+class WaylandKeeperTest(wlsession.ZelcapTestCase):
+    """The program quits; its last copy stays on sway's clipboard."""
+
+    # Opening the overlay and cutting the region as the session's own tests do.
+    overlays = session_tests.WaylandSessionTest.overlays
+    open_overlay = session_tests.WaylandSessionTest.open_overlay
+    crop = session_tests.WaylandSessionTest.crop
+
+    def test_copy_outlives_the_program_until_another_copy(self):
+        before = self.open_overlay()
+        self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
+        self.w.click(BAR_LEFT + COPY_EXIT_X + 8, BAR_TOP + 13)
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+        self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
+
+        # A logout's SIGTERM quits as the exit menu does.
+        self.w.program.terminate()
+        self.assertEqual(self.w.program.wait(timeout=15), 0)
+        keepers = self.w.wait_for(lambda: wayland_keepers(self.w.env), what="the keeper")
+        self.assertEqual(len(keepers), 1)
+        png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard after the end")
+        copied = os.path.join(self.w.tmp, "kept.png")
+        with open(copied, "wb") as f:
+            f.write(png)
+        self.assertTrue(pixels_equal(copied, self.crop(before, "expected-kept.png")),
+                        "kept picture differs from the region")
+
+        # Another program copies something: the keeper ends.
+        # Its own keeper lives on with the output it was given: none.
+        subprocess.run(self.w._command(["wl-copy", "text of another program"]), env=self.w.env,
+                       check=True, timeout=10, cwd=self.w.tmp, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        self.w.wait_for(lambda: not wayland_keepers(self.w.env), what="the keeper to end")
+        self.assertEqual(self.w.clipboard("text/plain"), b"text of another program")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
