@@ -40,14 +40,14 @@ void reportGrabFailure(platform::GrabFailure failure, platform::MessageBoxes& me
         break;
     }
     qCWarning(lcGrab) << "the screen could not be grabbed:" << static_cast<int>(failure);
-    messages.show(text, platform::InformationIcon, QStringLiteral("系统提示"));
+    messages.show(text, platform::MessageIcon::Information, QStringLiteral("系统提示"));
 }
 
 } // namespace
 
 void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays) {
-    if (settings.CaptureEnabled) {
+    if (settings.captureArmed) {
         openCaptureOverlay(services, overlays);
     }
 }
@@ -72,14 +72,14 @@ void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& over
         // with several it would pick one by its own rules, often not the
         // one the region came from.
         const bool several = services.monitors.monitors().size() > 1;
-        openPinnedWindow(services.clipboard, several ? shown->monitor().geometry : QRect());
+        openPinnedWindow(services.clipboard.image(), several ? shown->monitor().geometry : QRect());
     };
     shown->present();
 }
 
-PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor) {
+PinnedWindow* openPinnedWindow(const QImage& picture, const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
-    auto* window = new PinnedWindow(clipboard);
+    auto* window = new PinnedWindow(picture);
     if (!onMonitor.isEmpty()) {
         QRect area(QPoint(0, 0), window->size());
         area.moveCenter(onMonitor.center());

@@ -5,9 +5,10 @@
 
 class QWidget;
 
+class QImage;
+
 namespace platform {
 struct PlatformServices;
-class Clipboard;
 } // namespace platform
 
 namespace app {
@@ -18,7 +19,7 @@ class OverlayStack;
 
 // Program-wide state of the capture shell.
 struct CaptureSettings {
-    bool CaptureEnabled = false; // the hotkey opens an overlay
+    bool captureArmed = false; // the Home key opens an overlay
 };
 
 // Opens a new capture overlay when capture is armed; several may be open.
@@ -29,11 +30,11 @@ void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
 // request such as `zelcap --capture`.
 void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
 
-// Opens a new pinned window showing the clipboard's picture. The window
+// Opens a new pinned window showing its own copy of `picture`. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
 // Given a monitor's rectangle, the window opens centred on it; otherwise the
 // window manager places it.
-PinnedWindow* openPinnedWindow(platform::Clipboard& clipboard, const QRect& onMonitor = {});
+PinnedWindow* openPinnedWindow(const QImage& picture, const QRect& onMonitor = {});
 
 // Lets the window manager move the window with the mouse until the button
 // that is down goes up. Nothing happens for a maximised window.

@@ -84,11 +84,11 @@ int main(int argc, char* argv[]) {
 
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
-    app::AppServices services(std::move(backends.screen));
+    app::AppServices services(std::move(backends.screen), backends.fullScreenWindows);
     app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
                                std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
-    mainWindow.Form_Load();
+    mainWindow.startUp();
     // The main loop would start afresh and undo an exit asked for while the
     // start-up check ran.
     if (mainWindow.exitRequested()) {

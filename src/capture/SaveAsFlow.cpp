@@ -8,19 +8,19 @@ namespace capture {
 
 namespace {
 
+// JPEG files at quality 80; TIFF files uncompressed, which every reader
+// opens.
 constexpr int kJpegQuality = 80;
-constexpr int kTiffColorDepth = 24;
-constexpr int kTiffCompressionNone = 6;
 
 // Puts the default pointer back on every way out, an exception included.
-class HourglassPointer {
+class BusyPointer {
 public:
-    explicit HourglassPointer(platform::MousePointer& pointer) : m_pointer(pointer) {
-        m_pointer.set(platform::Hourglass);
+    explicit BusyPointer(platform::MousePointer& pointer) : m_pointer(pointer) {
+        m_pointer.set(platform::PointerShape::Busy);
     }
-    ~HourglassPointer() { m_pointer.set(platform::Default); }
-    HourglassPointer(const HourglassPointer&) = delete;
-    HourglassPointer& operator=(const HourglassPointer&) = delete;
+    ~BusyPointer() { m_pointer.set(platform::PointerShape::Default); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
     platform::MousePointer& m_pointer;
@@ -28,9 +28,11 @@ private:
 
 SaveResult writePicture(platform::MousePointer& pointer, const QImage& picture,
                         const QString& path) {
-    const HourglassPointer hourglass(pointer);
-    return writeImageFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
-                          kTiffCompressionNone);
+    const BusyPointer busy(pointer);
+    platform::EncoderOptions options;
+    options.jpegQuality = kJpegQuality;
+    options.tiffLzw = false;
+    return writeImageFile(picture, path, fileExtension(path), options);
 }
 
 } // namespace
@@ -54,14 +56,14 @@ QString fileExtension(const QString& path) {
 
 QString saveErrorText(const SaveResult& result) {
     return QStringLiteral("在保存图片的过程中发生错误:\r\n\r\n错误号: %1\r\n错误描述: %2")
-        .arg(result.number)
+        .arg(result.number())
         .arg(result.description);
 }
 
 void saveRegionAs(OverlayContext& context, const QImage& picture) {
     platform::PlatformServices& services = context.services;
     auto& state = context.state;
-    if (state.SaveDialogOpen) {
+    if (state.saveDialogOpen) {
         return;
     }
     platform::SaveDialogRequest request;
@@ -72,17 +74,18 @@ void saveRegionAs(OverlayContext& context, const QImage& picture) {
     // The directory stays empty: the dialog opens in the user's Pictures
     // folder, never in the program's own folder, which a user cannot write.
     request.owner = context.window;
-    state.SaveDialogOpen = true;
+    state.saveDialogOpen = true;
     const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
-    state.SaveDialogOpen = false;
+    state.saveDialogOpen = false;
     if (!path || path->isEmpty()) {
         return;
     }
     const SaveResult result = writePicture(services.pointer, picture, *path);
     if (!result.ok()) {
         // The clipboard keeps the region: it is the only copy left.
-        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number << result.description;
-        services.messages.show(saveErrorText(result), platform::InformationIcon,
+        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number()
+                          << result.description;
+        services.messages.show(saveErrorText(result), platform::MessageIcon::Information,
                                QStringLiteral("错误"));
         return;
     }

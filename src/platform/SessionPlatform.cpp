@@ -40,6 +40,7 @@ void loadX11(SessionBackends& backends) {
 SessionBackends loadSessionBackends(SessionKind kind) {
     SessionBackends backends;
     backends.kind = kind;
+    backends.fullScreenWindows = kind != SessionKind::Offscreen;
     switch (kind) {
     case SessionKind::X11:
         loadX11(backends);

@@ -25,10 +25,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    PinnedWindow* open(const QImage& picture) {
-        m_clipboard.setImage(picture);
-        return track(app::openPinnedWindow(m_clipboard));
-    }
+    PinnedWindow* open(const QImage& picture) { return track(app::openPinnedWindow(picture)); }
     PinnedWindow* track(PinnedWindow* window) {
         m_opened.emplace_back(window);
         return window;
@@ -48,7 +45,7 @@ protected:
             menu->actions().value(0)->trigger();
             menu->close();
         });
-        window->Picture_MouseDown(2, window->geometry().center());
+        window->onPress(Qt::RightButton, window->geometry().center());
         EXPECT_EQ(item, QStringLiteral("关闭(&C)"));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -79,14 +76,15 @@ TEST_F(PinnedWindows, Opening_ShowsThePictureUnscaledInASunkenBoxOfItsSize) {
 
 TEST_F(PinnedWindows, LaterClipboardChanges_DoNotReachAnOpenWindow) {
     const QImage picture = fakes::noisyPicture(40, 30, 7);
-    PinnedWindow* window = open(picture);
+    m_clipboard.setImage(picture);
+    PinnedWindow* window = open(m_clipboard.image());
     m_clipboard.setImage(fakes::noisyPicture(90, 90, 8));
     window->update();
     EXPECT_EQ(shown(window), picture);
 }
 
 TEST_F(PinnedWindows, EmptyClipboard_KeepsTheDesignSize) {
-    PinnedWindow* window = track(app::openPinnedWindow(m_clipboard));
+    PinnedWindow* window = open(m_clipboard.image());
     EXPECT_EQ(window->size(), QSize(209, 113));
     EXPECT_EQ(window->fullSize(), QSize(209, 113));
 }
@@ -106,7 +104,7 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
         const QSize full = window->size();
         EXPECT_EQ(full, c.picture + QSize(4, 4)) << c.name;
 
-        window->Picture_DblClick();
+        window->toggleShrunk();
         EXPECT_TRUE(window->isShrunk()) << c.name;
         EXPECT_EQ(window->size(), QSize(53, 53)) << c.name;
         EXPECT_EQ(window->pictureView()->size(), QSize(53, 53)) << c.name;
@@ -123,7 +121,7 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
             }
         }
 
-        window->Picture_DblClick();
+        window->toggleShrunk();
         EXPECT_FALSE(window->isShrunk()) << c.name;
         EXPECT_EQ(window->size(), full) << c.name;
         EXPECT_EQ(shown(window), picture) << c.name;
@@ -152,7 +150,7 @@ TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
             popup->close();
         }
     });
-    window->Picture_MouseDown(1, window->geometry().center());
+    window->onPress(Qt::LeftButton, window->geometry().center());
     EXPECT_EQ(app::menuTarget.data(), nullptr);
     EXPECT_TRUE(window->isVisible());
 }
@@ -161,7 +159,7 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     OverlayDriver d;
     std::vector<PinnedWindow*> pinned;
     d.overlay->context().openPinnedWindow = [&] {
-        pinned.push_back(track(app::openPinnedWindow(d.fakes.clipboard)));
+        pinned.push_back(open(d.fakes.clipboard.image()));
     };
     d.drag(QPointF(30, 40), QPointF(130, 110));
     d.click(QPointF(60, 60));
@@ -170,5 +168,5 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     EXPECT_EQ(pinned[0]->size(), QSize(100 + 4, 70 + 4));
     const QImage region = d.fakes.screen.picture().copy(30, 40, 100, 70);
     EXPECT_EQ(shown(pinned[0]), region.convertToFormat(QImage::Format_RGB32));
-    EXPECT_TRUE(d.unloaded);
+    EXPECT_TRUE(d.closed);
 }
