@@ -7,8 +7,8 @@
 #include "platform/MousePointer.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtFileDialogs.h"
-#include "platform/ScreenCursor.h"
 #include "platform/ScreenGrabber.h"
+#include "support/FakeScreenCursor.h"
 
 #include <QImage>
 
@@ -24,7 +24,7 @@ struct BenchServices {
     platform::QtMessageBoxes messages;
     platform::QtMousePointer pointer;
     platform::QtFileDialogs fileDialogs;
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     platform::PlatformServices services{screen,      clipboard, messages, pointer,
-                                        fileDialogs, cursor,    monitors};
+                                        fileDialogs, cursor,    monitors, false};
 };

@@ -1,5 +1,6 @@
 #include "capture/CaptureOverlay.h"
 #include "platform/PlatformServices.h"
+#include "support/FakeScreenCursor.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,13 +31,13 @@ public:
 
 class NoMessages final : public platform::MessageBoxes {
 public:
-    void show(const QString&, int, const QString&) override {}
+    void show(const QString&, platform::MessageIcon, const QString&) override {}
 };
 
 class NoPointer final : public platform::MousePointer {
 public:
-    void set(int) override {}
-    int current() const override { return 0; }
+    void set(platform::PointerShape) override {}
+    platform::PointerShape current() const override { return platform::PointerShape::Default; }
 };
 
 class NoDialogs final : public platform::FileDialogs {
@@ -72,7 +73,7 @@ struct Overlay {
         auto& shape = window->controls().regionOutline;
         shape.move(400, 300, 2400, 1400);
         shape.show();
-        window->state().Mode = capture::RegionMode::Move;
+        window->state().region.mode = capture::RegionMode::Move;
         window->show();
         QApplication::processEvents();
     }
@@ -84,7 +85,7 @@ struct Overlay {
         QApplication::sendEvent(window.get(), &event);
     }
 
-    void pick(capture::ToolbarButton tool) { window->controls().toolbar.Button_Click(tool); }
+    void pick(capture::ToolbarButton tool) { window->controls().toolbar.click(tool); }
 
     platform::FixedScreenGrabber screen;
     platform::FixedMonitorLayout monitors;
@@ -92,9 +93,9 @@ struct Overlay {
     NoMessages messages;
     NoPointer pointer;
     NoDialogs dialogs;
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     platform::PlatformServices services{screen,  clipboard, messages, pointer,
-                                        dialogs, cursor,    monitors};
+                                        dialogs, cursor,    monitors, false};
     std::unique_ptr<capture::CaptureOverlay> window;
 };
 

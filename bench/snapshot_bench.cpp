@@ -109,7 +109,7 @@ void BM_Commit(benchmark::State& state, std::string pictureName, std::string fig
         state.ResumeTiming();
         overlay.window->history().record();
         state.PauseTiming();
-        bytes = overlay.state().History.back().size();
+        bytes = overlay.window->history().snapshots().back().size();
         state.ResumeTiming();
     }
     state.counters["snapshot_bytes"] = static_cast<double>(bytes);
@@ -127,7 +127,8 @@ void BM_Restore(benchmark::State& state, std::string pictureName, std::string fi
         state.ResumeTiming();
         overlay.window->history().redo();
     }
-    state.counters["snapshot_bytes"] = static_cast<double>(overlay.state().History[2].size());
+    state.counters["snapshot_bytes"] =
+        static_cast<double>(overlay.window->history().snapshots()[1].size());
 }
 
 // What a snapshot costs when it is a plain copy of the raw pixels.
@@ -232,7 +233,7 @@ void BM_HundredAnnotations(benchmark::State& state, std::string pictureName, boo
         state.counters["restore_99th_ms"] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000;
         double historyBytes = 0;
-        for (const QByteArray& snapshot : overlay.state().History) {
+        for (const QByteArray& snapshot : overlay.window->history().snapshots()) {
             historyBytes += static_cast<double>(snapshot.size());
         }
         state.counters["history_bytes"] = historyBytes;

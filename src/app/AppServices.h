@@ -14,12 +14,14 @@
 namespace app {
 
 // The real system services of the running program, made once in main(); the
-// screen grabber comes from the session's platform loader.
+// screen grabber and whether windows go full screen come from the session's
+// platform loader.
 class AppServices {
 public:
-    explicit AppServices(std::unique_ptr<platform::ScreenGrabber> screen)
-        : m_screen(std::move(screen)), m_services{*m_screen,     m_clipboard, m_messages, m_pointer,
-                                                  m_fileDialogs, m_cursor,    m_monitors} {}
+    AppServices(std::unique_ptr<platform::ScreenGrabber> screen, bool fullScreenWindows)
+        : m_screen(std::move(screen)), m_services{*m_screen,  m_clipboard,      m_messages,
+                                                  m_pointer,  m_fileDialogs,    m_cursor,
+                                                  m_monitors, fullScreenWindows} {}
 
     platform::PlatformServices& services() { return m_services; }
 

@@ -37,19 +37,19 @@ QString grabProblem(platform::GrabFailure failure) {
 // In the terms of a shell user; the numbers are the save button's, whose
 // Chinese descriptions are meant for its message box.
 QString writeProblem(const capture::SaveResult& result) {
-    switch (result.number) {
-    case capture::kPathNotFound:
+    switch (result.error) {
+    case capture::SaveError::PathNotFound:
         return QStringLiteral("the folder does not exist");
-    case capture::kPermissionDenied:
+    case capture::SaveError::PermissionDenied:
         return QStringLiteral("permission denied");
-    case capture::kDiskFull:
+    case capture::SaveError::DiskFull:
         return QStringLiteral("the disk is full");
-    case capture::kOutOfMemory:
+    case capture::SaveError::OutOfMemory:
         return QStringLiteral("out of memory");
-    case capture::kEncoderMissing:
+    case capture::SaveError::EncoderMissing:
         return QStringLiteral("the encoder for this format is not installed");
     default:
-        return QStringLiteral("the file could not be written (error %1)").arg(result.number);
+        return QStringLiteral("the file could not be written (error %1)").arg(result.number());
     }
 }
 

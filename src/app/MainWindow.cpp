@@ -29,6 +29,13 @@ namespace {
 const QString kArm = QStringLiteral("启用(&R)");
 const QString kDisarm = QStringLiteral("禁用(&E)");
 const QString kNoticeTitle = QStringLiteral("系统提示");
+// The main window's title: the desktop's window lists show it, and scripts
+// and the end-to-end tests find the window by it.
+const QString kWindowTitle = QStringLiteral("Zelcap");
+// Captions of the hidden frame's buttons. Nobody sees the buttons, but
+// accessibility tools read the captions out.
+const QString kPinClipboardCaption = QStringLiteral("Command2");
+const QString kSpareCaption = QStringLiteral("Command3");
 } // namespace
 
 MainWindow::MainWindow(platform::PlatformServices& services,
@@ -52,13 +59,13 @@ MainWindow::MainWindow(platform::PlatformServices& services,
     m_trayHostWatch->setInterval(1000);
     connect(m_trayHostWatch, &QTimer::timeout, this, &MainWindow::watchTrayHost);
     connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
-    connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::Tray_Click);
+    connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::onTrayClick);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildForm() {
-    setWindowTitle(QStringLiteral("Zelcap"));
+    setWindowTitle(kWindowTitle);
     setWindowIcon(programIcon());
     setFixedSize(345, 186);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -83,20 +90,20 @@ void MainWindow::buildForm() {
         label->adjustSize();
     }
 
-    m_armButton = new QPushButton(kArm, this);
+    m_armButton = new QPushButton(this);
     m_armButton->setGeometry(QRect(96, 152, 153, 25));
-    connect(m_armButton, &QPushButton::clicked, this, &MainWindow::ArmButton_Click);
+    showArmState();
+    connect(m_armButton, &QPushButton::clicked, this, &MainWindow::toggleArmed);
 
     // The frame lies outside the window's 345 x 186 area, so it and its
     // buttons are never seen; the pin button still takes keyboard focus and
     // opens a pinned window with the clipboard's picture.
     m_hiddenFrame = new QGroupBox(this);
     m_hiddenFrame->setGeometry(QRect(624, 360, 193, 57));
-    m_pinClipboardButton = new QPushButton(QStringLiteral("Command2"), m_hiddenFrame);
+    m_pinClipboardButton = new QPushButton(kPinClipboardCaption, m_hiddenFrame);
     m_pinClipboardButton->setGeometry(QRect(232, 152, 97, 33));
-    connect(m_pinClipboardButton, &QPushButton::clicked, this,
-            &MainWindow::PinClipboardButton_Click);
-    m_spareButton = new QPushButton(QStringLiteral("Command3"), m_hiddenFrame);
+    connect(m_pinClipboardButton, &QPushButton::clicked, this, &MainWindow::pinClipboard);
+    m_spareButton = new QPushButton(kSpareCaption, m_hiddenFrame);
     m_spareButton->setGeometry(QRect(152, 160, 25, 25));
 
     m_appMenu = new QMenu(this);
@@ -105,27 +112,31 @@ void MainWindow::buildForm() {
     connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
 }
 
-void MainWindow::Form_Load() {
+void MainWindow::startUp() {
     m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
-    m_trayIcon->show(windowIcon(), QStringLiteral("Zelcap"));
+    m_trayIcon->show(windowIcon(), kWindowTitle);
     m_trayIcon->setMenu(m_appMenu);
     net::checkVersion(m_services.messages);
 }
 
-void MainWindow::ArmButton_Click() {
-    if (m_armButton->text() == kArm) {
+void MainWindow::showArmState() {
+    m_armButton->setText(m_settings.captureArmed ? kDisarm : kArm);
+}
+
+void MainWindow::toggleArmed() {
+    if (!m_settings.captureArmed) {
         // Home is claimed only while capture is armed, so that it keeps
         // working in every other program the rest of the time.
         const platform::GlobalHotkey::GrabResult result = m_hotkey->grab();
         switch (result) {
         case platform::GlobalHotkey::GrabResult::Grabbed:
-            m_armButton->setText(kDisarm);
-            m_settings.CaptureEnabled = true;
+            m_settings.captureArmed = true;
+            showArmState();
             m_services.screen.prepare();
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
-            m_services.messages.show(hotkeyNotice(result), platform::InformationIcon, kNoticeTitle);
+            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information, kNoticeTitle);
             break;
         case platform::GlobalHotkey::GrabResult::Unavailable:
         case platform::GlobalHotkey::GrabResult::Declined:
@@ -138,23 +149,23 @@ void MainWindow::ArmButton_Click() {
             // that first capture, when no window of ours has it and its
             // question would be refused.
             m_services.screen.prepare();
-            m_services.messages.show(hotkeyNotice(result), platform::InformationIcon, kNoticeTitle);
+            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information, kNoticeTitle);
             break;
         }
     } else {
         m_hotkey->release();
-        m_armButton->setText(kArm);
-        m_settings.CaptureEnabled = false;
+        m_settings.captureArmed = false;
+        showArmState();
         m_services.screen.relax();
     }
 }
 
-void MainWindow::PinClipboardButton_Click() {
-    openPinnedWindow(m_services);
+void MainWindow::pinClipboard() {
+    openPinnedWindow(m_services, m_services.clipboard.image());
 }
 
 void MainWindow::onHotkey() {
-    if (m_settings.CaptureEnabled) {
+    if (m_settings.captureArmed) {
         showCaptureOverlay(m_settings, m_services, m_overlays);
     }
 }
@@ -176,13 +187,13 @@ void MainWindow::editPicture(const QString& path) {
     if (picture.isNull()) {
         qCWarning(lcGrab) << "cannot open" << path << ":" << reader.errorString();
         m_services.messages.show(QStringLiteral("无法打开图片“%1”。").arg(path),
-                                 platform::InformationIcon, kNoticeTitle);
+                                 platform::MessageIcon::Information, kNoticeTitle);
         return;
     }
     openEditOverlay(m_services, m_overlays, picture);
 }
 
-void MainWindow::Tray_Click(platform::TrayClick click) {
+void MainWindow::onTrayClick(platform::TrayClick click) {
     // During the start-up check the window has not shown yet: a click then
     // would show it early or arm capture before the check is over.
     if (!m_shownOnce) {
@@ -192,12 +203,11 @@ void MainWindow::Tray_Click(platform::TrayClick click) {
     case platform::TrayClick::Left:
         if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
             if (m_tray->hostAvailable()) {
-                // Straight to the tray, with no minimise request first. For
+                // Straight to the tray, with no minimise request first: for
                 // that request Qt's X11 backend marks the window iconic in its
-                // WM hints; when the window manager reports the hidden window
-                // normal again, nothing clears the mark, so the next show maps
-                // the window minimised and it went straight back to the tray:
-                // the click that should bring it back was lost.
+                // WM hints, and nothing clears the mark when the window manager
+                // reports the hidden window normal again, so the next show
+                // would map the window minimised, straight back to the tray.
                 hideToTray();
             } else {
                 setWindowState(windowState() | Qt::WindowMinimized);
@@ -212,12 +222,6 @@ void MainWindow::Tray_Click(platform::TrayClick click) {
     case platform::TrayClick::Double:
     case platform::TrayClick::Middle:
         break;
-    }
-}
-
-void MainWindow::Form_Resize() {
-    if (windowState() & Qt::WindowMinimized) {
-        hideToTray();
     }
 }
 
@@ -257,10 +261,10 @@ void MainWindow::onMinimiseRequest(Qt::WindowState state) {
     }
     // Wayland has no minimised state to report: Qt's Wayland plugin passes a
     // minimise request (its own title bar's button) on to the compositor and
-    // reports the window back as not minimised at once, so the widget never
-    // sees a state change and the window stayed on screen with a tray
-    // running. Elsewhere the state change has hidden the window (or left it
-    // minimised) by the time this runs.
+    // reports the window back as not minimised at once, so the widget sees no
+    // state change and only this hides the window to the tray. Elsewhere the
+    // state change has hidden the window (or left it minimised) by the time
+    // this runs.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
             hideToTray();
@@ -270,8 +274,8 @@ void MainWindow::onMinimiseRequest(Qt::WindowState state) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        Form_Resize();
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        hideToTray();
     }
 }
 
@@ -304,7 +308,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The background picture: 520 x 164 px at (-32, -24), a plain blue
-    // vertical gradient; below it the form's own colour shows.
+    // vertical gradient; below it the window's own colour shows.
     const QRect picture(-32, -24, 520, 164);
     QLinearGradient gradient(picture.topLeft(), picture.bottomLeft());
     gradient.setColorAt(0.0, QColor(28, 141, 237));

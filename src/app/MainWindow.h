@@ -28,8 +28,9 @@ public:
                std::unique_ptr<platform::TrayBackend> tray, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Runs before the window first shows: tray icon, then the start-up checks.
-    void Form_Load();
+    // Runs before the window first shows: the tray icon, then the version
+    // check.
+    void startUp();
 
     // Ends the program with every overlay and pinned window: the windows go
     // at once, then every event loop ends, nested ones included.
@@ -67,12 +68,15 @@ protected:
 
 private:
     void buildForm();
-    void ArmButton_Click();
-    void PinClipboardButton_Click();
+    // Arms capture (grabs Home) or disarms it (lets Home go).
+    void toggleArmed();
+    // Shows on the arm button what a click on it does next.
+    void showArmState();
+    // Opens a pinned window with the clipboard's picture.
+    void pinClipboard();
     // A left click hides the window to the tray or brings it back; a right
     // click opens the exit menu.
-    void Tray_Click(platform::TrayClick click);
-    void Form_Resize();
+    void onTrayClick(platform::TrayClick click);
     void onHotkey();
     void hideToTray();
     void onMinimiseRequest(Qt::WindowState state);

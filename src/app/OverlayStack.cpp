@@ -8,8 +8,8 @@ namespace app {
 
 void OverlayStack::add(capture::CaptureOverlay* overlay) {
     m_overlays.emplace_back(overlay);
-    connect(overlay, &capture::CaptureOverlay::unloaded, this,
-            [this, overlay] { onUnloaded(overlay); });
+    connect(overlay, &capture::CaptureOverlay::closed, this,
+            [this, overlay] { onClosed(overlay); });
 }
 
 int OverlayStack::count() const {
@@ -17,7 +17,7 @@ int OverlayStack::count() const {
                                           [](const auto& overlay) { return !overlay.isNull(); }));
 }
 
-void OverlayStack::onUnloaded(capture::CaptureOverlay* overlay) {
+void OverlayStack::onClosed(capture::CaptureOverlay* overlay) {
     std::erase_if(m_overlays, [overlay](const QPointer<capture::CaptureOverlay>& entry) {
         return entry.isNull() || entry.data() == overlay;
     });

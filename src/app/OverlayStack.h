@@ -20,7 +20,7 @@ public:
     int count() const;
 
 private:
-    void onUnloaded(capture::CaptureOverlay* overlay);
+    void onClosed(capture::CaptureOverlay* overlay);
 
     std::vector<QPointer<capture::CaptureOverlay>> m_overlays;
 };

@@ -62,7 +62,8 @@ capture::CaptureOverlay* openEditOverlay(platform::PlatformServices& services,
     // A pinned window outlives the overlay: it gets the program's services.
     overlay->context().openPinnedWindow = [&services, overlay] {
         const bool several = services.monitors.monitors().size() > 1;
-        openPinnedWindow(services, several ? overlay->monitor().geometry : QRect());
+        openPinnedWindow(services, services.clipboard.image(),
+                         several ? overlay->monitor().geometry : QRect());
     };
     return overlay;
 }

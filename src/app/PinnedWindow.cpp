@@ -1,7 +1,5 @@
 #include "app/PinnedWindow.h"
 
-#include "common/InputCodes.h"
-
 #include "app/PinZoom.h"
 #include "app/PinnedPictureView.h"
 #include "app/PinnedWindowMenu.h"
@@ -33,7 +31,8 @@ constexpr int kFactorShownMs = 900;
 constexpr int kWheelNotch = 120; // QWheelEvent's eighths of a degree per notch
 } // namespace
 
-PinnedWindow::PinnedWindow(platform::PlatformServices& services, QWidget* parent)
+PinnedWindow::PinnedWindow(platform::PlatformServices& services, const QImage& picture,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       m_services(services) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,14 +42,10 @@ PinnedWindow::PinnedWindow(platform::PlatformServices& services, QWidget* parent
     m_view = new PinnedPictureView(this);
     m_view->resize(kEmptyBoxSize);
     m_view->onMouseDown = [this](QMouseEvent* event) {
-        Picture_MouseDown(platform::mouseButtonCode(event->button()),
-                          event->globalPosition().toPoint());
+        onPress(event->button(), event->globalPosition().toPoint());
     };
-    m_view->onMouseMove = [this](QMouseEvent* event) {
-        Picture_MouseMove(platform::mouseButtonCode(event->buttons()),
-                          event->globalPosition().toPoint());
-    };
-    m_view->onDblClick = [this] { Picture_DblClick(); };
+    m_view->onMouseMove = [this](QMouseEvent* event) { onMove(event->buttons()); };
+    m_view->onDblClick = [this] { toggleShrunk(); };
     // Above the picture box, which it covers only while it shows.
     m_factorLabel = new QLabel(this);
     m_factorLabel->setAutoFillBackground(true);
@@ -60,28 +55,23 @@ PinnedWindow::PinnedWindow(platform::PlatformServices& services, QWidget* parent
     m_factorTimer->setSingleShot(true);
     m_factorTimer->setInterval(kFactorShownMs);
     connect(m_factorTimer, &QTimer::timeout, m_factorLabel, &QWidget::hide);
-    Form_Load(services.clipboard);
-    platform::ExtraMouseInputFilter::install(*this,
-                                             platform::ExtraMouseInputFilter::WheelTurns::Pass);
-    platform::keepOutOfTaskbar(*this);
-}
-
-void PinnedWindow::Form_Load(platform::Clipboard& clipboard) {
     // The window keeps its own copy: later clipboard changes do not reach it.
-    const QImage picture = clipboard.image();
     if (!picture.isNull()) {
         m_view->setPicture(picture);
         m_view->fitToPicture();
     }
     m_fullSize = m_view->size();
-    Form_Resize();
+    fitToBox();
+    platform::ExtraMouseInputFilter::install(*this,
+                                             platform::ExtraMouseInputFilter::WheelTurns::Pass);
+    platform::keepOutOfTaskbar(*this);
 }
 
 void PinnedWindow::resizeEvent(QResizeEvent*) {
-    Form_Resize();
+    fitToBox();
 }
 
-void PinnedWindow::Form_Resize() {
+void PinnedWindow::fitToBox() {
     m_view->move(0, 0);
     // The window is exactly the box: nothing around the picture, and the
     // edges cannot be dragged to another size.
@@ -95,7 +85,7 @@ void PinnedWindow::setBoxSize(QSize size) {
     setFixedSize(m_view->size());
 }
 
-void PinnedWindow::Picture_DblClick() {
+void PinnedWindow::toggleShrunk() {
     m_dragFrom.reset();
     m_shrunk = !m_shrunk;
     // The square shows the top-left part of the picture at its zoom, and
@@ -179,8 +169,8 @@ void PinnedWindow::saveAs() {
     m_saving = false;
 }
 
-void PinnedWindow::Picture_MouseDown(int Button, const QPoint& globalPosition) {
-    if (Button == 2) {
+void PinnedWindow::onPress(Qt::MouseButton button, const QPoint& globalPosition) {
+    if (button == Qt::RightButton) {
         menuTarget = this;
         m_dragFrom.reset();
         pinnedWindowMenu().menu()->exec(globalPosition);
@@ -193,8 +183,8 @@ void PinnedWindow::Picture_MouseDown(int Button, const QPoint& globalPosition) {
     m_dragFrom = globalPosition;
 }
 
-void PinnedWindow::Picture_MouseMove(int Button, const QPoint&) {
-    if (!m_dragFrom || Button == 0) {
+void PinnedWindow::onMove(Qt::MouseButtons buttons) {
+    if (!m_dragFrom || !(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) {
         m_dragFrom.reset();
         return;
     }

@@ -8,7 +8,6 @@ class QTimer;
 
 namespace platform {
 struct PlatformServices;
-class Clipboard;
 } // namespace platform
 
 namespace app {
@@ -16,7 +15,7 @@ namespace app {
 class PinnedPictureView;
 
 // A pinned picture: a small frameless window above all ordinary windows,
-// showing the picture that was on the clipboard when it opened. A left
+// showing its own copy of a picture. A left
 // press drags it, a double-click switches between full size and a 53 x 53
 // square, a right press opens the menu that closes it. The wheel zooms it
 // around the pointer (PinZoom.h has the steps) and Ctrl+wheel fades it;
@@ -24,7 +23,9 @@ class PinnedPictureView;
 class PinnedWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PinnedWindow(platform::PlatformServices& services, QWidget* parent = nullptr);
+    // A null picture leaves the box empty at its design size.
+    PinnedWindow(platform::PlatformServices& services, const QImage& picture,
+                 QWidget* parent = nullptr);
 
     PinnedPictureView* pictureView() const { return m_view; }
 
@@ -42,11 +43,14 @@ public:
     void zoomBy(int notches, QPoint globalPointer);
     void fadeBy(int notches);
 
-    void Picture_DblClick();
-    // Button 2 is the right button; the position is where the menu opens.
-    void Picture_MouseDown(int Button, const QPoint& globalPosition);
-    // Hands a pending drag to the window manager once the pointer moves.
-    void Picture_MouseMove(int Button, const QPoint& globalPosition);
+    // Switches between the full size and the small square.
+    void toggleShrunk();
+    // A right press opens the menu at `globalPosition`; a left or middle
+    // press may start a move.
+    void onPress(Qt::MouseButton button, const QPoint& globalPosition);
+    // Hands a pending move to the window manager once the pointer moves with
+    // a button held.
+    void onMove(Qt::MouseButtons buttons);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,8 +58,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Form_Load(platform::Clipboard& clipboard);
-    void Form_Resize();
+    // The window is exactly the picture box.
+    void fitToBox();
     void setBoxSize(QSize size);
     void showFactor(const QString& text);
     void saveAs();

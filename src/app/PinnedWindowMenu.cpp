@@ -10,13 +10,9 @@ PinnedWindowMenu::PinnedWindowMenu(QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>()) {
     m_menu->setTitle(QStringLiteral("QA"));
     m_closeAction = m_menu->addAction(QStringLiteral("关闭(&C)"));
-    connect(m_closeAction, &QAction::triggered, this, &PinnedWindowMenu::CloseAction_Click);
+    connect(m_closeAction, &QAction::triggered, this, [] { closeMenuTarget(); });
 }
 
 PinnedWindowMenu::~PinnedWindowMenu() = default;
-
-void PinnedWindowMenu::CloseAction_Click() {
-    closeMenuTarget();
-}
 
 } // namespace app

@@ -21,8 +21,6 @@ public:
     QAction* closeAction() const { return m_closeAction; }
 
 private:
-    void CloseAction_Click();
-
     // Parentless: a popup menu needs no owner window.
     std::unique_ptr<QMenu> m_menu;
     QAction* m_closeAction = nullptr;

@@ -27,14 +27,14 @@ void reportGrabFailure(platform::GrabFailure failure, platform::MessageBoxes& me
         return;
     }
     qCWarning(lcGrab) << "the screen could not be grabbed:" << static_cast<int>(failure);
-    messages.show(text, platform::InformationIcon, QStringLiteral("系统提示"));
+    messages.show(text, platform::MessageIcon::Information, QStringLiteral("系统提示"));
 }
 
 } // namespace
 
 void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays) {
-    if (settings.CaptureEnabled) {
+    if (settings.captureArmed) {
         openCaptureOverlay(services, overlays);
     }
 }
@@ -60,15 +60,16 @@ capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services
         // with several it would pick one by its own rules, often not the
         // one the region came from.
         const bool several = services.monitors.monitors().size() > 1;
-        openPinnedWindow(services, several ? shown->monitor().geometry : QRect());
+        openPinnedWindow(services, services.clipboard.image(), several ? shown->monitor().geometry : QRect());
     };
     shown->present();
     return shown;
 }
 
-PinnedWindow* openPinnedWindow(platform::PlatformServices& services, const QRect& onMonitor) {
+PinnedWindow* openPinnedWindow(platform::PlatformServices& services, const QImage& picture,
+                               const QRect& onMonitor) {
     // Nobody keeps a pinned window either; it lives until its menu closes it.
-    auto* window = new PinnedWindow(services);
+    auto* window = new PinnedWindow(services, picture);
     if (!onMonitor.isEmpty()) {
         QRect area(QPoint(0, 0), window->size());
         area.moveCenter(onMonitor.center());

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+class QImage;
+
 namespace platform {
 struct PlatformServices;
 } // namespace platform
@@ -21,7 +23,7 @@ class OverlayStack;
 
 // Program-wide state of the capture shell.
 struct CaptureSettings {
-    bool CaptureEnabled = false; // the hotkey opens an overlay
+    bool captureArmed = false; // the Home key opens an overlay
 };
 
 // Opens a new capture overlay when capture is armed; several may be open.
@@ -34,11 +36,12 @@ void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServi
 capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services,
                                             OverlayStack& overlays);
 
-// Opens a new pinned window showing the clipboard's picture. The window
+// Opens a new pinned window showing its own copy of `picture`. The window
 // deletes itself when it closes; the pointer is for callers that watch it.
 // Given a monitor's rectangle, the window opens centred on it; otherwise the
 // window manager places it.
-PinnedWindow* openPinnedWindow(platform::PlatformServices& services, const QRect& onMonitor = {});
+PinnedWindow* openPinnedWindow(platform::PlatformServices& services, const QImage& picture,
+                               const QRect& onMonitor = {});
 
 // Lets the window manager move the window with the mouse until the button
 // that is down goes up. Nothing happens for a maximised window.

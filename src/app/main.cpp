@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
 
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
-    app::AppServices services(std::move(backends.screen));
+    app::AppServices services(std::move(backends.screen), backends.fullScreenWindows);
     app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
                                std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());
@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
                          app::answerInstanceRequest(mainWindow, services.services(),
                                                     instance.folder(), asked, argument);
                      });
-    mainWindow.Form_Load();
+    mainWindow.startUp();
     // The main loop would start afresh and undo an exit asked for while the
     // start-up check ran.
     if (mainWindow.exitRequested()) {

@@ -26,65 +26,67 @@ Annotation::Annotation(OverlayContext& context, SnapshotHistory& history)
 }
 
 int Annotation::pointsToPixels(int points) {
-    return platform::cint(points * 96.0 / 72.0);
+    return platform::roundHalfEven(points * 96.0 / 72.0);
 }
 
-void Annotation::Form_MouseDown(const MouseArgs& args) {
+void Annotation::onPress(const PointerEvent& event) {
     const auto& shape = m_context.controls.regionOutline;
     const float right = shape.left() + shape.width();
     const float bottom = shape.top() + shape.height();
-    if (!(args.X > shape.left() && args.X < right && args.Y > shape.top() && args.Y < bottom)) {
+    const float x = event.x();
+    const float y = event.y();
+    if (!(x > shape.left() && x < right && y > shape.top() && y < bottom)) {
         return;
     }
-    auto& state = m_context.state;
-    state.Drawing = true;
+    auto& state = m_context.state.annotation;
+    state.drawing = true;
     m_context.surface.setMode(platform::DrawingMode::Preview);
-    state.ShapeStartX = args.X;
-    state.ShapeStartY = args.Y;
+    state.figureStartX = x;
+    state.figureStartY = y;
 }
 
-void Annotation::Form_MouseMove(const MouseArgs& args) {
-    if (!m_context.state.Drawing) {
+void Annotation::onMove(const PointerEvent& event) {
+    if (!m_context.state.annotation.drawing) {
         return;
     }
     auto& surface = m_context.surface;
     surface.clear();
-    const AnnotationFigure figure = figureTo(endPoint(args.X, args.Y));
+    const AnnotationFigure figure = figureTo(endPoint(event));
     if (!figure.drawsNothing()) {
         surface.draw(figure.bounds, figure.draw);
     }
 }
 
-void Annotation::Form_MouseUp(const MouseArgs& args) {
-    auto& state = m_context.state;
+void Annotation::onRelease(const PointerEvent& event) {
+    auto& state = m_context.state.annotation;
     auto& surface = m_context.surface;
     surface.setMode(platform::DrawingMode::Retained);
     surface.clear();
-    if (state.SelectedTool == Tool::Text) {
-        if (!textStep(args.X, args.Y)) {
+    if (state.tool == Tool::Text) {
+        if (!textStep(event)) {
             return; // the box has just opened: nothing to commit yet
         }
     } else {
-        const AnnotationFigure figure = figureTo(endPoint(args.X, args.Y));
+        const AnnotationFigure figure = figureTo(endPoint(event));
         if (!figure.drawsNothing()) {
             surface.draw(figure.bounds, figure.draw);
         }
     }
-    state.Drawing = false;
+    state.drawing = false;
     // A figure of zero size still adds its step, as every commit does.
     m_history.record();
 }
 
-bool Annotation::textStep(float X, float Y) {
+bool Annotation::textStep(const PointerEvent& event) {
     QLineEdit* edit = &m_context.controls.textEdit;
-    const QColor color(m_context.state.DrawColor);
+    const QColor color(m_context.state.annotation.color);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, color);
     edit->setPalette(palette);
     m_font.setPixelSize(pointsToPixels(currentTextSize()));
     edit->setFont(m_font);
     if (edit->isHidden()) {
-        edit->move(platform::cint(X), platform::cint(Y));
+        edit->move(platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()));
         edit->resize(kTextEditStartWidth, edit->height());
         edit->show();
         edit->setFocus(Qt::MouseFocusReason);
@@ -99,7 +101,7 @@ bool Annotation::textStep(float X, float Y) {
     return true;
 }
 
-void Annotation::TextEdit_Change() {
+void Annotation::fitTextBox() {
     QLineEdit* edit = &m_context.controls.textEdit;
     const int needed = QFontMetrics(m_font).horizontalAdvance(edit->text()) + kTextEditSlack;
     if (needed > edit->width()) {
@@ -107,8 +109,10 @@ void Annotation::TextEdit_Change() {
     }
 }
 
-QPointF Annotation::endPoint(float X, float Y) const {
+QPointF Annotation::endPoint(const PointerEvent& event) const {
     const auto& shape = m_context.controls.regionOutline;
+    const float X = event.x();
+    const float Y = event.y();
     const float right = shape.left() + shape.width();
     const float bottom = shape.top() + shape.height();
     const float ex = X > right ? right : (X < shape.left() ? shape.left() : X);
@@ -117,18 +121,22 @@ QPointF Annotation::endPoint(float X, float Y) const {
 }
 
 AnnotationFigure Annotation::figureTo(QPointF end) const {
-    const auto& state = m_context.state;
+    const auto& state = m_context.state.annotation;
     const auto ex = static_cast<float>(end.x());
     const auto ey = static_cast<float>(end.y());
-    const QColor color(state.DrawColor);
-    if (state.SelectedTool == Tool::Arrow) {
-        return arrowFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
-    }
-    if (state.SelectedTool == Tool::Ellipse) {
-        return ellipseFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
-    }
-    if (state.SelectedTool == Tool::Rectangle) {
-        return rectangleFigure(state.ShapeStartX, state.ShapeStartY, ex, ey, color);
+    const QColor color(state.color);
+    const float sx = state.figureStartX;
+    const float sy = state.figureStartY;
+    switch (state.tool) {
+    case Tool::Arrow:
+        return arrowFigure(sx, sy, ex, ey, color);
+    case Tool::Ellipse:
+        return ellipseFigure(sx, sy, ex, ey, color);
+    case Tool::Rectangle:
+        return rectangleFigure(sx, sy, ex, ey, color);
+    case Tool::None:
+    case Tool::Text:
+        break;
     }
     return {};
 }
@@ -136,8 +144,8 @@ AnnotationFigure Annotation::figureTo(QPointF end) const {
 int Annotation::currentTextSize() {
     // The text-size box can be typed into; while it holds no size, text keeps
     // the size the last text step used.
-    if (m_context.state.ChosenTextSize) {
-        m_lastTextSize = *m_context.state.ChosenTextSize;
+    if (m_context.state.annotation.textSize) {
+        m_lastTextSize = *m_context.state.annotation.textSize;
     }
     return m_lastTextSize;
 }

@@ -20,14 +20,14 @@ class Annotation {
 public:
     Annotation(OverlayContext& context, SnapshotHistory& history);
 
-    // The press and move branches taken while a tool is active.
-    void Form_MouseDown(const MouseArgs& args);
-    void Form_MouseMove(const MouseArgs& args);
+    // The press and move taken while a tool is active.
+    void onPress(const PointerEvent& event);
+    void onMove(const PointerEvent& event);
     // Runs first in every release while an annotation is under way.
-    void Form_MouseUp(const MouseArgs& args);
+    void onRelease(const PointerEvent& event);
 
     // The text box grows to fit what is typed; it never shrinks.
-    void TextEdit_Change();
+    void fitTextBox();
 
     // The overlay's font: written texts use it, at the current text size.
     const QFont& font() const { return m_font; }
@@ -37,11 +37,11 @@ public:
     static int pointsToPixels(int points);
 
 private:
-    QPointF endPoint(float X, float Y) const;
+    QPointF endPoint(const PointerEvent& event) const;
     AnnotationFigure figureTo(QPointF end) const;
     int currentTextSize();
     // Whether the text box was open and its text is now written.
-    bool textStep(float X, float Y);
+    bool textStep(const PointerEvent& event);
 
     OverlayContext& m_context;
     SnapshotHistory& m_history;

@@ -6,7 +6,6 @@
 #include "common/Trace.h"
 #include "common/Units.h"
 #include "platform/TaskbarHint.h"
-#include "platform/WindowSystem.h"
 #include "widgets/ExtraMouseInputFilter.h"
 
 #include <QCloseEvent>
@@ -17,6 +16,17 @@
 #include <QTimer>
 
 namespace capture {
+
+namespace {
+// The overlay's window title. No user sees it (the window has no caption
+// and stays out of the taskbar), but scripts, the end-to-end tests and the
+// benchmarks find the overlay by it.
+const QString kWindowTitle = QStringLiteral("Form1");
+// The labels' texts until the first move and the first drag write theirs:
+// the overlay's design names them so, and they stay as designed.
+const QString kSizeLabelStartText = QStringLiteral("宽X高");
+const QString kColorLabelStartText = QStringLiteral("Label2");
+} // namespace
 
 CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
@@ -30,18 +40,17 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     // The frozen picture covers every pixel; Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(kWindowTitle);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_context.unload = [this] { unload(); };
+    m_context.closeOverlay = [this] { close(); };
     m_context.copyRect = [this](const QRect& pixels) { return copyRectToClipboard(pixels); };
     m_context.window = this;
-    connect(&m_controls.toolbar, &Toolbar::buttonClicked, this,
-            &CaptureOverlay::Toolbar_ButtonClick);
+    connect(&m_controls.toolbar, &Toolbar::buttonClicked, this, &CaptureOverlay::onToolbarButton);
     connect(&m_controls.propertyBar, &PropertyBar::colorChosen, this,
-            &CaptureOverlay::PropertyBar_ColorChosen);
+            &CaptureOverlay::onColorChosen);
     connect(&m_controls.propertyBar, &PropertyBar::textSizeChosen, this,
-            &CaptureOverlay::PropertyBar_TextSizeChosen);
+            &CaptureOverlay::onTextSizeChosen);
     m_surface.setInvalidate([this](const QRect& area) { update(area); });
     // Queued: the window system is still taking the monitor's screen apart
     // when it says so.
@@ -51,12 +60,12 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     createControls();
     platform::ExtraMouseInputFilter::install(*this);
     platform::trace("overlay-controls");
-    Form_Load();
+    freezeScreen();
     platform::trace("overlay-loaded");
 }
 
 CaptureOverlay::~CaptureOverlay() {
-    Form_Unload();
+    finish();
 }
 
 void CaptureOverlay::createControls() {
@@ -85,9 +94,9 @@ void CaptureOverlay::createControls() {
         label->setColor(kRegionColor);
         label->setFont(labelFont);
     }
-    m_controls.sizeLabel.setText(QStringLiteral("宽X高"));
+    m_controls.sizeLabel.setText(kSizeLabelStartText);
     m_controls.sizeLabel.move(0, 0, kSizeLabelWidth, kLabelHeight);
-    m_controls.colorLabel.setText(QStringLiteral("Label2"));
+    m_controls.colorLabel.setText(kColorLabelStartText);
     m_controls.colorLabel.move(0, 0, kColorLabelWidth, kLabelHeight);
     for (auto& handle : m_controls.handleBoxes) {
         handle.setColor(kRegionColor);
@@ -98,17 +107,17 @@ void CaptureOverlay::createControls() {
     m_controls.textEdit.resize(33, 16);
     m_controls.textEdit.hide();
     connect(&m_controls.textEdit, &QLineEdit::textChanged, this,
-            [this] { m_annotation.TextEdit_Change(); });
+            [this] { m_annotation.fitTextBox(); });
 }
 
-void CaptureOverlay::Form_Load() {
+void CaptureOverlay::freezeScreen() {
     // The toolbar waits above the top edge, hidden, until a region is drawn.
     m_controls.toolbar.move(m_controls.toolbar.x(), -m_controls.toolbar.height());
     m_controls.toolbar.hide();
     // Committed annotations go into the backing image and stay.
     m_surface.setMode(platform::DrawingMode::Retained);
     // Crosshair for drawing out the region.
-    m_services.pointer.set(platform::Crosshair);
+    m_services.pointer.set(platform::PointerShape::Crosshair);
     // The frozen screen becomes the retained image and the background.
     // The window is not shown yet, so the copy shows the desktop as it was.
     // The screen is the monitor the user is looking at.
@@ -125,10 +134,11 @@ void CaptureOverlay::Form_Load() {
         setScreen(screen);
     }
     setGeometry(QRect(m_monitor.geometry.topLeft(), logical));
-    // The frozen screen is snapshot 1, and the first press draws a region.
+    // The frozen screen is the first snapshot, and the first press draws a
+    // region.
     m_history.storeFirst();
-    m_state.Mode = RegionMode::Draw;
-    m_state.ToolActive = false;
+    m_state.region.mode = RegionMode::Draw;
+    m_state.annotation.toolActive = false;
 }
 
 void CaptureOverlay::present() {
@@ -140,10 +150,10 @@ void CaptureOverlay::present() {
     platform::keepOutOfTaskbar(*this);
     // Full screen rather than maximised: a maximised window stops at the
     // desktop's panels, and the overlay must cover them too.
-    if (platform::windowSystemIsVirtual()) {
-        show();
-    } else {
+    if (m_services.fullScreenWindows) {
         showFullScreen();
+    } else {
+        show();
     }
     raise();
     activateWindow();
@@ -176,35 +186,25 @@ void CaptureOverlay::saveRegionAs(const QImage& picture) {
     capture::saveRegionAs(m_context, picture);
 }
 
-void CaptureOverlay::unload() {
-    close();
-}
-
 void CaptureOverlay::onMonitorRemoved(const QString& name) {
     // Nothing is left to show the frozen picture on. A region copied
     // before stays on the clipboard.
     if (name == m_monitor.name) {
-        unload();
+        close();
     }
 }
 
-void CaptureOverlay::Form_KeyPress(int KeyAscii) {
-    if (KeyAscii == 27) {
-        unload();
-    }
-}
-
-void CaptureOverlay::Form_Unload() {
-    if (m_unloaded) {
+void CaptureOverlay::finish() {
+    if (m_finished) {
         return;
     }
-    m_unloaded = true;
-    m_services.pointer.set(platform::Default);
-    emit unloaded();
+    m_finished = true;
+    m_services.pointer.set(platform::PointerShape::Default);
+    emit closed();
 }
 
 void CaptureOverlay::closeEvent(QCloseEvent* event) {
-    Form_Unload();
+    finish();
     event->accept();
 }
 
@@ -235,78 +235,73 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        Form_KeyPress(27);
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty()) {
-        Form_KeyPress(text.at(0).unicode());
+        close();
     }
 }
 
-void CaptureOverlay::capturePress(const MouseArgs& args) {
+void CaptureOverlay::routePress(const PointerEvent& event) {
     if (m_receiver != Receiver::None) {
         return;
     }
     // Handles lie above the region and its labels.
-    if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
+    if (const auto handle = m_handles.handleAt(event.pos)) {
         m_receiver = Receiver::Handle;
-        m_capturedHandle = *handle;
+        m_pressedHandle = *handle;
     } else {
-        m_receiver = Receiver::Form;
+        m_receiver = Receiver::Overlay;
     }
 }
 
-void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
-    const MouseArgs args = toMouseArgs(event);
-    capturePress(args);
+void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
+    const PointerEvent event = toPointerEvent(qtEvent);
+    routePress(event);
     if (m_receiver == Receiver::Handle) {
         m_pressKeptRegion = false;
-        m_handles.Handle_MouseDown(m_capturedHandle, args);
+        m_handles.startDrag(m_pressedHandle);
         return;
     }
-    Form_MouseDown(args);
+    onPress(event);
 }
 
-void CaptureOverlay::mouseMoveEvent(QMouseEvent* event) {
-    const MouseArgs args = toMouseArgs(event);
+void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
+    const PointerEvent event = toPointerEvent(qtEvent);
     if (m_receiver == Receiver::None) {
         // No button held: the move goes to whatever lies under the pointer.
-        if (const auto handle = m_handles.handleAt(args.X, args.Y)) {
-            m_handles.Handle_MouseMove(*handle, args);
+        if (const auto handle = m_handles.handleAt(event.pos)) {
+            m_handles.onMove(*handle);
             return;
         }
-        Form_MouseMove(args);
+        onMove(event);
         return;
     }
     if (m_receiver == Receiver::Handle) {
-        m_handles.Handle_MouseMove(m_capturedHandle, args);
+        m_handles.onMove(m_pressedHandle);
         return;
     }
-    Form_MouseMove(args);
+    onMove(event);
 }
 
-void CaptureOverlay::mouseReleaseEvent(QMouseEvent* event) {
-    const MouseArgs args = toMouseArgs(event);
-    const Receiver receiver = m_receiver == Receiver::None ? Receiver::Form : m_receiver;
-    if (event->buttons() == Qt::NoButton) {
+void CaptureOverlay::mouseReleaseEvent(QMouseEvent* qtEvent) {
+    const PointerEvent event = toPointerEvent(qtEvent);
+    const Receiver receiver = m_receiver == Receiver::None ? Receiver::Overlay : m_receiver;
+    if (qtEvent->buttons() == Qt::NoButton) {
         m_receiver = Receiver::None;
     }
     if (receiver == Receiver::Handle) {
-        m_handles.Handle_MouseUp(m_capturedHandle, args);
+        m_handles.endDrag();
         return;
     }
-    Form_MouseUp(args);
+    onRelease(event);
 }
 
-void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
+void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* qtEvent) {
     // The second press of a double-click raises the double-click instead.
     // The handles have no double-click of their own: one on a handle only
     // keeps the mouse on that handle until the release.
-    const MouseArgs args = toMouseArgs(event);
+    const PointerEvent event = toPointerEvent(qtEvent);
     const bool pin = m_pressKeptRegion;
-    capturePress(args);
-    if (m_receiver != Receiver::Form) {
+    routePress(event);
+    if (m_receiver != Receiver::Overlay) {
         m_pressKeptRegion = false;
         return;
     }
@@ -314,41 +309,37 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* event) {
     // double-click is then the second press it is made of, and pinning would
     // copy a region that is no longer there.
     if (pin) {
-        Form_DblClick();
+        m_region.pinRegion();
     } else {
-        Form_MouseDown(args);
+        onPress(event);
     }
 }
 
-void CaptureOverlay::Form_MouseDown(const MouseArgs& args) {
-    const bool inside = m_region.pressFindsRegion(args);
-    if (m_state.ToolActive) {
-        m_annotation.Form_MouseDown(args);
+void CaptureOverlay::onPress(const PointerEvent& event) {
+    const bool inside = m_region.pressFindsRegion(event);
+    if (m_state.annotation.toolActive) {
+        m_annotation.onPress(event);
     } else {
-        m_region.Form_MouseDown(args);
+        m_region.onPress(event);
     }
     // A right press discards the region it lands in.
-    m_pressKeptRegion = inside && m_state.Mode == RegionMode::Move;
+    m_pressKeptRegion = inside && m_state.region.mode == RegionMode::Move;
 }
 
-void CaptureOverlay::Form_MouseMove(const MouseArgs& args) {
-    m_region.updateColorLabel(args);
-    if (m_state.ToolActive) {
-        m_annotation.Form_MouseMove(args);
+void CaptureOverlay::onMove(const PointerEvent& event) {
+    m_region.updateColorLabel(event);
+    if (m_state.annotation.toolActive) {
+        m_annotation.onMove(event);
         return;
     }
-    m_region.Form_MouseMove(args);
+    m_region.onMove(event);
 }
 
-void CaptureOverlay::Form_MouseUp(const MouseArgs& args) {
-    if (m_state.Drawing) {
-        m_annotation.Form_MouseUp(args);
+void CaptureOverlay::onRelease(const PointerEvent& event) {
+    if (m_state.annotation.drawing) {
+        m_annotation.onRelease(event);
     }
-    m_region.releaseStep(args);
-}
-
-void CaptureOverlay::Form_DblClick() {
-    m_region.Form_DblClick();
+    m_region.onRelease(event);
 }
 
 } // namespace capture

@@ -24,14 +24,14 @@ namespace capture {
 class CaptureOverlay : public QWidget {
     Q_OBJECT
 public:
-    // Loads the overlay: the screen is frozen here, before the window shows.
+    // The screen is frozen here, before the window shows.
     explicit CaptureOverlay(platform::PlatformServices& services, QWidget* parent = nullptr);
     ~CaptureOverlay() override;
 
-    // Shows the loaded overlay over the whole of its monitor.
+    // Shows the overlay over the whole of its monitor.
     void present();
 
-    // The monitor the overlay covers, chosen when it loads.
+    // The monitor the overlay covers, chosen when the screen is frozen.
     const platform::Monitor& monitor() const { return m_monitor; }
 
     // Copies a rectangle of the overlay's picture (frozen screen and
@@ -42,9 +42,6 @@ public:
     // Saves a region the overlay has copied to a file the user chooses.
     void saveRegionAs(const QImage& picture);
 
-    // Closes the overlay: Form_Unload runs, then the window is deleted.
-    void unload();
-
     OverlayContext& context() { return m_context; }
     OverlayState& state() { return m_state; }
     OverlayControls& controls() { return m_controls; }
@@ -53,7 +50,9 @@ public:
     ResizeHandles& handles() { return m_handles; }
 
 signals:
-    void unloaded();
+    // The overlay is closing: the pointer is back to normal, and the window
+    // is deleted once control returns to the event loop.
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,27 +64,30 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
-    void Form_KeyPress(int KeyAscii);
-    void Form_MouseDown(const MouseArgs& args);
-    void Form_MouseMove(const MouseArgs& args);
-    void Form_MouseUp(const MouseArgs& args);
-    void Form_DblClick();
-    void Form_Unload();
+    // Grabs the monitor under the pointer and makes its picture the
+    // overlay's background and first snapshot.
+    void freezeScreen();
     void createControls();
+    // Restores the pointer and says the overlay is closing, once.
+    void finish();
+    // What the overlay's own presses, moves and releases do, once the
+    // handles have had theirs.
+    void onPress(const PointerEvent& event);
+    void onMove(const PointerEvent& event);
+    void onRelease(const PointerEvent& event);
     // What a toolbar button or a property bar choice does, decided here for
     // every one (the definitions are in OverlayActions.cpp).
-    void Toolbar_ButtonClick(ToolbarButton which);
-    void PropertyBar_ColorChosen(QRgb color);
-    void PropertyBar_TextSizeChosen(std::optional<int> points);
+    void onToolbarButton(ToolbarButton which);
+    void onColorChosen(QRgb color);
+    void onTextSizeChosen(std::optional<int> points);
     void pickTool(ToolbarButton which, Tool tool);
     void undo();
     void saveAndExit();
     // Which piece gets the mouse: the handles are painted controls, so the
     // overlay finds the handle under a press itself; while a button is held
     // every event goes where the first press went, as with a real capture.
-    enum class Receiver { None, Form, Handle };
-    void capturePress(const MouseArgs& args);
+    enum class Receiver { None, Overlay, Handle };
+    void routePress(const PointerEvent& event);
     void onMonitorRemoved(const QString& name);
 
     platform::PlatformServices& m_services;
@@ -99,11 +101,11 @@ private:
     ResizeHandles m_handles;
     RegionSelection m_region;
     Receiver m_receiver = Receiver::None;
-    int m_capturedHandle = 0;
+    Handle m_pressedHandle = Handle::TopLeft;
     // The latest press was inside a region that it left in place: only then
     // does a double-click that follows pin the region.
     bool m_pressKeptRegion = false;
-    bool m_unloaded = false;
+    bool m_finished = false;
     bool m_firstPaintTraced = false;
     std::unique_ptr<platform::WindowBackdrop> m_backdrop;
 };

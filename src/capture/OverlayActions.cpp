@@ -9,7 +9,7 @@
 
 namespace capture {
 
-void CaptureOverlay::Toolbar_ButtonClick(ToolbarButton which) {
+void CaptureOverlay::onToolbarButton(ToolbarButton which) {
     switch (which) {
     case ToolbarButton::Undo:
         undo();
@@ -24,26 +24,26 @@ void CaptureOverlay::Toolbar_ButtonClick(ToolbarButton which) {
         pickTool(which, *toolOf(which));
         break;
     case ToolbarButton::Exit:
-        unload();
+        close();
         break;
     case ToolbarButton::CopyAndExit:
         copyRegionToClipboard(m_context);
-        unload();
+        close();
         break;
     case ToolbarButton::Save:
         saveAndExit();
         break;
     }
     // Written after an exit too: closing only schedules the window's end.
-    m_state.LastButton = which;
+    m_state.annotation.lastButton = which;
 }
 
-void CaptureOverlay::PropertyBar_ColorChosen(QRgb color) {
-    m_state.DrawColor = color;
+void CaptureOverlay::onColorChosen(QRgb color) {
+    m_state.annotation.color = color;
 }
 
-void CaptureOverlay::PropertyBar_TextSizeChosen(std::optional<int> points) {
-    m_state.ChosenTextSize = points;
+void CaptureOverlay::onTextSizeChosen(std::optional<int> points) {
+    m_state.annotation.textSize = points;
 }
 
 void CaptureOverlay::undo() {
@@ -60,16 +60,16 @@ void CaptureOverlay::pickTool(ToolbarButton which, Tool tool) {
     // in between shows it again.
     if (bar.isHidden()) {
         bar.show();
-    } else if (m_state.LastButton == which) {
+    } else if (m_state.annotation.lastButton == which) {
         bar.hide();
     }
-    m_state.ToolActive = true;
-    m_state.SelectedTool = tool;
+    m_state.annotation.toolActive = true;
+    m_state.annotation.tool = tool;
 }
 
 void CaptureOverlay::saveAndExit() {
     // A second click on "保存" while the dialog is open must not open another.
-    if (m_state.SaveDialogOpen) {
+    if (m_state.saveDialogOpen) {
         return;
     }
     const bool barShown = !m_controls.propertyBar.isHidden();
@@ -84,7 +84,7 @@ void CaptureOverlay::saveAndExit() {
     m_controls.regionOutline.show();
     capture::saveRegionAs(m_context, picture);
     // The overlay closes whether a file was written or not.
-    unload();
+    close();
 }
 
 } // namespace capture

@@ -19,10 +19,11 @@ struct OverlayContext {
     OverlayControls& controls;
     platform::DrawingSurface& surface;
     platform::PlatformServices& services;
-    // Screen size in the overlay's pixels (SW x SH).
+    // Screen size in the overlay's pixels.
     QSizeF screenSize;
-    // Closes the overlay (its unload runs, then the window goes).
-    std::function<void()> unload;
+    // Closes the overlay: the pointer goes back to normal, then the window
+    // goes.
+    std::function<void()> closeOverlay;
     // Copies a rectangle of the overlay's picture, in its device pixels, to
     // the clipboard and returns the copy.
     std::function<QImage(const QRect&)> copyRect;

@@ -1,28 +1,19 @@
 #pragma once
 
 #include "capture/ToolbarButton.h"
-#include "capture/snapshot/SnapshotStore.h"
 
-#include <QByteArray>
 #include <QRgb>
-#include <QString>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace capture {
 
+// A rectangle in whole pixels by its edges; right and bottom lie outside it.
 struct IntRect {
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
-};
-
-struct IntPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
 };
 
 // What a press on the overlay does to the region: Draw starts a new one,
@@ -40,43 +31,55 @@ enum class PressOutcome { KeptRegion, DroppedRegion };
 inline constexpr QRgb kStartDrawColor = qRgb(255, 0, 0);
 inline constexpr int kStartTextSize = 11;
 
-// The overlay's one state record. Every piece of overlay behaviour reads and
-// writes these fields; nothing else keeps overlay state. The fields are
-// PascalCase throughout, which sets them apart from the m_ members of the
-// pieces that act on them.
-struct OverlayState {
-    float SelStartX = 0, SelStartY = 0; // region anchor (see RegionSelection)
-    float CurX = 0, CurY = 0;           // right and bottom edge at a handle press
-    float OrigLeft = 0, OrigTop = 0;    // left and top at a handle press
-    float PressX = 0, PressY = 0;       // latest press inside the region, no tool
-    RegionMode Mode = RegionMode::Draw;
-    HandleDragPhase HandleDrag = HandleDragPhase::None;
-    IntRect SelRect;    // region bounds at the latest such press
-    IntPoint CursorNow; // cursor during a handle drag
-    PressOutcome LatestPress = PressOutcome::KeptRegion;
-    bool ToolActive = false;
-    Tool SelectedTool = Tool::None;
-    bool Drawing = false;
-    // The toolbar button clicked last: a second click on the same tool
-    // button hides the property bar.
-    ToolbarButton LastButton = ToolbarButton::Undo;
-    float ShapeStartX = 0, ShapeStartY = 0;
+// What region selection keeps between events (see RegionSelection); the
+// resize handles move the anchor with the region they resize.
+struct RegionState {
+    RegionMode mode = RegionMode::Draw;
+    // The region's anchor: where a drawing drag started, or the region's
+    // top-left corner once it is drawn.
+    float anchorX = 0, anchorY = 0;
+    // The latest press inside the region with no tool active, and the
+    // region's whole-pixel bounds at that press.
+    float gripX = 0, gripY = 0;
+    IntRect boundsAtGrip;
+    PressOutcome latestPress = PressOutcome::KeptRegion;
+};
+
+// The resize-handle drag under way (see ResizeHandles): the region's
+// top-left corner and its bottom-right corner at the handle press.
+struct HandleDrag {
+    HandleDragPhase phase = HandleDragPhase::None;
+    float originLeft = 0, originTop = 0;
+    float farRight = 0, farBottom = 0;
+};
+
+// The drawing tool and what it draws with (see Annotation; the toolbar and
+// the property bar set them through the overlay).
+struct AnnotationState {
+    bool toolActive = false;
+    Tool tool = Tool::None;
+    // A figure is under way: pressed and not yet committed.
+    bool drawing = false;
+    float figureStartX = 0, figureStartY = 0;
     // The colour and text size the property bar reported last; the text size
     // is nothing while its box holds no size, and a text step then keeps the
     // size it used before.
-    QRgb DrawColor = kStartDrawColor;
-    std::optional<int> ChosenTextSize = kStartTextSize;
-    std::unique_ptr<SnapshotStore> Snapshotter;
-    std::vector<QByteArray> History; // index 0 never holds a snapshot
-    std::int32_t HistoryPos = 0;
-    std::int32_t HistoryTop = 0;
-    // A snapshot could not be stored (out of memory), so the picture holds a
-    // committed annotation that no snapshot holds; and whether the user has
-    // been told so (once per overlay).
-    bool PictureUnrecorded = false;
-    bool HistoryFullShown = false;
+    QRgb color = kStartDrawColor;
+    std::optional<int> textSize = kStartTextSize;
+    // The toolbar button clicked last: a second click on the same tool
+    // button hides the property bar.
+    ToolbarButton lastButton = ToolbarButton::Undo;
+};
+
+// The overlay's state, one part for each piece of behaviour that owns it;
+// the pieces read one another's parts where the behaviour needs it. The
+// undo history keeps its own snapshots (see SnapshotHistory).
+struct OverlayState {
+    RegionState region;
+    HandleDrag handleDrag;
+    AnnotationState annotation;
     // The Save As dialog is open: a second click on save opens no second one.
-    bool SaveDialogOpen = false;
+    bool saveDialogOpen = false;
 };
 
 } // namespace capture

@@ -18,7 +18,7 @@ namespace capture {
 namespace {
 
 int px(double value) {
-    return platform::cint(value);
+    return platform::roundHalfEven(value);
 }
 
 constexpr QRgb kOutline = qRgb(128, 128, 255);
@@ -67,7 +67,7 @@ void PropertyBar::buildFontPanel() {
     m_fontPanel->onPaint = [letter](QPainter& painter) {
         letter->render(&painter, QRectF(0, 3, 16, 16));
     };
-    m_fontPanel->onMove = [this](QMouseEvent*) { FontPanel_MouseMove(); };
+    m_fontPanel->onMove = [this](QMouseEvent*) { hoverFontPanel(); };
 
     // The list box never shows itself; its drop-down opens under the face.
     m_textSizeList = new QComboBox(m_fontPanel);
@@ -78,7 +78,7 @@ void PropertyBar::buildFontPanel() {
     m_textSizeList->setGeometry(21, 1, 49, 22);
     m_textSizeList->hide();
     QObject::connect(m_textSizeList, &QComboBox::activated, this,
-                     [this](int) { TextSizeList_Click(); });
+                     [this](int) { takeListedTextSize(); });
 
     m_dropDownButton = new BarWidget(m_fontPanel);
     m_dropDownButton->setGeometry(21, 0, 50, 22);
@@ -88,12 +88,13 @@ void PropertyBar::buildFontPanel() {
     m_dropDownButton->onPaint = [this](QPainter& painter) {
         const auto faces =
             m_dropDownButton->findChildren<QSvgRenderer*>(Qt::FindDirectChildrenOnly);
-        if (m_face < faces.size()) {
-            faces.at(m_face)->render(&painter, QRectF(m_dropDownButton->rect()));
+        const auto face = static_cast<qsizetype>(m_face);
+        if (face < faces.size()) {
+            faces.at(face)->render(&painter, QRectF(m_dropDownButton->rect()));
         }
     };
-    m_dropDownButton->onMove = [this](QMouseEvent*) { DropDownButton_MouseMove(); };
-    m_dropDownButton->onPress = [this](QMouseEvent*) { DropDownButton_MouseDown(); };
+    m_dropDownButton->onMove = [this](QMouseEvent*) { hoverDropDownButton(); };
+    m_dropDownButton->onPress = [this](QMouseEvent*) { pressDropDownButton(); };
 
     m_textSizeEdit = new QLineEdit(QString::number(kStartTextSize), m_dropDownButton);
     m_textSizeEdit->setFrame(false);
@@ -119,7 +120,7 @@ void PropertyBar::buildPalette() {
     m_colorPanel = new BarWidget(this);
     fillBack(m_colorPanel);
     m_colorPanel->setGeometry(px(kPaletteLeftWithFont), 4, 161, 29);
-    m_colorPanel->onMove = [this](QMouseEvent*) { ColorPanel_MouseMove(); };
+    m_colorPanel->onMove = [this](QMouseEvent*) { hoverColorPanel(); };
     for (int i = 0; i < kSwatchCount; ++i) {
         auto* swatch = new BarWidget(m_colorPanel);
         const auto index = static_cast<std::size_t>(i);
@@ -139,8 +140,8 @@ void PropertyBar::buildPalette() {
                 painter.drawRect(swatch->rect().adjusted(0, 0, -1, -1));
             }
         };
-        swatch->onMove = [this, i](QMouseEvent*) { Swatch_MouseMove(i); };
-        swatch->onRelease = [this, i](QMouseEvent*) { Swatch_MouseUp(i); };
+        swatch->onMove = [this, i](QMouseEvent*) { hoverSwatch(i); };
+        swatch->onRelease = [this, i](QMouseEvent*) { chooseSwatch(i); };
         m_swatches[index] = swatch;
     }
 }
@@ -188,28 +189,28 @@ void PropertyBar::toggleDropDown(QComboBox* list) {
     }
 }
 
-void PropertyBar::Bar_MouseMove() {
-    m_pointer.set(platform::Arrow);
+void PropertyBar::hoverBackground() {
+    m_pointer.set(platform::PointerShape::Arrow);
 }
 
-void PropertyBar::ColorPanel_MouseMove() {
+void PropertyBar::hoverColorPanel() {
     removeFrames();
 }
 
-void PropertyBar::Swatch_MouseMove(int Index) {
-    if (Index == kCurrentSwatch) {
+void PropertyBar::hoverSwatch(int index) {
+    if (index == kCurrentSwatch) {
         removeFrames();
         return;
     }
-    const auto index = static_cast<std::size_t>(Index);
-    if (!m_framed[index]) {
-        m_framed[index] = true;
-        m_swatches[index]->update();
+    const auto slot = static_cast<std::size_t>(index);
+    if (!m_framed[slot]) {
+        m_framed[slot] = true;
+        m_swatches[slot]->update();
     }
 }
 
-void PropertyBar::Swatch_MouseUp(int Index) {
-    m_colors[kCurrentSwatch] = m_colors.at(static_cast<std::size_t>(Index));
+void PropertyBar::chooseSwatch(int index) {
+    m_colors[kCurrentSwatch] = m_colors.at(static_cast<std::size_t>(index));
     m_swatches[kCurrentSwatch]->update();
     emit colorChosen(m_colors[kCurrentSwatch]);
 }
@@ -224,24 +225,24 @@ void PropertyBar::removeFrames() {
     }
 }
 
-void PropertyBar::FontPanel_MouseMove() {
-    setComboFace(0);
+void PropertyBar::hoverFontPanel() {
+    setComboFace(ComboFace::Normal);
 }
 
-void PropertyBar::DropDownButton_MouseMove() {
-    setComboFace(1);
+void PropertyBar::hoverDropDownButton() {
+    setComboFace(ComboFace::Hover);
 }
 
-void PropertyBar::DropDownButton_MouseDown() {
-    setComboFace(2);
+void PropertyBar::pressDropDownButton() {
+    setComboFace(ComboFace::Pressed);
     toggleDropDown(m_textSizeList);
 }
 
-void PropertyBar::TextSizeList_Click() {
+void PropertyBar::takeListedTextSize() {
     m_textSizeEdit->setText(m_textSizeList->currentText());
 }
 
-void PropertyBar::setComboFace(int face) {
+void PropertyBar::setComboFace(ComboFace face) {
     if (face != m_face) {
         m_face = face;
         m_dropDownButton->update();
@@ -249,7 +250,7 @@ void PropertyBar::setComboFace(int face) {
 }
 
 void PropertyBar::mouseMoveEvent(QMouseEvent* event) {
-    Bar_MouseMove();
+    hoverBackground();
     event->accept();
 }
 

@@ -45,15 +45,23 @@ public:
     // Toggles the drop-down list of a combo box.
     static void toggleDropDown(QComboBox* list);
 
-    // Event handlers, named after their controls.
-    void Bar_MouseMove();
-    void ColorPanel_MouseMove();
-    void Swatch_MouseMove(int Index);
-    void Swatch_MouseUp(int Index);
-    void FontPanel_MouseMove();
-    void DropDownButton_MouseMove();
-    void DropDownButton_MouseDown();
-    void TextSizeList_Click();
+    // The pointer over the bar's background: the arrow pointer.
+    void hoverBackground();
+    // The pointer over the colour panel: no swatch is framed.
+    void hoverColorPanel();
+    // The pointer over a swatch: a palette swatch gets its frame, the
+    // current colour's swatch clears them all.
+    void hoverSwatch(int index);
+    // A release on a swatch, whatever the button: its colour is chosen.
+    void chooseSwatch(int index);
+    // The drop-down button's face follows the pointer: normal over the font
+    // panel, hover over the button, pressed while a press on it opens or
+    // closes the list.
+    void hoverFontPanel();
+    void hoverDropDownButton();
+    void pressDropDownButton();
+    // A size picked from the list goes into the text-size box.
+    void takeListedTextSize();
 
     QWidget* fontPanel() const;
     QWidget* colorPanel() const;
@@ -64,8 +72,9 @@ public:
     QRgb swatchColor(int index) const { return m_colors.at(static_cast<std::size_t>(index)); }
     // Whether swatch(index) carries the hover frame.
     bool swatchFramed(int index) const { return m_framed.at(static_cast<std::size_t>(index)); }
-    // The face dropDownButton shows: 0 normal, 1 hover, 2 pressed.
-    int comboFace() const { return m_face; }
+    enum class ComboFace { Normal, Hover, Pressed };
+    // The face dropDownButton shows.
+    ComboFace comboFace() const { return m_face; }
 
 signals:
     // A swatch was released on: annotations take its colour from now on.
@@ -81,7 +90,7 @@ protected:
 private:
     void buildFontPanel();
     void buildPalette();
-    void setComboFace(int face);
+    void setComboFace(ComboFace face);
     void removeFrames();
 
     platform::MousePointer& m_pointer;
@@ -93,7 +102,7 @@ private:
     std::array<BarWidget*, kSwatchCount> m_swatches{};
     std::array<QRgb, kSwatchCount> m_colors{};
     std::array<bool, kSwatchCount> m_framed{};
-    int m_face = 0;
+    ComboFace m_face = ComboFace::Normal;
 };
 
 } // namespace capture

@@ -36,37 +36,39 @@ QString RegionSelection::colorText(std::optional<QRgb> color) {
     return QStringLiteral("RGB(%1,%2,%3)").arg(qRed(*color)).arg(qGreen(*color)).arg(qBlue(*color));
 }
 
-void RegionSelection::updateColorLabel(const MouseArgs& args) {
+void RegionSelection::updateColorLabel(const PointerEvent& event) {
     // The backing image holds the frozen screen and the committed
     // annotations only; the outline, the labels and the handles are painted
     // over it and never read back.
-    m_context.controls.colorLabel.setText(
-        colorText(m_context.surface.pixel(platform::cint(args.X), platform::cint(args.Y))));
+    m_context.controls.colorLabel.setText(colorText(m_context.surface.pixel(
+        platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()))));
 }
 
-void RegionSelection::Form_MouseMove(const MouseArgs& args) {
+void RegionSelection::onMove(const PointerEvent& event) {
     const auto& shape = m_context.controls.regionOutline;
     const float L = shape.left();
     const float T = shape.top();
-    const bool inside =
-        args.X > L && args.Y > T && args.X < L + shape.width() && args.Y < T + shape.height();
-    m_context.services.pointer.set(inside ? platform::SizeAll : platform::Crosshair);
-    if (args.Button == 1) {
-        dragStep(args);
+    const float x = event.x();
+    const float y = event.y();
+    const bool inside = x > L && y > T && x < L + shape.width() && y < T + shape.height();
+    m_context.services.pointer.set(inside ? platform::PointerShape::Move
+                                          : platform::PointerShape::Crosshair);
+    if (event.buttons == Qt::LeftButton) {
+        dragStep(event);
     }
 }
 
-void RegionSelection::dragStep(const MouseArgs& args) {
-    auto& state = m_context.state;
+void RegionSelection::dragStep(const PointerEvent& event) {
+    auto& state = m_context.state.region;
     auto& controls = m_context.controls;
     auto& shape = controls.regionOutline;
     setRegionVisible(controls, false);
-    if (state.Mode == RegionMode::Move) {
-        m_context.services.pointer.set(platform::SizeAll);
+    if (state.mode == RegionMode::Move) {
+        m_context.services.pointer.set(platform::PointerShape::Move);
         const float SW = static_cast<float>(m_context.screenSize.width());
         const float SH = static_cast<float>(m_context.screenSize.height());
-        float left = state.SelStartX - (state.PressX - args.X);
-        float top = state.SelStartY - (state.PressY - args.Y);
+        float left = state.anchorX - (state.gripX - event.x());
+        float top = state.anchorY - (state.gripY - event.y());
         // Left and top first, then right and bottom: a region larger than
         // the screen ends up against the right and bottom edges.
         if (left < 0) {
@@ -84,11 +86,11 @@ void RegionSelection::dragStep(const MouseArgs& args) {
         shape.move(left, top);
         placeLabels(controls, left, top);
     }
-    if (state.Mode == RegionMode::Draw) {
-        const float SX = state.SelStartX;
-        const float SY = state.SelStartY;
-        const float X = args.X;
-        const float Y = args.Y;
+    if (state.mode == RegionMode::Draw) {
+        const float SX = state.anchorX;
+        const float SY = state.anchorY;
+        const float X = event.x();
+        const float Y = event.y();
         if (X > SX && Y > SY) {
             shape.move(SX, SY, X - SX, Y - SY);
         } else if (X < SX && Y > SY) {
@@ -101,91 +103,96 @@ void RegionSelection::dragStep(const MouseArgs& args) {
         const QString size = regionSizeText(m_context);
         placeLabels(controls, shape.left(), shape.top());
         controls.sizeLabel.setText(size);
-        m_context.services.pointer.set(platform::Crosshair);
+        m_context.services.pointer.set(platform::PointerShape::Crosshair);
     }
-    m_handles.ImageMove();
+    m_handles.layOutAroundRegion();
     setRegionVisible(controls, true);
 }
 
-void RegionSelection::Form_MouseDown(const MouseArgs& args) {
-    auto& state = m_context.state;
+void RegionSelection::onPress(const PointerEvent& event) {
+    auto& state = m_context.state.region;
     auto& controls = m_context.controls;
     auto& shape = controls.regionOutline;
     controls.toolbar.hide();
-    if (state.Mode == RegionMode::Draw) {
+    if (state.mode == RegionMode::Draw) {
         shape.show();
         shape.move(shape.left(), shape.top(), 0, 0);
-        state.SelStartX = args.X;
-        state.SelStartY = args.Y;
-        shape.move(state.SelStartX, state.SelStartY);
-        if (args.Button == 2) {
-            state.LatestPress = PressOutcome::KeptRegion;
+        state.anchorX = event.x();
+        state.anchorY = event.y();
+        shape.move(state.anchorX, state.anchorY);
+        if (event.buttons == Qt::RightButton) {
+            state.latestPress = PressOutcome::KeptRegion;
         }
         return;
     }
-    if (state.Mode != RegionMode::Move) {
+    if (state.mode != RegionMode::Move) {
         return;
     }
-    m_context.services.pointer.set(platform::Crosshair);
-    state.SelRect = {platform::cint(shape.left()), platform::cint(shape.top()),
-                     platform::cint(shape.left() + shape.width()),
-                     platform::cint(shape.top() + shape.height())};
-    if (contains(state.SelRect, platform::cint(args.X), platform::cint(args.Y))) {
-        state.PressX = args.X;
-        state.PressY = args.Y;
-        if (args.Button != 2) {
+    m_context.services.pointer.set(platform::PointerShape::Crosshair);
+    state.boundsAtGrip = {platform::roundHalfEven(shape.left()),
+                          platform::roundHalfEven(shape.top()),
+                          platform::roundHalfEven(shape.left() + shape.width()),
+                          platform::roundHalfEven(shape.top() + shape.height())};
+    if (contains(state.boundsAtGrip, platform::roundHalfEven(event.x()),
+                 platform::roundHalfEven(event.y()))) {
+        state.gripX = event.x();
+        state.gripY = event.y();
+        if (event.buttons != Qt::RightButton) {
             return;
         }
     }
-    discard(args);
+    discard(event);
 }
 
-void RegionSelection::discard(const MouseArgs& args) {
-    auto& state = m_context.state;
+void RegionSelection::discard(const PointerEvent& event) {
+    auto& state = m_context.state.region;
     auto& controls = m_context.controls;
     auto& shape = controls.regionOutline;
     shape.move(shape.left(), shape.top(), 0, 0);
-    state.SelStartX = args.X;
-    state.SelStartY = args.Y;
-    shape.move(args.X, args.Y);
+    state.anchorX = event.x();
+    state.anchorY = event.y();
+    shape.move(event.x(), event.y());
     setRegionVisible(controls, false);
     for (auto& handle : controls.handleBoxes) {
         handle.hide();
     }
-    m_context.services.pointer.set(platform::Default);
-    state.Mode = RegionMode::Draw;
-    state.LatestPress = PressOutcome::DroppedRegion;
+    m_context.services.pointer.set(platform::PointerShape::Default);
+    state.mode = RegionMode::Draw;
+    state.latestPress = PressOutcome::DroppedRegion;
 }
 
-void RegionSelection::releaseStep(const MouseArgs& args) {
-    auto& state = m_context.state;
-    if (args.Button == 1) {
-        if (state.Mode == RegionMode::Draw) {
-            state.Mode = RegionMode::Move;
+void RegionSelection::onRelease(const PointerEvent& event) {
+    auto& state = m_context.state.region;
+    if (event.buttons == Qt::LeftButton) {
+        if (state.mode == RegionMode::Draw) {
+            state.mode = RegionMode::Move;
         }
-        state.SelStartX = m_context.controls.regionOutline.left();
-        state.SelStartY = m_context.controls.regionOutline.top();
+        state.anchorX = m_context.controls.regionOutline.left();
+        state.anchorY = m_context.controls.regionOutline.top();
         placeToolbar(m_context);
         return;
     }
-    if (state.LatestPress == PressOutcome::KeptRegion && m_context.unload) {
-        m_context.unload();
+    // Any other release closes the overlay, unless the latest press
+    // discarded a region.
+    if (state.latestPress == PressOutcome::KeptRegion && m_context.closeOverlay) {
+        m_context.closeOverlay();
     }
 }
 
-bool RegionSelection::pressFindsRegion(const MouseArgs& args) const {
+bool RegionSelection::pressFindsRegion(const PointerEvent& event) const {
     const auto& shape = m_context.controls.regionOutline;
-    const IntRect rect = {platform::cint(shape.left()), platform::cint(shape.top()),
-                          platform::cint(shape.left() + shape.width()),
-                          platform::cint(shape.top() + shape.height())};
-    return m_context.state.Mode == RegionMode::Move && rect.right > rect.left &&
-           rect.bottom > rect.top && contains(rect, platform::cint(args.X), platform::cint(args.Y));
+    const IntRect rect = {platform::roundHalfEven(shape.left()),
+                          platform::roundHalfEven(shape.top()),
+                          platform::roundHalfEven(shape.left() + shape.width()),
+                          platform::roundHalfEven(shape.top() + shape.height())};
+    return m_context.state.region.mode == RegionMode::Move && rect.right > rect.left &&
+           rect.bottom > rect.top &&
+           contains(rect, platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()));
 }
 
 void RegionSelection::cancelRegion() {
-    auto& state = m_context.state;
     auto& controls = m_context.controls;
-    state.Mode = RegionMode::Draw;
+    m_context.state.region.mode = RegionMode::Draw;
     setRegionVisible(controls, false);
     controls.toolbar.hide();
     controls.propertyBar.hide();
@@ -194,12 +201,13 @@ void RegionSelection::cancelRegion() {
     for (auto& handle : controls.handleBoxes) {
         handle.hide();
     }
-    state.ToolActive = false;
+    m_context.state.annotation.toolActive = false;
 }
 
-void RegionSelection::Form_DblClick() {
-    auto& state = m_context.state;
-    if (!contains(state.SelRect, platform::cint(state.PressX), platform::cint(state.PressY))) {
+void RegionSelection::pinRegion() {
+    const auto& state = m_context.state.region;
+    if (!contains(state.boundsAtGrip, platform::roundHalfEven(state.gripX),
+                  platform::roundHalfEven(state.gripY))) {
         return;
     }
     // Hides both bars, lets the window repaint without them, hides the
@@ -208,8 +216,8 @@ void RegionSelection::Form_DblClick() {
     if (m_context.openPinnedWindow) {
         m_context.openPinnedWindow();
     }
-    if (m_context.unload) {
-        m_context.unload();
+    if (m_context.closeOverlay) {
+        m_context.closeOverlay();
     }
 }
 

@@ -22,16 +22,18 @@ public:
     RegionSelection(OverlayContext& context, ResizeHandles& handles);
 
     // First step of every move: the colour under the cursor into colorLabel.
-    void updateColorLabel(const MouseArgs& args);
-    // The press, move and double-click taken while no tool is active.
-    void Form_MouseDown(const MouseArgs& args);
-    void Form_MouseMove(const MouseArgs& args);
-    void Form_DblClick();
+    void updateColorLabel(const PointerEvent& event);
+    // The press and move taken while no tool is active.
+    void onPress(const PointerEvent& event);
+    void onMove(const PointerEvent& event);
+    // A double-click inside the region: copies it, opens a pinned window
+    // with it and closes the overlay.
+    void pinRegion();
     // Runs in every release, after any annotation step.
-    void releaseStep(const MouseArgs& args);
+    void onRelease(const PointerEvent& event);
     // Whether a press at this point finds a region in place to pin: one of
     // some size, chosen (move mode), with the point inside it.
-    bool pressFindsRegion(const MouseArgs& args) const;
+    bool pressFindsRegion(const PointerEvent& event) const;
     // An undo went back past the first snapshot: the region, its bars, labels
     // and handles go, the tool is put down, and the next press draws anew.
     void cancelRegion();
@@ -40,8 +42,8 @@ public:
     static QString colorText(std::optional<QRgb> color);
 
 private:
-    void dragStep(const MouseArgs& args);
-    void discard(const MouseArgs& args);
+    void dragStep(const PointerEvent& event);
+    void discard(const PointerEvent& event);
 
     OverlayContext& m_context;
     ResizeHandles& m_handles;

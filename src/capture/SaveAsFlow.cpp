@@ -8,19 +8,19 @@ namespace capture {
 
 namespace {
 
+// JPEG files at quality 80; TIFF files uncompressed, which every reader
+// opens.
 constexpr int kJpegQuality = 80;
-constexpr int kTiffColorDepth = 24;
-constexpr int kTiffCompressionNone = 6;
 
 // Puts the default pointer back on every way out, an exception included.
-class HourglassPointer {
+class BusyPointer {
 public:
-    explicit HourglassPointer(platform::MousePointer& pointer) : m_pointer(pointer) {
-        m_pointer.set(platform::Hourglass);
+    explicit BusyPointer(platform::MousePointer& pointer) : m_pointer(pointer) {
+        m_pointer.set(platform::PointerShape::Busy);
     }
-    ~HourglassPointer() { m_pointer.set(platform::Default); }
-    HourglassPointer(const HourglassPointer&) = delete;
-    HourglassPointer& operator=(const HourglassPointer&) = delete;
+    ~BusyPointer() { m_pointer.set(platform::PointerShape::Default); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 
 private:
     platform::MousePointer& m_pointer;
@@ -29,8 +29,10 @@ private:
 } // namespace
 
 SaveResult writePictureFile(const QImage& picture, const QString& path) {
-    return writeImageFile(picture, path, fileExtension(path), kJpegQuality, kTiffColorDepth,
-                          kTiffCompressionNone);
+    platform::EncoderOptions options;
+    options.jpegQuality = kJpegQuality;
+    options.tiffLzw = false;
+    return writeImageFile(picture, path, fileExtension(path), options);
 }
 
 QStringList saveDialogFilters() {
@@ -52,7 +54,7 @@ QString fileExtension(const QString& path) {
 
 QString saveErrorText(const SaveResult& result) {
     return QStringLiteral("在保存图片的过程中发生错误:\r\n\r\n错误号: %1\r\n错误描述: %2")
-        .arg(result.number)
+        .arg(result.number())
         .arg(result.description);
 }
 
@@ -70,12 +72,13 @@ bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const Q
         return false;
     }
     const SaveResult result = [&] {
-        const HourglassPointer hourglass(services.pointer);
+        const BusyPointer busy(services.pointer);
         return writePictureFile(picture, *path);
     }();
     if (!result.ok()) {
-        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number << result.description;
-        services.messages.show(saveErrorText(result), platform::InformationIcon,
+        qCWarning(lcSave) << "saving" << *path << "failed:" << result.number()
+                          << result.description;
+        services.messages.show(saveErrorText(result), platform::MessageIcon::Information,
                                QStringLiteral("错误"));
         return false;
     }
@@ -85,12 +88,12 @@ bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const Q
 void saveRegionAs(OverlayContext& context, const QImage& picture) {
     platform::PlatformServices& services = context.services;
     auto& state = context.state;
-    if (state.SaveDialogOpen) {
+    if (state.saveDialogOpen) {
         return;
     }
-    state.SaveDialogOpen = true;
+    state.saveDialogOpen = true;
     const bool saved = savePictureAs(services, context.window, picture);
-    state.SaveDialogOpen = false;
+    state.saveDialogOpen = false;
     // On failure or cancel the clipboard keeps the region: it is the only
     // copy left.
     if (!saved) {

@@ -1,131 +1,107 @@
 #include "capture/SnapshotHistory.h"
 
 #include "capture/OverlayContext.h"
-#include "capture/snapshot/SnapshotStore.h"
 #include "common/LogCategories.h"
 
 #include <new>
 
 namespace capture {
 
-namespace {
-
-std::size_t slot(std::int32_t index) {
-    return static_cast<std::size_t>(index);
-}
-
-} // namespace
-
 void SnapshotHistory::storeFirst() {
-    auto& state = m_context.state;
-    state.HistoryPos += 1;
-    state.History.resize(slot(state.HistoryPos) + 1);
-    if (!state.Snapshotter) {
-        state.Snapshotter = std::make_unique<SnapshotStore>();
-    }
+    m_snapshots.assign(1, QByteArray());
+    m_position = 0;
     // Shares the picture, so only a header is written; there is nothing
     // that could fail short of a few bytes of memory.
-    if (!state.Snapshotter->write(state.History[slot(state.HistoryPos)],
-                                  m_context.surface.background())) {
+    if (!m_store.write(m_snapshots.front(), m_context.surface.background())) {
         tellHistoryFull();
     }
-    state.HistoryTop = 1;
 }
 
 void SnapshotHistory::record() {
-    auto& state = m_context.state;
     m_context.surface.commitDrawing();
-    if (!state.Snapshotter) {
-        state.Snapshotter = std::make_unique<SnapshotStore>();
-    }
-    // The snapshot is made before the store changes, so that a failure
-    // leaves the store as it was.
+    // The snapshot is made before the line changes, so that a failure
+    // leaves the line as it was.
     QByteArray snapshot;
-    bool stored = state.Snapshotter->write(snapshot, m_context.surface.background());
+    bool stored = m_store.write(snapshot, m_context.surface.background());
     // A new change ends every line of redo above the current snapshot, stored
     // or not; shrinking frees their memory.
-    state.History.resize(slot(state.HistoryPos) + 1);
+    m_snapshots.resize(m_position + 1);
     if (stored) {
         try {
-            state.History.push_back(std::move(snapshot));
+            m_snapshots.push_back(std::move(snapshot));
         } catch (const std::bad_alloc&) {
             stored = false;
         }
     }
     if (stored) {
-        state.HistoryPos += 1;
-        state.PictureUnrecorded = false;
+        m_position += 1;
+        m_pictureUnrecorded = false;
     } else {
-        state.PictureUnrecorded = true;
+        m_pictureUnrecorded = true;
         tellHistoryFull();
     }
-    state.HistoryTop = state.HistoryPos;
 }
 
 void SnapshotHistory::cutBack() {
-    auto& state = m_context.state;
-    state.HistoryPos = 1;
-    state.HistoryTop = 1;
-    state.History.resize(2);
+    m_position = 0;
+    m_snapshots.resize(1);
     // The picture keeps its annotations while the history forgets them.
-    state.PictureUnrecorded = false;
+    m_pictureUnrecorded = false;
 }
 
 SnapshotHistory::UndoOutcome SnapshotHistory::undo() {
-    auto& state = m_context.state;
-    if (state.PictureUnrecorded) {
+    if (m_pictureUnrecorded) {
         // The current snapshot is one step behind the picture already.
-        if (!restore(state.HistoryPos)) {
+        if (!restore(m_position)) {
             return UndoOutcome::Unchanged;
         }
-        state.PictureUnrecorded = false;
+        m_pictureUnrecorded = false;
         return UndoOutcome::SteppedBack;
     }
-    if (state.HistoryPos <= 1) {
-        state.HistoryPos = 1;
+    if (m_position == 0) {
         return UndoOutcome::BeforeFirstSnapshot;
     }
-    if (!restore(state.HistoryPos - 1)) {
+    if (!restore(m_position - 1)) {
         return UndoOutcome::Unchanged;
     }
-    state.HistoryPos -= 1;
+    m_position -= 1;
     return UndoOutcome::SteppedBack;
 }
 
 void SnapshotHistory::redo() {
-    auto& state = m_context.state;
-    state.HistoryPos += 1;
-    if (state.HistoryPos > state.HistoryTop) {
-        state.HistoryPos = state.HistoryTop;
+    if (m_position + 1 >= m_snapshots.size()) {
         return;
     }
-    if (!restore(state.HistoryPos)) {
-        state.HistoryPos -= 1;
+    if (restore(m_position + 1)) {
+        m_position += 1;
     }
 }
 
+QImage SnapshotHistory::picture(std::size_t index) const {
+    return m_store.read(m_snapshots.at(index));
+}
+
 // Shows snapshot `index`. When it cannot be rebuilt (no memory for the
-// picture) nothing changes, and the caller leaves HistoryPos where it was.
-bool SnapshotHistory::restore(int index) {
-    const QImage picture = m_context.state.Snapshotter->read(m_context.state.History[slot(index)]);
-    if (picture.isNull()) {
+// picture) nothing changes, and the caller leaves the position where it was.
+bool SnapshotHistory::restore(std::size_t index) {
+    const QImage shown = picture(index);
+    if (shown.isNull()) {
         return false;
     }
-    m_context.surface.setBackground(picture);
+    m_context.surface.setBackground(shown);
     return true;
 }
 
 void SnapshotHistory::tellHistoryFull() {
-    auto& state = m_context.state;
-    if (state.HistoryFullShown) {
+    if (m_fullTold) {
         return;
     }
-    state.HistoryFullShown = true;
+    m_fullTold = true;
     qCWarning(lcHistory) << "out of memory for a snapshot: the latest annotation cannot be undone";
     m_context.services.messages.show(
         QStringLiteral(
             "内存不足，撤销历史已满：刚才的标注已保留在图片上，但不能再单独撤销或重做。"),
-        platform::InformationIcon, QStringLiteral("系统提示"));
+        platform::MessageIcon::Information, QStringLiteral("系统提示"));
 }
 
 } // namespace capture

@@ -1,22 +1,31 @@
 #pragma once
 
+#include "capture/snapshot/SnapshotStore.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <cstddef>
+#include <vector>
+
 namespace capture {
 
 struct OverlayContext;
 
-// The undo history kept in the overlay's state record (History, HistoryPos,
-// HistoryTop, Snapshotter) and its five operations. It changes only the
-// picture and those fields; what an undo means for the region it reports
-// back, and the overlay acts on that. The overlay owns the one instance and
-// hands it by reference to the pieces that record or cut back.
+// The overlay's undo history: the line of snapshots of its picture, oldest
+// first, and the one shown. Snapshot 0 is the frozen screen; those above the
+// one shown are what redo brings back until the next change ends them. The
+// history changes only the picture and itself; what an undo means for the
+// region it reports back, and the overlay acts on that. The overlay owns the
+// one instance and hands it by reference to the pieces that record or cut
+// back.
 //
-// After every operation 1 <= HistoryPos <= HistoryTop <= History.size() - 1.
+// After storeFirst(), 0 <= position() < snapshots().size() always.
 //
 // When a snapshot cannot be stored (memory runs out), the annotation stays
-// on the picture, HistoryPos stays on the last snapshot that could be
-// stored, and the state record notes that the picture is ahead of it: the
-// next undo then brings that snapshot back, removing what could not be
-// recorded. The user is told once per overlay.
+// on the picture, the position stays on the last snapshot that could be
+// stored, and the history notes that the picture is ahead of it: the next
+// undo then brings that snapshot back, removing what could not be recorded.
+// The user is told once per overlay.
 class SnapshotHistory {
 public:
     enum class UndoOutcome {
@@ -29,27 +38,45 @@ public:
     SnapshotHistory(const SnapshotHistory&) = delete;
     SnapshotHistory& operator=(const SnapshotHistory&) = delete;
 
-    // Stores the frozen screen (the surface's picture) as snapshot 1, when
-    // the overlay loads.
+    // Stores the frozen screen (the surface's picture) as snapshot 0, when
+    // the overlay freezes the screen.
     void storeFirst();
     // Called when an annotation has been drawn into the surface's image and
-    // is committed: the image becomes the picture and is recorded at
-    // HistoryPos + 1; every snapshot above that is dropped.
+    // is committed: the image becomes the picture and is recorded after the
+    // one shown; every snapshot above that is dropped.
     void record();
     // An accepted resize-handle press: only the first snapshot is kept. The
     // picture is not touched.
     void cutBack();
-    // One step back. At the first snapshot nothing changes, HistoryPos stays
-    // 1, and the outcome says so.
+    // One step back. At the first snapshot nothing changes and the outcome
+    // says so.
     UndoOutcome undo();
-    // One step forward, up to HistoryTop.
+    // One step forward, up to the newest snapshot kept.
     void redo();
 
+    // The snapshot shown, counted from the frozen screen's 0.
+    std::size_t position() const { return m_position; }
+    bool atFirstSnapshot() const { return m_position == 0; }
+    // Every snapshot kept, oldest first.
+    const std::vector<QByteArray>& snapshots() const { return m_snapshots; }
+    // The picture snapshot `index` holds, or a null image when it cannot be
+    // rebuilt.
+    QImage picture(std::size_t index) const;
+    // The store that writes and reads the snapshots; tests give it a failing
+    // compressor.
+    SnapshotStore& store() { return m_store; }
+
 private:
-    bool restore(int index);
+    bool restore(std::size_t index);
     void tellHistoryFull();
 
     OverlayContext& m_context;
+    SnapshotStore m_store;
+    std::vector<QByteArray> m_snapshots;
+    std::size_t m_position = 0;
+    // The picture holds a committed annotation that no snapshot holds.
+    bool m_pictureUnrecorded = false;
+    bool m_fullTold = false;
 };
 
 } // namespace capture

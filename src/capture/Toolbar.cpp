@@ -65,7 +65,7 @@ Toolbar::Toolbar(platform::MousePointer& pointer, QWidget* parent)
     : QWidget(parent), m_pointer(pointer) {
     initToolbarResources();
     setMouseTracking(true);
-    resize(platform::cint(kToolbarWidth), platform::cint(kToolbarHeight));
+    resize(platform::roundHalfEven(kToolbarWidth), platform::roundHalfEven(kToolbarHeight));
     for (int i = 0; i < kToolbarButtonCount; ++i) {
         const auto which = static_cast<ToolbarButton>(i);
         auto* button = new BarWidget(this);
@@ -78,8 +78,8 @@ Toolbar::Toolbar(platform::MousePointer& pointer, QWidget* parent)
         button->onPaint = [icon, button](QPainter& painter) {
             icon->render(&painter, QRectF(button->rect()));
         };
-        button->onMove = [this, which](QMouseEvent*) { Button_MouseMove(which); };
-        button->onClick = [this, which] { Button_Click(which); };
+        button->onMove = [this, which](QMouseEvent*) { hoverButton(which); };
+        button->onClick = [this, which] { click(which); };
         m_buttons[slot(which)] = button;
     }
     hide();
@@ -89,18 +89,18 @@ QString Toolbar::toolTipText(ToolbarButton button) {
     return design(static_cast<int>(button)).tip;
 }
 
-void Toolbar::Button_Click(ToolbarButton which) {
+void Toolbar::click(ToolbarButton which) {
     emit buttonClicked(which);
 }
 
-void Toolbar::Button_MouseMove(ToolbarButton which) {
+void Toolbar::hoverButton(ToolbarButton which) {
     hideHoverSquares();
     m_hover.at(slot(which)) = true;
     update();
 }
 
-void Toolbar::Bar_MouseMove() {
-    m_pointer.set(platform::Arrow);
+void Toolbar::hoverBackground() {
+    m_pointer.set(platform::PointerShape::Arrow);
     hideHoverSquares();
 }
 
@@ -113,7 +113,7 @@ void Toolbar::hideHoverSquares() {
 }
 
 void Toolbar::mouseMoveEvent(QMouseEvent* event) {
-    Bar_MouseMove();
+    hoverBackground();
     event->accept();
 }
 

@@ -28,9 +28,12 @@ public:
     BarWidget* button(ToolbarButton which) const { return m_buttons.at(slot(which)); }
     bool hoverSquareShown(ToolbarButton which) const { return m_hover.at(slot(which)); }
 
-    void Button_Click(ToolbarButton which);
-    void Button_MouseMove(ToolbarButton which);
-    void Bar_MouseMove();
+    // A click on a button: reported, nothing more.
+    void click(ToolbarButton which);
+    // The pointer over a button shows its hover square, and only its.
+    void hoverButton(ToolbarButton which);
+    // The pointer over the bar's background: the arrow pointer, no square.
+    void hoverBackground();
 
 signals:
     void buttonClicked(capture::ToolbarButton which);

@@ -6,8 +6,7 @@ namespace capture {
 
 // The toolbar's buttons. Each value is the button's index in the toolbar's
 // layout table (Toolbar.cpp), which runs them left to right as 7, 6, 5, 4,
-// 0, 8, 2, 3, 1; the tests and the end-to-end scripts click them by these
-// numbers too.
+// 0, 8, 2, 3, 1.
 enum class ToolbarButton : int {
     Undo = 0,
     CopyAndExit = 1,

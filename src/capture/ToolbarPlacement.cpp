@@ -24,12 +24,12 @@ QPointF toolbarPosition(float left, float top, float width, float height, QSizeF
 void placeToolbar(OverlayContext& context) {
     QWidget* toolbar = &context.controls.toolbar;
     const auto& shape = context.controls.regionOutline;
-    // The design size, 3620 x 390 twips, is 241 1/3 x 26 px; the rule works
-    // with that fraction, the widget only with whole pixels.
+    // The toolbar's design size is 241 1/3 x 26 px; the rule works with that
+    // fraction, the widget only with whole pixels.
     const QPointF at = toolbarPosition(shape.left(), shape.top(), shape.width(), shape.height(),
                                        QSizeF(kToolbarWidth, kToolbarHeight),
                                        static_cast<float>(context.screenSize.height()));
-    toolbar->move(platform::cint(at.x()), platform::cint(at.y()));
+    toolbar->move(platform::roundHalfEven(at.x()), platform::roundHalfEven(at.y()));
     toolbar->show();
 }
 

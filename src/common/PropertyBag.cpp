@@ -11,7 +11,7 @@ constexpr quint32 kMagic = 0x5a504231; // "ZPB1"
 
 void PropertyBag::writeProperty(const QString& name, const QVariant& value,
                                 const QVariant& defaultValue) {
-    // As with the forms' bags, a value equal to its default is not stored:
+    // A value equal to its default is not stored:
     // reading it back with the same default gives the same answer.
     if (defaultValue.isValid() && value == defaultValue) {
         m_values.remove(name);

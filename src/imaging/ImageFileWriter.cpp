@@ -16,34 +16,6 @@ using platform::EncodeFailure;
 using platform::FileFailure;
 using platform::ImageFormat;
 
-constexpr int kTiffCompressionLzw = 2;  // EncoderValueCompressionLZW
-constexpr int kTiffCompressionNone = 6; // EncoderValueCompressionNone
-
-} // namespace
-
-std::optional<ImageFormat> imageFormatForExtension(const QString& ext) {
-    const QString lower = ext.toLower();
-    if (lower == u"png") {
-        return ImageFormat::Png;
-    }
-    // The dialog's JPEG entry promises *.jpeg as well as *.jpg, and *.tif is
-    // as common a TIFF name as *.tiff: both save in the format they name.
-    if (lower == u"jpg" || lower == u"jpeg") {
-        return ImageFormat::Jpeg;
-    }
-    if (lower == u"bmp") {
-        return ImageFormat::Bmp;
-    }
-    if (lower == u"gif") {
-        return ImageFormat::Gif;
-    }
-    if (lower == u"tiff" || lower == u"tif") {
-        return ImageFormat::Tiff;
-    }
-    return std::nullopt;
-}
-
-namespace {
 
 QString formatName(ImageFormat format) {
     switch (format) {
@@ -75,16 +47,16 @@ SaveResult fileFailure(const platform::FileStatus& status, const QString& fileNa
     case FileFailure::None:
         return {};
     case FileFailure::PathNotFound:
-        return {kPathNotFound, QStringLiteral("找不到文件夹“%1”").arg(folder)};
+        return {SaveError::PathNotFound, QStringLiteral("找不到文件夹“%1”").arg(folder)};
     case FileFailure::PermissionDenied:
-        return {kPermissionDenied,
+        return {SaveError::PermissionDenied,
                 QStringLiteral("没有权限写入“%1”，请换一个文件夹或文件名").arg(path)};
     case FileFailure::DiskFull:
-        return {kDiskFull, QStringLiteral("磁盘已满，无法写入“%1”").arg(path)};
+        return {SaveError::DiskFull, QStringLiteral("磁盘已满，无法写入“%1”").arg(path)};
     case FileFailure::AccessError:
         break;
     }
-    return {kPathFileAccess,
+    return {SaveError::PathFileAccess,
             withSystemMessage(QStringLiteral("无法写入文件“%1”").arg(path), status.systemMessage)};
 }
 
@@ -95,50 +67,39 @@ SaveResult encodeFailure(const platform::EncodeStatus& status, ImageFormat forma
     case EncodeFailure::None:
         return {};
     case EncodeFailure::EncoderMissing:
-        return {kEncoderMissing,
+        return {SaveError::EncoderMissing,
                 QStringLiteral("找不到 %1 编码器，请安装 Qt 的图像格式插件").arg(name)};
     case EncodeFailure::EmptyPicture:
-        return {kInvalidPicture, QStringLiteral("剪贴板上没有可以保存的图片")};
+        return {SaveError::InvalidPicture, QStringLiteral("剪贴板上没有可以保存的图片")};
     case EncodeFailure::TooLarge:
-        return {kInvalidArgument, QStringLiteral("图片太大，%1 文件存不下").arg(name)};
+        return {SaveError::InvalidArgument, QStringLiteral("图片太大，%1 文件存不下").arg(name)};
     case EncodeFailure::OutOfMemory:
-        return {kOutOfMemory, QStringLiteral("内存不足，无法生成 %1 图片").arg(name)};
+        return {SaveError::OutOfMemory, QStringLiteral("内存不足，无法生成 %1 图片").arg(name)};
     case EncodeFailure::EncoderFailed:
-        return {kInvalidPicture,
+        return {SaveError::InvalidPicture,
                 withSystemMessage(QStringLiteral("%1 编码器无法转换这张图片").arg(name),
                                   status.detail)};
     case EncodeFailure::WriteFailed:
         break;
     }
-    return {kDeviceIoError,
+    return {SaveError::DeviceIoError,
             withSystemMessage(
                 QStringLiteral("写入文件“%1”时出错").arg(QDir::toNativeSeparators(fileName)),
                 status.detail)};
 }
 
-SaveResult save(const QImage& picture, const QString& fileName, const QString& ext, int jpegQuality,
-                int tiffColorDepth, int tiffCompression) {
+SaveResult save(const QImage& picture, const QString& fileName, const QString& ext,
+                const platform::EncoderOptions& options) {
     const std::optional<ImageFormat> format = imageFormatForExtension(ext);
     if (!format && ext.isEmpty()) {
-        return {kNoEncoder, QStringLiteral("文件名“%1”没有扩展名，无法确定图片格式")
-                                .arg(QFileInfo(fileName).fileName())};
+        return {SaveError::NoEncoder, QStringLiteral("文件名“%1”没有扩展名，无法确定图片格式")
+                                          .arg(QFileInfo(fileName).fileName())};
     }
     if (!format) {
-        return {kNoEncoder,
+        return {SaveError::NoEncoder,
                 QStringLiteral("不支持扩展名“%1”：只能保存为 png、jpg、jpeg、bmp、gif、tif 或 "
                                "tiff 文件")
                     .arg(ext)};
-    }
-    platform::EncoderOptions options;
-    options.jpegQuality = jpegQuality;
-    if (*format == ImageFormat::Tiff) {
-        if (tiffColorDepth != 24 ||
-            (tiffCompression != kTiffCompressionNone && tiffCompression != kTiffCompressionLzw)) {
-            return {kInvalidArgument, QStringLiteral("无法按 %1 位色深、压缩方式 %2 写 TIFF 文件")
-                                          .arg(tiffColorDepth)
-                                          .arg(tiffCompression)};
-        }
-        options.tiffLzw = tiffCompression == kTiffCompressionLzw;
     }
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         return encodeFailure({EncodeFailure::EmptyPicture, {}}, *format, fileName);
@@ -165,12 +126,34 @@ SaveResult save(const QImage& picture, const QString& fileName, const QString& e
 
 } // namespace
 
-SaveResult writeImageFile(const QImage& Pic, const QString& FileName, const QString& Ext,
-                          int JpegQuality, int TiffColorDepth, int TiffCompression) {
+std::optional<ImageFormat> imageFormatForExtension(const QString& ext) {
+    const QString lower = ext.toLower();
+    if (lower == u"png") {
+        return ImageFormat::Png;
+    }
+    // The dialog's JPEG entry promises *.jpeg as well as *.jpg, and *.tif is
+    // as common a TIFF name as *.tiff: both save in the format they name.
+    if (lower == u"jpg" || lower == u"jpeg") {
+        return ImageFormat::Jpeg;
+    }
+    if (lower == u"bmp") {
+        return ImageFormat::Bmp;
+    }
+    if (lower == u"gif") {
+        return ImageFormat::Gif;
+    }
+    if (lower == u"tiff" || lower == u"tif") {
+        return ImageFormat::Tiff;
+    }
+    return std::nullopt;
+}
+
+SaveResult writeImageFile(const QImage& picture, const QString& fileName, const QString& extension,
+                          const platform::EncoderOptions& options) {
     try {
-        return save(Pic, FileName, Ext, JpegQuality, TiffColorDepth, TiffCompression);
+        return save(picture, fileName, extension, options);
     } catch (const std::bad_alloc&) {
-        return {kOutOfMemory, QStringLiteral("内存不足，无法保存图片")};
+        return {SaveError::OutOfMemory, QStringLiteral("内存不足，无法保存图片")};
     }
 }
 

@@ -8,40 +8,41 @@
 
 namespace capture {
 
-// The outcome of a save: error number 0 on success, otherwise one of the
-// SaveError numbers, which the failure message shows beside a description
-// a user understands.
-struct SaveResult {
-    int number = 0;
-    QString description;
-    bool ok() const { return number == 0; }
+// Why a save failed. Each value is the error number the failure message
+// shows ("错误号"): users quote these numbers in bug reports and support
+// answers refer to them, so a number never changes meaning.
+enum class SaveError {
+    None = 0,
+    InvalidArgument = 5, // the picture is beyond what the format can describe
+    OutOfMemory = 7,
+    NoEncoder = 9,       // an extension without an encoder, or none at all
+    EncoderMissing = 48, // a codec plugin is not installed
+    DeviceIoError = 57,  // the bytes could not be written
+    DiskFull = 61,
+    PermissionDenied = 70,
+    PathFileAccess = 75, // the system refused the file for another reason
+    PathNotFound = 76,
+    InvalidPicture = 481, // nothing to save: no picture or an empty one
 };
 
-// The numbers a failed save reports in its message box. Users quote them in
-// bug reports, so a number never changes meaning.
-enum SaveError : int {
-    kInvalidArgument = 5,   // a TIFF depth or compression we cannot write
-    kOutOfMemory = 7,       //
-    kNoEncoder = 9,         // "index out of range": an extension without an encoder
-    kEncoderMissing = 48,   // a codec plugin is not installed
-    kDeviceIoError = 57,    // the bytes could not be written
-    kDiskFull = 61,         //
-    kPermissionDenied = 70, //
-    kPathFileAccess = 75,   // the system refused the file for another reason
-    kPathNotFound = 76,     //
-    kInvalidPicture = 481,  // nothing to save: no picture or an empty one
+// The outcome of a save: the error, and a description a user understands.
+struct SaveResult {
+    SaveError error = SaveError::None;
+    QString description;
+    bool ok() const { return error == SaveError::None; }
+    // The number the failure message shows.
+    int number() const { return static_cast<int>(error); }
 };
 
 // The format a file name's extension names, compared lower-cased: png, jpg
 // or jpeg, bmp, gif, tif or tiff; nothing for any other.
 std::optional<platform::ImageFormat> imageFormatForExtension(const QString& ext);
 
-// Writes Pic to FileName in the format its extension Ext names (compared
-// lower-cased): png, jpg or jpeg, bmp, gif, tif or tiff. JpegQuality is 0 to
-// 100; TiffColorDepth must be 24 and TiffCompression 6 (none) or 2 (LZW),
-// the TIFF tag's own compression numbers; anything else is kInvalidArgument.
-// Whatever fails, an existing file of that name is left as it was.
-SaveResult writeImageFile(const QImage& Pic, const QString& FileName, const QString& Ext,
-                          int JpegQuality, int TiffColorDepth, int TiffCompression);
+// Writes the picture to `fileName` in the format `extension` names (compared
+// lower-cased): png, jpg or jpeg, bmp, gif, tif or tiff, with the encoder
+// options given. Whatever fails, an existing file of that name is left as it
+// was.
+SaveResult writeImageFile(const QImage& picture, const QString& fileName, const QString& extension,
+                          const platform::EncoderOptions& options);
 
 } // namespace capture

@@ -5,8 +5,8 @@
 namespace net {
 
 QString bytesToText(const ByteArray& bytes, const QString& charset) {
-    if (isArrayEmpty(bytes)) {
-        throw TextDecodeError("no bytes to decode: the array was never dimensioned");
+    if (isNoReply(bytes)) {
+        throw TextDecodeError("no bytes to decode: there was no reply");
     }
     std::optional<QString> text = platform::decodeText(*bytes, charset);
     if (!text) {
@@ -15,7 +15,7 @@ QString bytesToText(const ByteArray& bytes, const QString& charset) {
     return *std::move(text);
 }
 
-bool isArrayEmpty(const ByteArray& bytes) {
+bool isNoReply(const ByteArray& bytes) {
     return !bytes.has_value();
 }
 

@@ -24,7 +24,7 @@ void appendRead(ByteArray& reply, const platform::HttpRead& read) {
 }
 
 // The Content-Length header's value, trimmed, as a whole number; anything
-// else is a trapped failure. No header: -1.
+// else is an internal failure. No header: -1.
 qint64 totalLength(const platform::HttpStream& stream) {
     const std::optional<QByteArray> header = stream.contentLength();
     if (!header) {
@@ -38,7 +38,7 @@ qint64 totalLength(const platform::HttpStream& stream) {
     bool inRange = false;
     const qint64 length = text.toLongLong(&inRange);
     if (!digitsOnly || !inRange || length > std::numeric_limits<int>::max()) {
-        throw TrappedFailure{};
+        throw InternalFailure{};
     }
     return length;
 }
@@ -84,12 +84,12 @@ ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk) {
     return reply;
 }
 
-ByteArray trappedFailureReply() {
+ByteArray internalFailureReply() {
     return QByteArray(2, '\0');
 }
 
 void appendBytes(ByteArray& reply, const QByteArray& buffer) {
-    if (isArrayEmpty(reply)) {
+    if (isNoReply(reply)) {
         reply = buffer;
     } else {
         reply->append(buffer);
@@ -98,7 +98,7 @@ void appendBytes(ByteArray& reply, const QByteArray& buffer) {
 
 ByteArray httpGet(const QString& url, int requestedChunk,
                   const platform::HttpSessionOpener& internet) {
-    return trapped([&]() -> ByteArray {
+    return runDownload([&]() -> ByteArray {
         const int readChunk = std::max(requestedChunk, kMinReadChunk);
         const std::unique_ptr<platform::HttpSession> session = internet(kUserAgent);
         if (!session) {

@@ -8,10 +8,10 @@
 // into their results.
 namespace net {
 
-// Raised inside a download for what the routines trap: their result then is
-// trappedFailureReply(). Kept apart from a transfer that fails, whose partial
-// body is thrown away instead (see readUntilEnd).
-struct TrappedFailure {};
+// Raised inside a download when the reply cannot be read as HTTP says (a
+// Content-Length that is not a number): the result is internalFailureReply(). Kept apart from a
+// transfer that fails, whose partial body is thrown away instead (see readUntilEnd).
+struct InternalFailure {};
 
 // A transfer that failed on the way (time limit, connection lost, body cut
 // off, size cap) gives nothing rather than the part read so far: a page cut
@@ -24,15 +24,15 @@ ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk);
 
 // Runs a download, turning what it raises into the module's results. The
 // stream and the session close when they go out of scope, on every path.
-template <typename Download> ByteArray trapped(Download download) {
+template <typename Download> ByteArray runDownload(Download download) {
     try {
         return download();
     } catch (const TransferFailed&) {
         return std::nullopt;
-    } catch (const TrappedFailure&) {
-        return trappedFailureReply();
+    } catch (const InternalFailure&) {
+        return internalFailureReply();
     } catch (const std::bad_alloc&) {
-        return trappedFailureReply();
+        return internalFailureReply();
     }
 }
 

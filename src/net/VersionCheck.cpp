@@ -63,11 +63,12 @@ void checkVersion(platform::MessageBoxes& messages, const QString& url,
     }
     if (!published) {
         qCWarning(lcNet) << "no published version could be read from" << url;
-        messages.show(QStringLiteral("获取服务器版本号失败..."), platform::StopIcon, title);
+        messages.show(QStringLiteral("获取服务器版本号失败..."), platform::MessageIcon::Stop,
+                      title);
     } else if (*published != builtInVersion()) {
         messages.show(QStringLiteral("发现新版本[") + shownVersion(*published) +
                           QStringLiteral("],请您及时更新！"),
-                      platform::QuestionIcon, title);
+                      platform::MessageIcon::Question, title);
     }
 }
 

@@ -6,45 +6,47 @@
 namespace platform {
 
 namespace {
-Qt::CursorShape shapeFor(int code) {
-    switch (code) {
-    case Crosshair:
+Qt::CursorShape qtShapeOf(PointerShape shape) {
+    switch (shape) {
+    case PointerShape::Crosshair:
         return Qt::CrossCursor;
-    case SizeAll:
+    case PointerShape::Move:
         return Qt::SizeAllCursor;
-    case SizeNESW:
+    case PointerShape::ResizeNeSw:
         return Qt::SizeBDiagCursor;
-    case SizeNS:
+    case PointerShape::ResizeNs:
         return Qt::SizeVerCursor;
-    case SizeNWSE:
+    case PointerShape::ResizeNwSe:
         return Qt::SizeFDiagCursor;
-    case SizeWE:
+    case PointerShape::ResizeWe:
         return Qt::SizeHorCursor;
-    case Hourglass:
+    case PointerShape::Busy:
         return Qt::WaitCursor;
-    default:
-        return Qt::ArrowCursor;
+    case PointerShape::Default:
+    case PointerShape::Arrow:
+        break;
     }
+    return Qt::ArrowCursor;
 }
 } // namespace
 
 QtMousePointer::~QtMousePointer() {
-    set(Default);
+    set(PointerShape::Default);
 }
 
-void QtMousePointer::set(int code) {
-    if (code == m_code) {
+void QtMousePointer::set(PointerShape shape) {
+    if (shape == m_shape) {
         return;
     }
     // Qt keeps a stack of override cursors; we keep at most one on it.
-    if (code == Default) {
+    if (shape == PointerShape::Default) {
         QGuiApplication::restoreOverrideCursor();
-    } else if (m_code == Default) {
-        QGuiApplication::setOverrideCursor(QCursor(shapeFor(code)));
+    } else if (m_shape == PointerShape::Default) {
+        QGuiApplication::setOverrideCursor(QCursor(qtShapeOf(shape)));
     } else {
-        QGuiApplication::changeOverrideCursor(QCursor(shapeFor(code)));
+        QGuiApplication::changeOverrideCursor(QCursor(qtShapeOf(shape)));
     }
-    m_code = code;
+    m_shape = shape;
 }
 
 } // namespace platform

@@ -2,36 +2,37 @@
 
 namespace platform {
 
-// The application-wide mouse pointer: while it is not Default it overrides
-// the pointer of every window of the program.
-enum PointerCode : int {
-    Default = 0,
-    Arrow = 1,
-    Crosshair = 2,
-    SizeAll = 5,
-    SizeNESW = 6,
-    SizeNS = 7,
-    SizeNWSE = 8,
-    SizeWE = 9,
-    Hourglass = 11,
+// The shapes the program gives the mouse pointer. Default leaves every window
+// its own pointer; any other shape overrides them all.
+enum class PointerShape {
+    Default,
+    Arrow,
+    Crosshair,
+    Move,       // four arrows: the region moves with the pointer
+    ResizeNeSw, // corner handles top-right and bottom-left
+    ResizeNs,   // top and bottom edge handles
+    ResizeNwSe, // corner handles top-left and bottom-right
+    ResizeWe,   // left and right edge handles
+    Busy,       // a save is writing its file
 };
 
+// The application-wide mouse pointer.
 class MousePointer {
 public:
     virtual ~MousePointer() = default;
-    virtual void set(int code) = 0;
-    virtual int current() const = 0;
+    virtual void set(PointerShape shape) = 0;
+    virtual PointerShape current() const = 0;
 };
 
 // Backed by Qt's override cursor, which wins over every widget's cursor.
 class QtMousePointer final : public MousePointer {
 public:
     ~QtMousePointer() override;
-    void set(int code) override;
-    int current() const override { return m_code; }
+    void set(PointerShape shape) override;
+    PointerShape current() const override { return m_shape; }
 
 private:
-    int m_code = Default;
+    PointerShape m_shape = PointerShape::Default;
 };
 
 } // namespace platform

@@ -20,6 +20,10 @@ struct PlatformServices {
     FileDialogs& fileDialogs;
     ScreenCursor& cursor;
     MonitorLayout& monitors;
+    // Whether a window can be shown full screen over a monitor: the session's
+    // loader answers. A session that draws nothing (offscreen) keeps every
+    // window at the size it is given.
+    bool fullScreenWindows = true;
 };
 
 } // namespace platform

@@ -21,17 +21,4 @@ public:
     QWidget* widgetAt(const QPoint& screenPosition) const override;
 };
 
-// A pointer that stays where the test puts it.
-class FakeScreenCursor final : public ScreenCursor {
-public:
-    QPoint position() const override { return m_position; }
-    QWidget* widgetAt(const QPoint&) const override { return m_widget; }
-    void moveTo(QPoint position) { m_position = position; }
-    void setWidgetUnderCursor(QWidget* widget) { m_widget = widget; }
-
-private:
-    QPoint m_position;
-    QWidget* m_widget = nullptr;
-};
-
 } // namespace platform

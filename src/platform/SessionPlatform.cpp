@@ -167,6 +167,7 @@ std::unique_ptr<ScreenGrabber> loadWaylandGrabber() {
 SessionBackends loadSessionBackends(SessionKind kind) {
     SessionBackends backends;
     backends.kind = kind;
+    backends.fullScreenWindows = kind != SessionKind::Offscreen;
     switch (kind) {
     case SessionKind::X11:
         loadX11(backends);

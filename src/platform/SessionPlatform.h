@@ -77,6 +77,8 @@ ClipboardKeeping clipboardKeeping();
 // The platform pieces one session uses.
 struct SessionBackends {
     SessionKind kind = SessionKind::Offscreen;
+    // Whether windows can go full screen (see PlatformServices).
+    bool fullScreenWindows = false;
     std::unique_ptr<ScreenGrabber> screen;
     std::unique_ptr<GlobalHotkey> hotkey;
     std::unique_ptr<TrayBackend> tray;

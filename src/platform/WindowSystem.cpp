@@ -4,11 +4,6 @@
 
 namespace platform {
 
-bool windowSystemIsVirtual() {
-    const QString name = QGuiApplication::platformName();
-    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
-}
-
 xcb_connection_t* x11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return nullptr;

@@ -4,10 +4,6 @@ struct xcb_connection_t;
 
 namespace platform {
 
-// True under a window system that draws nothing (offscreen, minimal), where
-// "full screen" means nothing and windows keep the size they are given.
-bool windowSystemIsVirtual();
-
 // The application's X connection, or null when it does not run on X11.
 // The offscreen plugin also answers the X11 native interface, but with a
 // null connection, so the plugin's name is checked first.

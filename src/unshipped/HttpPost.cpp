@@ -11,7 +11,7 @@ constexpr int kPostReadChunk = 2048;
 
 ByteArray httpPost(const QString& url, const QString& body,
                    const platform::HttpSenderOpener& internet) {
-    return trapped([&]() -> ByteArray {
+    return runDownload([&]() -> ByteArray {
         QString rest = url;
         if (rest.left(7).toLower() == QLatin1String("http://")) {
             rest.remove(0, 7);

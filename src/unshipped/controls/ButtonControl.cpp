@@ -163,8 +163,10 @@ void ButtonControl::DrawButton(qint32 state) {
     if (m_state.Caption.isEmpty()) {
         return;
     }
-    auto x = platform::cint(m_surface.width() / 2.0 - m_surface.textWidth(m_state.Caption) / 2.0);
-    auto y = platform::cint(m_surface.height() / 2.0 - m_surface.textHeight(m_state.Caption) / 2.0);
+    auto x = platform::roundHalfEven(m_surface.width() / 2.0 -
+                                     m_surface.textWidth(m_state.Caption) / 2.0);
+    auto y = platform::roundHalfEven(m_surface.height() / 2.0 -
+                                     m_surface.textHeight(m_state.Caption) / 2.0);
     if (state == kStatePressed) {
         // One pixel right and down, so the caption sinks with the face.
         x += platform::kTwipsPerPixel;
@@ -212,8 +214,10 @@ platform::Picture ButtonControl::FramePicture(qint32 state) const {
 }
 
 void ButtonControl::DrawFocus() {
-    const int right = platform::cint(m_surface.width() / platform::kTwipsPerPixel) - kFocusInset;
-    const int bottom = platform::cint(m_surface.height() / platform::kTwipsPerPixel) - kFocusInset;
+    const int right =
+        platform::roundHalfEven(m_surface.width() / platform::kTwipsPerPixel) - kFocusInset;
+    const int bottom =
+        platform::roundHalfEven(m_surface.height() / platform::kTwipsPerPixel) - kFocusInset;
     m_surface.drawFocusRect(
         QRect(kFocusInset, kFocusInset, right - kFocusInset, bottom - kFocusInset));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/PropertyBag.h"
-#include "common/Units.h"
 #include "platform/ScreenCursor.h"
 #include "unshipped/Picture.h"
 #include "unshipped/controls/ButtonControlState.h"
+#include "unshipped/controls/ControlUnits.h"
 #include "unshipped/controls/UserControlSurface.h"
 
 #include <QFont>

@@ -2,8 +2,8 @@
 // reach them.
 #include "unshipped/controls/ButtonControl.h"
 
-#include "common/InputCodes.h"
 #include "unshipped/controls/FrameStrip.h"
+#include "unshipped/controls/InputCodes.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

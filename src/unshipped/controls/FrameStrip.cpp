@@ -1,6 +1,6 @@
 #include "unshipped/controls/FrameStrip.h"
 
-#include "common/Units.h"
+#include "unshipped/controls/ControlUnits.h"
 
 #include <QPainter>
 
@@ -8,11 +8,11 @@ namespace controls {
 
 int FrameWidth(const platform::Picture& strip, qint32 style) {
     const double cells = style == 0 ? 5.0 : 10.0;
-    return platform::cint(strip.himetricWidth() / kHimetricPerPixel / cells);
+    return platform::roundHalfEven(strip.himetricWidth() / kHimetricPerPixel / cells);
 }
 
 int FrameHeight(const platform::Picture& strip) {
-    return platform::cint(strip.himetricHeight() / kHimetricPerPixel);
+    return platform::roundHalfEven(strip.himetricHeight() / kHimetricPerPixel);
 }
 
 platform::Picture CapturePicture(const QImage& source, int x, int y, int w, int h) {

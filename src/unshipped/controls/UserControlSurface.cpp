@@ -1,6 +1,6 @@
 #include "unshipped/controls/UserControlSurface.h"
 
-#include "common/Units.h"
+#include "unshipped/controls/ControlUnits.h"
 
 #include <QFontMetricsF>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Units.h"
 #include "unshipped/Picture.h"
+#include "unshipped/controls/ControlUnits.h"
 #include "widgets/DrawingSurface.h"
 
 #include <QFont>

@@ -41,7 +41,7 @@ protected:
         window =
             std::make_unique<app::MainWindow>(fake.services, std::move(hotkey), std::move(tray));
         window->setExitHandler([this] { ++exits; });
-        window->Form_Load();
+        window->startUp();
         // Load ends with the version check, whose update page is out of
         // reach here: it reports that once, before the window shows.
         EXPECT_EQ(fake.messages.shown.size(), 1u);
@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, Design_MatchesTheFormsSizeCaptionAndButton) {
     EXPECT_EQ(window->size(), QSize(345, 186));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zelcap"));
     EXPECT_EQ(window->armButton()->text(), QStringLiteral("启用(&R)"));
-    EXPECT_FALSE(window->settings().CaptureEnabled);
+    EXPECT_FALSE(window->settings().captureArmed);
     EXPECT_TRUE(m_tray->isShown());
     EXPECT_EQ(m_tray->calls.value(0), QStringLiteral("icon:Zelcap"));
 }
@@ -69,11 +69,11 @@ TEST_F(MainWindowTest, Design_MatchesTheFormsSizeCaptionAndButton) {
 TEST_F(MainWindowTest, ArmButton_TogglesArmingAndTheHomeGrab) {
     QTest::mouseClick(window->armButton(), Qt::LeftButton);
     EXPECT_EQ(window->armButton()->text(), QStringLiteral("禁用(&E)"));
-    EXPECT_TRUE(window->settings().CaptureEnabled);
+    EXPECT_TRUE(window->settings().captureArmed);
     EXPECT_TRUE(m_hotkey->isGrabbed());
     QTest::mouseClick(window->armButton(), Qt::LeftButton);
     EXPECT_EQ(window->armButton()->text(), QStringLiteral("启用(&R)"));
-    EXPECT_FALSE(window->settings().CaptureEnabled);
+    EXPECT_FALSE(window->settings().captureArmed);
     EXPECT_FALSE(m_hotkey->isGrabbed());
 }
 
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, ArmButton_WhenHomeIsHeldElsewhere_StaysDisarmedAndSaysSo)
     m_hotkey->setHeldByOther(true);
     QTest::mouseClick(window->armButton(), Qt::LeftButton);
     EXPECT_EQ(window->armButton()->text(), QStringLiteral("启用(&R)"));
-    EXPECT_FALSE(window->settings().CaptureEnabled);
+    EXPECT_FALSE(window->settings().captureArmed);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
     EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("Home")));
@@ -183,7 +183,7 @@ TEST(MainWindowStartTest, TrayClicks_BeforeTheWindowFirstShows_AreIgnored) {
         tray->press(platform::TrayClick::Left);
         tray->press(platform::TrayClick::Right);
     };
-    window.Form_Load();
+    window.startUp();
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.appMenu()->isVisible());

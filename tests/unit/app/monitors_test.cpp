@@ -115,10 +115,10 @@ TEST(RegionMove, DragInside_MovesByTheMouseAndClampsLeftTopRightBottom) {
         EXPECT_EQ(d.controls().colorLabel.top(), c.topLeft.y() + 21) << c.name;
         EXPECT_EQ(d.controls().sizeLabel.text(), QString::fromLatin1(c.label)) << c.name;
         EXPECT_EQ(d.controls().handleBoxes[0].left(), c.topLeft.x() - 2) << c.name;
-        EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll) << c.name;
+        EXPECT_EQ(d.fakes.pointer.current(), platform::PointerShape::Move) << c.name;
         d.release(c.to);
-        EXPECT_EQ(d.state().SelStartX, c.topLeft.x()) << c.name;
-        EXPECT_EQ(d.state().SelStartY, c.topLeft.y()) << c.name;
+        EXPECT_EQ(d.state().region.anchorX, c.topLeft.x()) << c.name;
+        EXPECT_EQ(d.state().region.anchorY, c.topLeft.y()) << c.name;
     }
 }
 
@@ -137,7 +137,7 @@ TEST(Monitors, RegionAtTheSecondsBottomRight_KeepsBothBarsOnIt) {
     // No room below: the toolbar sits inside the region's bottom edge, its
     // right edge on the region's: 400 - 241 1/3 = 158.67, 300 - 26 - 4.
     EXPECT_EQ(toolbar->pos(), QPoint(159, 270));
-    toolbar->Button_Click(kRectangleButton);
+    toolbar->click(kRectangleButton);
     const QRect screen(QPoint(0, 0), d.overlay->size());
     EXPECT_TRUE(screen.contains(toolbar->geometry()));
     EXPECT_TRUE(screen.contains(d.controls().propertyBar.geometry()))
@@ -152,7 +152,7 @@ TEST(Monitors, CopyOnTheSecond_TakesItsDevicePixels) {
     d.drag(QPointF(100, 50), QPointF(180, 110));
     d.click(QPointF(130, 80));
     d.doubleClick(QPointF(130, 80));
-    ASSERT_TRUE(d.unloaded);
+    ASSERT_TRUE(d.closed);
     const QImage expected = secondPicture().copy(200, 100, 160, 120);
     const QImage copied = d.fakes.clipboard.image();
     EXPECT_EQ(copied.size(), QSize(160, 120));
@@ -192,10 +192,10 @@ TEST(Monitors, OverlaysOnEachMonitor_KeepTheirOwnRegions) {
     first.drag(QPointF(10, 10), QPointF(60, 40));
     second.drag(QPointF(300, 200), QPointF(390, 290));
     second.overlay->close();
-    EXPECT_TRUE(second.unloaded);
-    EXPECT_FALSE(first.unloaded);
+    EXPECT_TRUE(second.closed);
+    EXPECT_FALSE(first.closed);
     EXPECT_EQ(first.region(), QRectF(10, 10, 50, 30));
-    EXPECT_EQ(first.state().Mode, capture::RegionMode::Move);
+    EXPECT_EQ(first.state().region.mode, capture::RegionMode::Move);
 }
 
 TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
@@ -219,7 +219,7 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
         fake.clipboard.setImage(fakes::noisyPicture(60, 40));
         app::OverlayStack stack;
         app::CaptureSettings settings;
-        settings.CaptureEnabled = true;
+        settings.captureArmed = true;
         const QWidgetList before = QApplication::topLevelWidgets();
         app::showCaptureOverlay(settings, fake.services, stack);
         capture::CaptureOverlay* overlay = nullptr;

@@ -57,7 +57,7 @@ protected:
         window = std::make_unique<app::MainWindow>(fake.services, std::move(hotkey),
                                                    std::make_unique<fakes::TrayBackend>());
         window->setExitHandler([] {});
-        window->Form_Load();
+        window->startUp();
         fake.messages.shown.clear(); // the version check's report
         window->show();
     }
@@ -74,12 +74,12 @@ protected:
 
 TEST_F(OutsideRequestsTest, CaptureRequest_OpensTheFrozenScreenWhileDisarmed) {
     makeWindow(true);
-    ASSERT_FALSE(window->settings().CaptureEnabled);
+    ASSERT_FALSE(window->settings().captureArmed);
     window->captureNow();
     const auto shown = overlaysShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->surface().background(), fakes::noisyPicture(200, 120));
-    EXPECT_FALSE(window->settings().CaptureEnabled);
+    EXPECT_FALSE(window->settings().captureArmed);
 }
 
 TEST_F(OutsideRequestsTest, RaiseRequest_BringsTheWindowBackFromTheTray) {
@@ -94,7 +94,7 @@ TEST_F(OutsideRequestsTest, RaiseRequest_BringsTheWindowBackFromTheTray) {
 TEST_F(OutsideRequestsTest, ArmingWithoutGlobalKeys_StaysDisarmedAndNamesTheCaptureCommand) {
     makeWindow(false);
     QTest::mouseClick(window->armButton(), Qt::LeftButton);
-    EXPECT_FALSE(window->settings().CaptureEnabled);
+    EXPECT_FALSE(window->settings().captureArmed);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
     EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("zelcap --capture")));

@@ -22,10 +22,10 @@ class PictureEditing : public ::testing::Test {
 protected:
     PictureEditing() {
         window = std::make_unique<app::MainWindow>(fake.services,
-                                                   std::make_unique<platform::NullHotkey>(true),
+                                                   std::make_unique<fakes::Hotkey>(),
                                                    std::make_unique<fakes::TrayBackend>());
         window->setExitHandler([] {});
-        window->Form_Load();
+        window->startUp();
         fake.messages.shown.clear();
     }
     ~PictureEditing() override {

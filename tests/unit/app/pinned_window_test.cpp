@@ -32,8 +32,7 @@ protected:
     }
 
     PinnedWindow* open(const QImage& picture) {
-        m_fakes.clipboard.setImage(picture);
-        return track(app::openPinnedWindow(m_fakes.services));
+        return track(app::openPinnedWindow(m_fakes.services, picture));
     }
     PinnedWindow* track(PinnedWindow* window) {
         m_opened.emplace_back(window);
@@ -54,7 +53,7 @@ protected:
             menu->actions().value(0)->trigger();
             menu->close();
         });
-        window->Picture_MouseDown(2, window->geometry().center());
+        window->onPress(Qt::RightButton, window->geometry().center());
         EXPECT_EQ(item, QStringLiteral("关闭(&C)"));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -98,14 +97,15 @@ TEST_F(PinnedWindows, Opening_ShowsThePictureUnscaledInASunkenBoxOfItsSize) {
 
 TEST_F(PinnedWindows, LaterClipboardChanges_DoNotReachAnOpenWindow) {
     const QImage picture = fakes::noisyPicture(40, 30, 7);
-    PinnedWindow* window = open(picture);
+    m_fakes.clipboard.setImage(picture);
+    PinnedWindow* window = open(m_fakes.clipboard.image());
     m_fakes.clipboard.setImage(fakes::noisyPicture(90, 90, 8));
     window->update();
     EXPECT_EQ(shown(window), picture);
 }
 
 TEST_F(PinnedWindows, EmptyClipboard_KeepsTheDesignSize) {
-    PinnedWindow* window = track(app::openPinnedWindow(m_fakes.services));
+    PinnedWindow* window = open(m_fakes.clipboard.image());
     EXPECT_EQ(window->size(), QSize(209, 113));
     EXPECT_EQ(window->fullSize(), QSize(209, 113));
 }
@@ -125,7 +125,7 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
         const QSize full = window->size();
         EXPECT_EQ(full, c.picture + QSize(4, 4)) << c.name;
 
-        window->Picture_DblClick();
+        window->toggleShrunk();
         EXPECT_TRUE(window->isShrunk()) << c.name;
         EXPECT_EQ(window->size(), QSize(53, 53)) << c.name;
         EXPECT_EQ(window->pictureView()->size(), QSize(53, 53)) << c.name;
@@ -142,7 +142,7 @@ TEST_F(PinnedWindows, DoubleClickTwice_ShrinksToTheSquareAndReturnsExactly) {
             }
         }
 
-        window->Picture_DblClick();
+        window->toggleShrunk();
         EXPECT_FALSE(window->isShrunk()) << c.name;
         EXPECT_EQ(window->size(), full) << c.name;
         EXPECT_EQ(shown(window), picture) << c.name;
@@ -171,7 +171,7 @@ TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
             popup->close();
         }
     });
-    window->Picture_MouseDown(1, window->geometry().center());
+    window->onPress(Qt::LeftButton, window->geometry().center());
     EXPECT_EQ(app::menuTarget.data(), nullptr);
     EXPECT_TRUE(window->isVisible());
 }
@@ -180,7 +180,7 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     OverlayDriver d;
     std::vector<PinnedWindow*> pinned;
     d.overlay->context().openPinnedWindow = [&] {
-        pinned.push_back(track(app::openPinnedWindow(d.fakes.services)));
+        pinned.push_back(open(d.fakes.clipboard.image()));
     };
     d.drag(QPointF(30, 40), QPointF(130, 110));
     d.click(QPointF(60, 60));
@@ -189,7 +189,7 @@ TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     EXPECT_EQ(pinned[0]->size(), QSize(100 + 4, 70 + 4));
     const QImage region = d.fakes.screen.picture().copy(30, 40, 100, 70);
     EXPECT_EQ(shown(pinned[0]), region.convertToFormat(QImage::Format_RGB32));
-    EXPECT_TRUE(d.unloaded);
+    EXPECT_TRUE(d.closed);
 }
 
 TEST_F(PinnedWindows, Wheel_ZoomsInStepsAroundThePointer) {
@@ -261,13 +261,13 @@ TEST_F(PinnedWindows, DoubleClickAtAZoom_ShrinksAndRestoresThatZoom) {
     turnWheel(window, QPoint(2, 2), 4); // 200 %
     const QSize zoomed = window->size();
     ASSERT_EQ(zoomed, QSize(64, 44));
-    window->Picture_DblClick();
+    window->toggleShrunk();
     EXPECT_EQ(window->size(), QSize(53, 53));
     // The square keeps its zoom: the wheel does nothing there.
     turnWheel(window, QPoint(2, 2), 3);
     EXPECT_EQ(window->zoomPercent(), 200);
     EXPECT_EQ(window->size(), QSize(53, 53));
-    window->Picture_DblClick();
+    window->toggleShrunk();
     EXPECT_FALSE(window->isShrunk());
     EXPECT_EQ(window->size(), zoomed);
     EXPECT_EQ(shown(window), picture.scaled(60, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -34,8 +34,8 @@ TEST_F(Annotation, Rectangle_DraggedPastRegion_OutlineEndsOnRegionEdge) {
     });
     EXPECT_EQ(countDifferences(picture(), expected), 0);
     EXPECT_EQ(countDifferences(overlay->surface().background(), expected), 0);
-    EXPECT_EQ(overlay->state().HistoryPos, 2);
-    EXPECT_FALSE(overlay->state().Drawing);
+    EXPECT_EQ(overlay->history().position(), 1u);
+    EXPECT_FALSE(overlay->state().annotation.drawing);
     EXPECT_EQ(countDifferences(shown(), expected), 0) << "a preview was left behind";
 }
 
@@ -72,7 +72,7 @@ TEST_F(Annotation, Ellipse_StaysInsideItsBoxAndTouchesEverySide) {
 
 TEST_F(Annotation, ChosenColour_IsReadAtEveryStep) {
     click(kRectangle);
-    propertyBar().Swatch_MouseUp(13); // blue
+    propertyBar().chooseSwatch(13); // blue
     drag({150, 120}, {160, 130});
     EXPECT_EQ(picture().pixel(150, 120), kBlue);
 }
@@ -87,8 +87,8 @@ TEST_F(Annotation, ClickWithoutDrag_StillAddsAStep) {
         SetUp();
         click(c.tool);
         clickAt({200, 200});
-        EXPECT_EQ(overlay->state().HistoryPos, 2);
-        EXPECT_EQ(overlay->state().HistoryTop, 2);
+        EXPECT_EQ(overlay->history().position(), 1u);
+        EXPECT_EQ(overlay->history().snapshots().size(), 2u);
         EXPECT_EQ(picture().pixel(200, 200) == kRed, c.drawsPixel);
     }
 }
@@ -97,11 +97,11 @@ TEST_F(Annotation, PressOutsideRegion_StartsNothing) {
     click(kRectangle);
     for (QPointF outside : {QPointF(50, 50), QPointF(kLeft, 150), QPointF(kLeft + kWidth, 150)}) {
         send(QEvent::MouseButtonPress, outside);
-        EXPECT_FALSE(overlay->state().Drawing);
+        EXPECT_FALSE(overlay->state().annotation.drawing);
         send(QEvent::MouseMove, {200, 200});
         send(QEvent::MouseButtonRelease, {200, 200});
     }
-    EXPECT_EQ(overlay->state().HistoryPos, 1);
+    EXPECT_EQ(overlay->history().position(), 0u);
     EXPECT_EQ(countDifferences(picture(), original), 0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Annotation, CommitAfterUndo_DropsRedo) {
     drag({120, 100}, {130, 110});
     const QImage afterSecond = picture().copy();
     click(kRedo);
-    EXPECT_EQ(overlay->state().HistoryTop, overlay->state().HistoryPos);
+    EXPECT_EQ(overlay->history().snapshots().size(), overlay->history().position() + 1);
     EXPECT_EQ(countDifferences(picture(), afterSecond), 0);
 }
 

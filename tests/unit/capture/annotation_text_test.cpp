@@ -33,8 +33,8 @@ TEST_F(TextAnnotation, FirstClick_OpensEmptyBoxAtReleasePoint) {
     EXPECT_EQ(box->pos(), QPoint(160, 131));
     EXPECT_EQ(box->width(), 25);
     EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_TRUE(overlay->state().Drawing) << "the text is still under way";
-    EXPECT_EQ(overlay->state().HistoryPos, 1) << "opening the box records nothing";
+    EXPECT_TRUE(overlay->state().annotation.drawing) << "the text is still under way";
+    EXPECT_EQ(overlay->history().position(), 0u) << "opening the box records nothing";
 }
 
 TEST_F(TextAnnotation, SecondClick_WritesWithColourAndSizeInForceThen) {
@@ -43,9 +43,9 @@ TEST_F(TextAnnotation, SecondClick_WritesWithColourAndSizeInForceThen) {
     QLineEdit* box = &overlay->controls().textEdit;
     QTest::keyClicks(box, QStringLiteral("Zelcap"));
     // Colour and size changed while the box is open.
-    propertyBar().Swatch_MouseUp(13);
+    propertyBar().chooseSwatch(13);
     propertyBar().textSizeList()->setCurrentIndex(8);
-    propertyBar().TextSizeList_Click();
+    propertyBar().takeListedTextSize();
     ASSERT_EQ(propertyBar().textSizeEdit()->text(), QStringLiteral("20"));
 
     clickAt({20, 20}); // outside the region: still writes
@@ -54,15 +54,15 @@ TEST_F(TextAnnotation, SecondClick_WritesWithColourAndSizeInForceThen) {
     EXPECT_EQ(countDifferences(picture(), expected), 0);
     EXPECT_TRUE(box->isHidden());
     EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_FALSE(overlay->state().Drawing);
-    EXPECT_EQ(overlay->state().HistoryPos, 2);
+    EXPECT_FALSE(overlay->state().annotation.drawing);
+    EXPECT_EQ(overlay->history().position(), 1u);
 }
 
 TEST_F(TextAnnotation, EmptyText_AddsAStepWithoutDrawing) {
     click(kText);
     clickAt({150, 120});
     clickAt({200, 200});
-    EXPECT_EQ(overlay->state().HistoryPos, 2);
+    EXPECT_EQ(overlay->history().position(), 1u);
     EXPECT_EQ(countDifferences(picture(), original), 0);
 }
 
@@ -99,13 +99,13 @@ TEST_F(TextAnnotation, OtherToolPickedWhileBoxOpen_CommitsThatFigureAndKeepsBox)
     clickAt({150, 120});
     QTest::keyClicks(&overlay->controls().textEdit, QStringLiteral("x"));
     click(kRectangle);
-    EXPECT_TRUE(overlay->state().Drawing);
+    EXPECT_TRUE(overlay->state().annotation.drawing);
     send(QEvent::MouseMove, {200, 150});
     send(QEvent::MouseButtonRelease, {200, 150});
     EXPECT_EQ(picture().pixel(150, 120), qRgb(255, 0, 0));
     EXPECT_EQ(picture().pixel(200, 150), qRgb(255, 0, 0));
     EXPECT_FALSE(overlay->controls().textEdit.isHidden());
-    EXPECT_EQ(overlay->state().HistoryPos, 2);
+    EXPECT_EQ(overlay->history().position(), 1u);
 }
 
 } // namespace
@@ -114,7 +114,7 @@ namespace {
 
 TEST_F(TextAnnotation, EscapeWhileTyping_GoesToTheBoxNotTheOverlay) {
     overlay->show();
-    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
     click(kText);
     clickAt({150, 120});
     QLineEdit* box = &overlay->controls().textEdit;

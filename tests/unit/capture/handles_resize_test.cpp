@@ -12,15 +12,32 @@ void chooseRegion(OverlayDriver& d) {
     ASSERT_EQ(d.region(), QRectF(100, 100, 100, 80));
 }
 
+using capture::Handle;
+
 // The middle of a handle's painted pixels.
-QPointF handleCentre(OverlayDriver& d, int index) {
-    const auto& h = d.controls().handleBoxes[static_cast<std::size_t>(index)];
+QPointF handleCentre(OverlayDriver& d, Handle handle) {
+    const auto& h = d.controls().handleBoxes[static_cast<std::size_t>(handle)];
     return {h.left() + 2, h.top() + 2};
+}
+
+Handle handleNumber(int index) {
+    return static_cast<Handle>(index);
+}
+
+// Two annotations committed and both undone: the picture is back at the
+// first snapshot, and redo could bring both back.
+void annotateTwiceAndUndo(OverlayDriver& d) {
+    auto& history = d.overlay->history();
+    history.record();
+    history.record();
+    history.undo();
+    history.undo();
+    ASSERT_EQ(history.snapshots().size(), 3u);
 }
 
 } // namespace
 
-TEST(HandleLayout, ImageMove_PlacesTheEightHandlesAroundTheRegion) {
+TEST(HandleLayout, RegionChosen_PlacesTheEightHandlesAroundIt) {
     OverlayDriver d;
     chooseRegion(d);
     const QPointF expected[8] = {{98, 98},  {148, 98},  {200 - 4 / 1.5f, 98}, {98, 138},
@@ -37,13 +54,22 @@ TEST(HandleLayout, ImageMove_PlacesTheEightHandlesAroundTheRegion) {
 TEST(HandleHover, PointerOverEachHandle_ShowsItsResizeArrow) {
     OverlayDriver d;
     chooseRegion(d);
-    const int codes[8] = {8, 7, 6, 9, 6, 7, 8, 9};
-    for (int i = 0; i < 8; ++i) {
-        d.move(handleCentre(d, i));
-        EXPECT_EQ(d.fakes.pointer.current(), codes[i]) << i;
+    using platform::PointerShape;
+    const struct {
+        Handle handle;
+        PointerShape shape;
+    } cases[] = {
+        {Handle::TopLeft, PointerShape::ResizeNwSe},     {Handle::Top, PointerShape::ResizeNs},
+        {Handle::TopRight, PointerShape::ResizeNeSw},    {Handle::Left, PointerShape::ResizeWe},
+        {Handle::BottomLeft, PointerShape::ResizeNeSw},  {Handle::Bottom, PointerShape::ResizeNs},
+        {Handle::BottomRight, PointerShape::ResizeNwSe}, {Handle::Right, PointerShape::ResizeWe},
+    };
+    for (const auto& c : cases) {
+        d.move(handleCentre(d, c.handle));
+        EXPECT_EQ(d.fakes.pointer.current(), c.shape) << static_cast<int>(c.handle);
     }
     d.move(QPointF(150, 140));
-    EXPECT_EQ(d.fakes.pointer.current(), platform::SizeAll);
+    EXPECT_EQ(d.fakes.pointer.current(), platform::PointerShape::Move);
 }
 
 TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
@@ -54,17 +80,16 @@ TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
     for (int i = 0; i < 8; ++i) {
         OverlayDriver d;
         chooseRegion(d);
-        d.press(handleCentre(d, i));
-        EXPECT_EQ(d.state().HandleDrag, capture::HandleDragPhase::Started) << i;
-        EXPECT_EQ(d.state().CurX, 200) << i;
-        EXPECT_EQ(d.state().CurY, 180) << i;
+        d.press(handleCentre(d, handleNumber(i)));
+        EXPECT_EQ(d.state().handleDrag.phase, capture::HandleDragPhase::Started) << i;
+        EXPECT_EQ(d.state().handleDrag.farRight, 200) << i;
+        EXPECT_EQ(d.state().handleDrag.farBottom, 180) << i;
         EXPECT_TRUE(d.controls().toolbar.isHidden()) << i;
         d.move(QPointF(150, 140));
         const QRectF& e = expected[i];
         EXPECT_EQ(d.region(), e) << i;
-        EXPECT_EQ(d.state().CursorNow.x, 150) << i;
-        EXPECT_EQ(d.state().SelStartX, e.left()) << i;
-        EXPECT_EQ(d.state().SelStartY, e.top()) << i;
+        EXPECT_EQ(d.state().region.anchorX, e.left()) << i;
+        EXPECT_EQ(d.state().region.anchorY, e.top()) << i;
         EXPECT_EQ(d.controls().sizeLabel.text(),
                   capture::sizeText(static_cast<float>(e.width()), static_cast<float>(e.height())))
             << i;
@@ -72,9 +97,9 @@ TEST(HandleDrag, EachHandle_ResizesByTheDragTable) {
         EXPECT_EQ(d.controls().colorLabel.top(), e.top() + 21) << i;
         EXPECT_EQ(d.controls().handleBoxes[6].left(), e.left() + e.width() - 2) << i;
         d.release(QPointF(150, 140));
-        EXPECT_EQ(d.state().HandleDrag, capture::HandleDragPhase::Stopped) << i;
+        EXPECT_EQ(d.state().handleDrag.phase, capture::HandleDragPhase::Stopped) << i;
         EXPECT_FALSE(d.controls().toolbar.isHidden()) << i;
-        EXPECT_EQ(d.state().Mode, capture::RegionMode::Move) << i;
+        EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move) << i;
     }
 }
 
@@ -89,19 +114,19 @@ TEST(HandleDrag, TopLeftByOnePixel_MovesTheOppositeEdgesTwoPixelsOut) {
 TEST(HandleDrag, LeftEdgePastTheRight_StopsAtZeroAndRefusesNegativeWidths) {
     OverlayDriver d;
     chooseRegion(d);
-    d.press(handleCentre(d, 3));
+    d.press(handleCentre(d, Handle::Left));
     d.move(QPointF(200, 140));
     EXPECT_EQ(d.region(), QRectF(202, 100, 0, 80)); // zero width is applied
     d.move(QPointF(230, 140));
     EXPECT_EQ(d.region(), QRectF(202, 100, 0, 80));
     EXPECT_EQ(d.controls().handleBoxes[3].left(), 200); // back on the region's left edge
-    EXPECT_EQ(d.state().SelStartX, 202);
+    EXPECT_EQ(d.state().region.anchorX, 202);
 }
 
 TEST(HandleDrag, ReadsTheSystemCursorNotTheEvent) {
     OverlayDriver d;
     chooseRegion(d);
-    d.press(handleCentre(d, 6));
+    d.press(handleCentre(d, Handle::BottomRight));
     d.fakes.cursor.moveTo(QPoint(250, 220));
     QMouseEvent event(QEvent::MouseMove, QPointF(160, 160), QPointF(160, 160), Qt::NoButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -112,34 +137,30 @@ TEST(HandleDrag, ReadsTheSystemCursorNotTheEvent) {
 TEST(HandleDrag, DragOverTheRegion_NeverReachesTheRegionLogic) {
     OverlayDriver d;
     chooseRegion(d);
-    d.press(handleCentre(d, 6), Qt::RightButton); // any button resizes
+    d.press(handleCentre(d, Handle::BottomRight), Qt::RightButton); // any button resizes
     d.move(QPointF(300, 300));
     d.release(QPointF(300, 300), Qt::RightButton);
     EXPECT_EQ(d.region(), QRectF(100, 100, 200, 200));
-    EXPECT_FALSE(d.unloaded); // the right release went to the handle
-    EXPECT_EQ(d.state().LatestPress,
+    EXPECT_FALSE(d.closed); // the right release went to the handle
+    EXPECT_EQ(d.state().region.latestPress,
               capture::PressOutcome::KeptRegion); // and the press discarded nothing
 }
 
 TEST(HandlePress, CutsTheHistoryBackToTheFirstSnapshot) {
     OverlayDriver d;
     chooseRegion(d);
-    auto& state = d.state();
-    state.History.resize(4);
-    state.HistoryPos = 1;
-    state.HistoryTop = 3;
-    d.press(handleCentre(d, 0));
-    EXPECT_EQ(state.HistoryPos, 1);
-    EXPECT_EQ(state.HistoryTop, 1);
-    EXPECT_EQ(state.History.size(), 2u);
+    annotateTwiceAndUndo(d);
+    d.press(handleCentre(d, Handle::TopLeft));
+    EXPECT_EQ(d.overlay->history().position(), 0u);
+    EXPECT_EQ(d.overlay->history().snapshots().size(), 1u);
 }
 
 TEST(HandlePress, ToolSelectedNothingAnnotated_ClearsTheToolAndResizes) {
     OverlayDriver d;
     chooseRegion(d);
-    d.state().ToolActive = true;
-    d.press(handleCentre(d, 6));
-    EXPECT_FALSE(d.state().ToolActive);
+    d.state().annotation.toolActive = true;
+    d.press(handleCentre(d, Handle::BottomRight));
+    EXPECT_FALSE(d.state().annotation.toolActive);
     d.move(QPointF(250, 250));
     EXPECT_EQ(d.region(), QRectF(100, 100, 150, 150));
 }
@@ -148,16 +169,14 @@ TEST(HandlePress, ToolActiveOnAnnotatedPicture_IsIgnoredButReleaseShowsTheToolba
     OverlayDriver d;
     chooseRegion(d);
     auto& state = d.state();
-    state.ToolActive = true;
-    state.History.resize(3);
-    state.HistoryPos = 2;
-    state.HistoryTop = 2;
-    d.press(handleCentre(d, 6));
-    EXPECT_EQ(state.HandleDrag, capture::HandleDragPhase::None);
-    EXPECT_EQ(state.HistoryTop, 2);
+    state.annotation.toolActive = true;
+    d.overlay->history().record();
+    d.press(handleCentre(d, Handle::BottomRight));
+    EXPECT_EQ(state.handleDrag.phase, capture::HandleDragPhase::None);
+    EXPECT_EQ(d.overlay->history().snapshots().size(), 2u);
     d.move(QPointF(250, 250));
     EXPECT_EQ(d.region(), QRectF(100, 100, 100, 80));
-    EXPECT_EQ(d.fakes.pointer.current(), platform::SizeNWSE);
+    EXPECT_EQ(d.fakes.pointer.current(), platform::PointerShape::ResizeNwSe);
     d.release(QPointF(250, 250));
     EXPECT_FALSE(d.controls().toolbar.isHidden());
     EXPECT_EQ(d.controls().toolbar.pos(), QPoint(0, 184)); // 200 - 241 1/3 < 0
@@ -165,16 +184,16 @@ TEST(HandlePress, ToolActiveOnAnnotatedPicture_IsIgnoredButReleaseShowsTheToolba
 
 TEST(HandlePress, WithoutAChosenRegion_IsIgnored) {
     OverlayDriver d;
-    d.state().Mode = capture::RegionMode::Draw;
-    d.overlay->handles().Handle_MouseDown(0, {});
-    EXPECT_EQ(d.state().HandleDrag, capture::HandleDragPhase::None);
+    d.state().region.mode = capture::RegionMode::Draw;
+    d.overlay->handles().startDrag(Handle::TopLeft);
+    EXPECT_EQ(d.state().handleDrag.phase, capture::HandleDragPhase::None);
 }
 
 TEST(HandleRelease, PropertyBarStaysHiddenAfterAHandleDrag) {
     OverlayDriver d;
     chooseRegion(d);
     d.controls().propertyBar.show();
-    d.press(handleCentre(d, 5));
+    d.press(handleCentre(d, Handle::Bottom));
     d.move(QPointF(150, 200));
     d.release(QPointF(150, 200));
     EXPECT_TRUE(d.controls().propertyBar.isHidden());

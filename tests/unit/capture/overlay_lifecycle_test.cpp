@@ -30,11 +30,11 @@ protected:
 TEST_F(OverlayLifecycle, Load_StartsInDrawModeWithCrosshairAndFirstSnapshot) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     const auto& state = overlay->state();
-    EXPECT_EQ(state.Mode, capture::RegionMode::Draw);
-    EXPECT_FALSE(state.ToolActive);
-    EXPECT_EQ(state.HistoryPos, 1);
-    EXPECT_EQ(state.HistoryTop, 1);
-    EXPECT_EQ(fake.pointer.current(), 2);
+    EXPECT_EQ(state.region.mode, capture::RegionMode::Draw);
+    EXPECT_FALSE(state.annotation.toolActive);
+    EXPECT_EQ(overlay->history().position(), 0u);
+    EXPECT_EQ(overlay->history().snapshots().size(), 1u);
+    EXPECT_EQ(fake.pointer.current(), platform::PointerShape::Crosshair);
     EXPECT_EQ(overlay->size(), QSize(320, 200));
     EXPECT_EQ(overlay->surface().background(), fake.screen.picture());
     auto& controls = overlay->controls();
@@ -51,7 +51,7 @@ TEST_F(OverlayLifecycle, Escape_ClosesOverlayAndRestoresDefaultPointer) {
     QTest::keyClick(overlay.data(), Qt::Key_Escape);
     flushDeletes();
     EXPECT_TRUE(overlay.isNull());
-    EXPECT_EQ(fake.pointer.current(), 0);
+    EXPECT_EQ(fake.pointer.current(), platform::PointerShape::Default);
 }
 
 TEST_F(OverlayLifecycle, OtherKeys_LeaveOverlayOpen) {
@@ -61,7 +61,7 @@ TEST_F(OverlayLifecycle, OtherKeys_LeaveOverlayOpen) {
         flushDeletes();
         ASSERT_FALSE(overlay.isNull()) << "key " << key;
     }
-    EXPECT_EQ(fake.pointer.current(), 2);
+    EXPECT_EQ(fake.pointer.current(), platform::PointerShape::Crosshair);
     overlay->close();
     flushDeletes();
 }

@@ -26,14 +26,14 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionWhereItIsNowOnTheClipboardAndClos
         int opened = 0;
         d.overlay->context().openPinnedWindow = [&] {
             ++opened;
-            EXPECT_FALSE(d.unloaded) << c.name; // the window opens before the overlay goes
+            EXPECT_FALSE(d.closed) << c.name; // the window opens before the overlay goes
         };
         d.drag(QPointF(100, 50), QPointF(180, 110));
         c.before(d);
         d.click(c.at);
         d.doubleClick(c.at);
         EXPECT_EQ(opened, 1) << c.name;
-        EXPECT_TRUE(d.unloaded) << c.name;
+        EXPECT_TRUE(d.closed) << c.name;
         const QImage expected =
             d.fakes.screen.picture().copy(c.pinned).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(d.fakes.clipboard.image().convertToFormat(QImage::Format_RGB32), expected)
@@ -50,7 +50,7 @@ TEST(RegionPin, DoubleClickWithoutAPressInside_DoesNothing) {
     d.drag(QPointF(100, 50), QPointF(180, 110));
     d.doubleClick(QPointF(130, 80)); // no press since the region was chosen
     EXPECT_EQ(opened, 0);
-    EXPECT_FALSE(d.unloaded);
+    EXPECT_FALSE(d.closed);
     EXPECT_EQ(d.fakes.clipboard.writes(), 0);
 }
 
@@ -94,7 +94,7 @@ TEST(RegionPin, DoubleClickWithoutARegionLeftInPlace_ActsAsItsClicks) {
         EXPECT_EQ(pinned, 0) << c.name;
         EXPECT_EQ(d.fakes.clipboard.writes(), writes) << c.name;
         EXPECT_EQ(d.fakes.clipboard.image(), kept) << c.name;
-        EXPECT_EQ(d.unloaded, c.closes) << c.name;
+        EXPECT_EQ(d.closed, c.closes) << c.name;
         if (!c.closes) {
             // The second press started a region of its own at the point.
             EXPECT_EQ(d.region(), QRectF(c.at, QSizeF(0, 0))) << c.name;

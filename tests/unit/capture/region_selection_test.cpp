@@ -22,7 +22,7 @@ struct DrawCase {
 // Draws a 50 x 30 region from (100, 100) and presses inside it at (120, 110).
 void chooseRegion(OverlayDriver& d) {
     d.drag(kAnchor, QPointF(150, 130));
-    ASSERT_EQ(d.state().Mode, capture::RegionMode::Move);
+    ASSERT_EQ(d.state().region.mode, capture::RegionMode::Move);
     ASSERT_EQ(d.region(), QRectF(100, 100, 50, 30));
 }
 
@@ -48,7 +48,7 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
         EXPECT_EQ(d.controls().sizeLabel.top(), c.expected.top() + 2) << c.name;
         EXPECT_EQ(d.controls().colorLabel.top(), c.expected.top() + 21) << c.name;
         EXPECT_TRUE(d.controls().handleBoxes[6].visible()) << c.name;
-        EXPECT_EQ(d.fakes.pointer.current(), platform::Crosshair) << c.name;
+        EXPECT_EQ(d.fakes.pointer.current(), platform::PointerShape::Crosshair) << c.name;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(RegionColor, EveryMove_ShowsTheFrozenPixelOrMinusOneOutside) {
               QStringLiteral("RGB(%1,%2,%3)").arg(qRed(at)).arg(qGreen(at)).arg(qBlue(at)));
 
     // Also with a tool selected and while dragging outside the picture.
-    d.state().ToolActive = true;
+    d.state().annotation.toolActive = true;
     d.move(QPointF(-3, 10));
     EXPECT_EQ(d.controls().colorLabel.text(), QStringLiteral("RGB(-1,0,0)"));
 }
@@ -114,15 +114,15 @@ TEST(RegionPointer, MoveArrowOnlyStrictlyInsideTheRegion) {
     chooseRegion(d);
     const struct {
         QPointF at;
-        int code;
-    } cases[] = {{{120, 110}, platform::SizeAll},
-                 {{100.5, 105}, platform::SizeAll},
-                 {{110, 100}, platform::Crosshair},
-                 {{150, 110}, platform::Crosshair},
-                 {{300, 300}, platform::Crosshair}};
+        platform::PointerShape shape;
+    } cases[] = {{{120, 110}, platform::PointerShape::Move},
+                 {{100.5, 105}, platform::PointerShape::Move},
+                 {{110, 100}, platform::PointerShape::Crosshair},
+                 {{150, 110}, platform::PointerShape::Crosshair},
+                 {{300, 300}, platform::PointerShape::Crosshair}};
     for (const auto& c : cases) {
         d.move(c.at);
-        EXPECT_EQ(d.fakes.pointer.current(), c.code) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(d.fakes.pointer.current(), c.shape) << c.at.x() << "," << c.at.y();
     }
 }
 
@@ -140,30 +140,30 @@ TEST(RegionPress, OutsideWithLeft_DiscardsAndStartsANewRegionAtThePress) {
     OverlayDriver d;
     chooseRegion(d);
     d.press(QPointF(300, 200));
-    EXPECT_EQ(d.state().Mode, capture::RegionMode::Draw);
-    EXPECT_EQ(d.state().LatestPress, capture::PressOutcome::DroppedRegion);
+    EXPECT_EQ(d.state().region.mode, capture::RegionMode::Draw);
+    EXPECT_EQ(d.state().region.latestPress, capture::PressOutcome::DroppedRegion);
     EXPECT_FALSE(d.controls().regionOutline.visible());
     EXPECT_FALSE(d.controls().sizeLabel.visible());
     for (const auto& handle : d.controls().handleBoxes) {
         EXPECT_FALSE(handle.visible());
     }
-    EXPECT_EQ(d.fakes.pointer.current(), platform::Default);
+    EXPECT_EQ(d.fakes.pointer.current(), platform::PointerShape::Default);
     EXPECT_TRUE(d.controls().toolbar.isHidden());
     d.move(QPointF(250, 260));
     EXPECT_EQ(d.region(), QRectF(250, 200, 50, 60));
     d.release(QPointF(250, 260));
-    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
-    EXPECT_FALSE(d.unloaded);
+    EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move);
+    EXPECT_FALSE(d.closed);
 }
 
 TEST(RegionPress, InsideWithLeft_RecordsTheGripAndKeepsTheRegion) {
     OverlayDriver d;
     chooseRegion(d);
     d.press(QPointF(149.4, 110)); // rounds to 149, the last column inside
-    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
-    EXPECT_EQ(d.state().PressX, 149.4f);
-    EXPECT_EQ(d.state().SelRect.right, 150);
-    EXPECT_EQ(d.state().SelRect.bottom, 130);
+    EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move);
+    EXPECT_EQ(d.state().region.gripX, 149.4f);
+    EXPECT_EQ(d.state().region.boundsAtGrip.right, 150);
+    EXPECT_EQ(d.state().region.boundsAtGrip.bottom, 130);
     EXPECT_TRUE(d.controls().toolbar.isHidden());
 }
 
@@ -210,17 +210,17 @@ TEST(RegionPress, OtherButtons_FollowTheSummaryTable) {
         }
         if (c.setup == FreshAfterDiscard) {
             d.click(QPointF(400, 400), Qt::RightButton); // discards the region
-            ASSERT_EQ(d.state().Mode, capture::RegionMode::Draw);
-            ASSERT_FALSE(d.unloaded);
+            ASSERT_EQ(d.state().region.mode, capture::RegionMode::Draw);
+            ASSERT_FALSE(d.closed);
         }
         if (c.setup == ChosenToolActive) {
-            d.state().ToolActive = true;
+            d.state().annotation.toolActive = true;
         }
         d.press(c.at, c.button);
         EXPECT_EQ(d.region().size() == QSizeF(50, 30), c.regionKept) << c.name;
-        EXPECT_EQ(d.state().LatestPress, c.dropped) << c.name;
+        EXPECT_EQ(d.state().region.latestPress, c.dropped) << c.name;
         d.release(c.at, c.button);
-        EXPECT_EQ(d.unloaded, c.closes) << c.name;
+        EXPECT_EQ(d.closed, c.closes) << c.name;
     }
 }
 
@@ -228,16 +228,16 @@ TEST(RegionPress, MiddleInsideChosenRegion_OnlyRecordsThePressPoint) {
     OverlayDriver d;
     chooseRegion(d);
     d.press(QPointF(130, 115), Qt::MiddleButton);
-    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
-    EXPECT_EQ(d.state().PressX, 130);
-    EXPECT_EQ(d.state().PressY, 115);
+    EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move);
+    EXPECT_EQ(d.state().region.gripX, 130);
+    EXPECT_EQ(d.state().region.gripY, 115);
     EXPECT_EQ(d.region(), QRectF(100, 100, 50, 30));
 }
 
 TEST(RegionRelease, ClickOnFreshOverlay_ChoosesAnEmptyRegionWithTheToolbarBelow) {
     OverlayDriver d;
     d.click(QPointF(400, 200));
-    EXPECT_EQ(d.state().Mode, capture::RegionMode::Move);
+    EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move);
     EXPECT_EQ(d.region(), QRectF(400, 200, 0, 0));
     EXPECT_FALSE(d.controls().sizeLabel.visible());
     EXPECT_FALSE(d.controls().toolbar.isHidden());

@@ -50,9 +50,7 @@ protected:
     SnapshotHistory& history() { return m_overlay->history(); }
     // Undo as the toolbar's button runs it: at the first snapshot the
     // overlay cancels the region.
-    void undoFromToolbar() {
-        m_overlay->controls().toolbar.Button_Click(capture::ToolbarButton::Undo);
-    }
+    void undoFromToolbar() { m_overlay->controls().toolbar.click(capture::ToolbarButton::Undo); }
 
     // Draws the figure into the surface's image and commits it, as the
     // annotation's release does.
@@ -67,7 +65,7 @@ protected:
     // picked, as after a region has been drawn out and a tool chosen.
     void chooseRegion() {
         auto& controls = m_overlay->controls();
-        state().Mode = capture::RegionMode::Move;
+        state().region.mode = capture::RegionMode::Move;
         controls.regionOutline.move(10, 12, 40, 30);
         controls.regionOutline.show();
         controls.toolbar.show();
@@ -77,24 +75,18 @@ protected:
         for (auto& handle : controls.handleBoxes) {
             handle.show();
         }
-        state().ToolActive = true;
-        state().SelectedTool = capture::Tool::Rectangle;
+        state().annotation.toolActive = true;
+        state().annotation.tool = capture::Tool::Rectangle;
     }
 
-    void expectInvariant() {
-        EXPECT_LE(1, state().HistoryPos);
-        EXPECT_LE(state().HistoryPos, state().HistoryTop);
-        EXPECT_LE(static_cast<std::size_t>(state().HistoryTop) + 1, state().History.size());
-    }
+    void expectInvariant() { EXPECT_LT(history().position(), history().snapshots().size()); }
 
     void expectShows(const QImage& expected) {
         EXPECT_TRUE(samePicture(surface().background(), expected));
         EXPECT_TRUE(samePicture(surface().image(), expected));
     }
 
-    QImage stored(int index) {
-        return state().Snapshotter->read(state().History[static_cast<std::size_t>(index)]);
-    }
+    QImage stored(std::size_t index) { return history().picture(index); }
 
     fakes::Services m_services;
     std::unique_ptr<capture::CaptureOverlay> m_overlay;
@@ -110,10 +102,9 @@ enum class Step { Load, Annotate, Undo, Redo, HandlePress };
 struct LineStep {
     Step step;
     Figure figure;         // what Annotate draws
-    int pos;               // HistoryPos after the step
-    int top;               // HistoryTop after the step
+    std::size_t position;  // the snapshot shown after the step
     int shows;             // the picture shown after the step
-    std::vector<int> kept; // pictures held by History(1..n)
+    std::vector<int> kept; // pictures the snapshots hold, oldest first
 };
 
 TEST_F(SnapshotHistoryTest, LineOfChanges_PositionsPicturesAndKeptSnapshots) {
@@ -122,11 +113,11 @@ TEST_F(SnapshotHistoryTest, LineOfChanges_PositionsPicturesAndKeptSnapshots) {
     const std::vector<QImage> pictures = {frozen, drawn(frozen, kA), drawn(drawn(frozen, kA), kB),
                                           drawn(drawn(frozen, kA), kC)};
     const std::vector<LineStep> line = {
-        {Step::Load, {}, 1, 1, 0, {0}},           {Step::Annotate, kA, 2, 2, 1, {0, 1}},
-        {Step::Annotate, kB, 3, 3, 2, {0, 1, 2}}, {Step::Undo, {}, 2, 3, 1, {0, 1, 2}},
-        {Step::Undo, {}, 1, 3, 0, {0, 1, 2}},     {Step::Redo, {}, 2, 3, 1, {0, 1, 2}},
-        {Step::Annotate, kC, 3, 3, 3, {0, 1, 3}}, {Step::Redo, {}, 3, 3, 3, {0, 1, 3}},
-        {Step::HandlePress, {}, 1, 1, 3, {0}},    {Step::Redo, {}, 1, 1, 3, {0}},
+        {Step::Load, {}, 0, 0, {0}},           {Step::Annotate, kA, 1, 1, {0, 1}},
+        {Step::Annotate, kB, 2, 2, {0, 1, 2}}, {Step::Undo, {}, 1, 1, {0, 1, 2}},
+        {Step::Undo, {}, 0, 0, {0, 1, 2}},     {Step::Redo, {}, 1, 1, {0, 1, 2}},
+        {Step::Annotate, kC, 2, 3, {0, 1, 3}}, {Step::Redo, {}, 2, 3, {0, 1, 3}},
+        {Step::HandlePress, {}, 0, 3, {0}},    {Step::Redo, {}, 0, 3, {0}},
     };
     for (std::size_t i = 0; i < line.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i);
@@ -147,22 +138,19 @@ TEST_F(SnapshotHistoryTest, LineOfChanges_PositionsPicturesAndKeptSnapshots) {
             history().cutBack();
             break;
         }
-        EXPECT_EQ(state().HistoryPos, step.pos);
-        EXPECT_EQ(state().HistoryTop, step.top);
+        EXPECT_EQ(history().position(), step.position);
         expectInvariant();
         expectShows(pictures[static_cast<std::size_t>(step.shows)]);
-        ASSERT_EQ(state().History.size(), step.kept.size() + 1);
-        EXPECT_TRUE(state().History[0].isEmpty());
+        ASSERT_EQ(history().snapshots().size(), step.kept.size());
         for (std::size_t k = 0; k < step.kept.size(); ++k) {
-            EXPECT_TRUE(samePicture(stored(static_cast<int>(k) + 1),
-                                    pictures[static_cast<std::size_t>(step.kept[k])]))
-                << "snapshot " << k + 1;
+            EXPECT_TRUE(samePicture(stored(k), pictures[static_cast<std::size_t>(step.kept[k])]))
+                << "snapshot " << k;
         }
     }
 }
 
 TEST_F(SnapshotHistoryTest, Load_KeepsTheFrozenScreenWithoutCopyingIt) {
-    EXPECT_EQ(stored(1).constBits(), surface().background().constBits());
+    EXPECT_EQ(stored(0).constBits(), surface().background().constBits());
 }
 
 // Undo at the first snapshot, both before any annotation and after every
@@ -180,12 +168,12 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
         history().undo();
     }
     const QImage before = surface().background();
-    const auto historySize = state().History.size();
+    const auto historySize = history().snapshots().size();
 
     undoFromToolbar();
 
     auto& controls = m_overlay->controls();
-    EXPECT_EQ(state().Mode, capture::RegionMode::Draw);
+    EXPECT_EQ(state().region.mode, capture::RegionMode::Draw);
     EXPECT_FALSE(controls.regionOutline.visible());
     EXPECT_TRUE(controls.toolbar.isHidden());
     EXPECT_TRUE(controls.propertyBar.isHidden());
@@ -196,11 +184,11 @@ TEST_P(SnapshotHistoryCancel, Undo_AtFirstSnapshot_CancelsRegion) {
     for (const auto& handle : controls.handleBoxes) {
         EXPECT_FALSE(handle.visible());
     }
-    EXPECT_EQ(state().HistoryPos, 1);
-    EXPECT_EQ(state().HistoryTop, 1 + annotations);
-    EXPECT_EQ(state().History.size(), historySize);
-    EXPECT_FALSE(state().ToolActive);
-    EXPECT_EQ(state().SelectedTool, capture::Tool::Rectangle);
+    EXPECT_EQ(history().position(), 0u);
+    EXPECT_EQ(history().snapshots().size(), static_cast<std::size_t>(1 + annotations));
+    EXPECT_EQ(history().snapshots().size(), historySize);
+    EXPECT_FALSE(state().annotation.toolActive);
+    EXPECT_EQ(state().annotation.tool, capture::Tool::Rectangle);
     EXPECT_EQ(surface().background().cacheKey(), before.cacheKey());
 }
 
@@ -215,30 +203,30 @@ TEST_F(SnapshotHistoryTest, Redo_AfterCancelAndNewRegion_BringsBackEarlierAnnota
     history().undo();
     EXPECT_EQ(history().undo(), SnapshotHistory::UndoOutcome::BeforeFirstSnapshot);
     undoFromToolbar(); // cancels the region
-    ASSERT_EQ(state().Mode, capture::RegionMode::Draw);
+    ASSERT_EQ(state().region.mode, capture::RegionMode::Draw);
 
     chooseRegion();
     history().redo();
-    EXPECT_EQ(state().HistoryPos, 2);
+    EXPECT_EQ(history().position(), 1u);
     expectShows(drawn(frozen, kA));
     history().redo();
     history().redo();
-    EXPECT_EQ(state().HistoryPos, 3);
-    EXPECT_EQ(state().HistoryTop, 3);
+    EXPECT_EQ(history().position(), 2u);
+    EXPECT_EQ(history().snapshots().size(), 3u);
     expectShows(drawn(drawn(frozen, kA), kB));
 }
 
-TEST_F(SnapshotHistoryTest, Redo_BeforeAnyAnnotation_ChangesNothingAndNextIsRecordedAt2) {
+TEST_F(SnapshotHistoryTest, Redo_BeforeAnyAnnotation_ChangesNothingAndNextIsRecordedSecond) {
     const QImage frozen = surface().background();
     history().redo();
-    EXPECT_EQ(state().HistoryPos, 1);
-    EXPECT_EQ(state().HistoryTop, 1);
+    EXPECT_EQ(history().position(), 0u);
+    EXPECT_EQ(history().snapshots().size(), 1u);
     EXPECT_EQ(surface().background().cacheKey(), frozen.cacheKey());
 
     annotate(kA);
-    EXPECT_EQ(state().HistoryPos, 2);
-    EXPECT_TRUE(samePicture(stored(1), frozen));
-    EXPECT_TRUE(samePicture(stored(2), drawn(frozen, kA)));
+    EXPECT_EQ(history().position(), 1u);
+    EXPECT_TRUE(samePicture(stored(0), frozen));
+    EXPECT_TRUE(samePicture(stored(1), drawn(frozen, kA)));
 }
 
 TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelReads) {
@@ -262,12 +250,18 @@ TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelRe
 }
 
 TEST_F(SnapshotHistoryTest, Undo_SnapshotCannotBeRead_LeavesPictureAndPosition) {
+    // A's snapshot is written as bytes no reader can unpack.
+    history().store().setCompressor([](const char*, qsizetype, QByteArray& out) {
+        out = QByteArray("damaged");
+        return true;
+    });
     annotate(kA);
+    history().store().setCompressor(&capture::SnapshotCodec::zstdCompress);
     annotate(kB);
+    ASSERT_TRUE(stored(1).isNull());
     const QImage shown = surface().background();
-    state().History[2] = QByteArray("damaged");
     history().undo();
-    EXPECT_EQ(state().HistoryPos, 3);
+    EXPECT_EQ(history().position(), 2u);
     EXPECT_EQ(surface().background().cacheKey(), shown.cacheKey());
 }
 
@@ -288,24 +282,24 @@ TEST_P(SnapshotHistoryFull, Record_SnapshotCannotBeStored_KeepsAnnotationAndUndo
     const QImage withA = drawn(frozen, kA);
     annotate(kA);
     annotate(kB);
-    history().undo(); // 2 of 3: redo could bring B back until the next change
-    state().Snapshotter->setCompressor(GetParam().compressor);
+    history().undo(); // the second of three: redo could bring B back until the next change
+    history().store().setCompressor(GetParam().compressor);
 
     annotate(kC);
     expectShows(drawn(withA, kC));
-    EXPECT_EQ(state().HistoryPos, 2);
-    EXPECT_EQ(state().HistoryTop, 2);
-    EXPECT_EQ(state().History.size(), 3u);
+    EXPECT_EQ(history().position(), 1u);
+    EXPECT_EQ(history().snapshots().size(), 2u);
     ASSERT_EQ(m_services.messages.shown.size(), 1u);
     EXPECT_EQ(m_services.messages.shown[0].title, QStringLiteral("系统提示"));
-    EXPECT_EQ(m_services.messages.shown[0].style, 64);
+    EXPECT_EQ(m_services.messages.shown[0].icon, platform::MessageIcon::Information);
     EXPECT_FALSE(m_services.messages.shown[0].text.isEmpty());
 
     annotate(kD);
     expectShows(drawn(drawn(withA, kC), kD));
     EXPECT_EQ(m_services.messages.shown.size(), 1u) << "told once per overlay";
 
-    const std::vector<std::pair<bool, int>> steps = {{true, 2}, {true, 1}, {false, 2}, {false, 2}};
+    const std::vector<std::pair<bool, std::size_t>> steps = {
+        {true, 1}, {true, 0}, {false, 1}, {false, 1}};
     const std::vector<QImage> shows = {withA, frozen, withA, withA};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i);
@@ -314,20 +308,20 @@ TEST_P(SnapshotHistoryFull, Record_SnapshotCannotBeStored_KeepsAnnotationAndUndo
         } else {
             history().redo();
         }
-        EXPECT_EQ(state().HistoryPos, steps[i].second);
-        EXPECT_EQ(state().HistoryTop, 2);
+        EXPECT_EQ(history().position(), steps[i].second);
+        EXPECT_EQ(history().snapshots().size(), 2u);
         expectInvariant();
         expectShows(shows[i]);
     }
 
     // Memory is back: recording goes on where it stopped.
-    state().Snapshotter->setCompressor(&capture::SnapshotCodec::zstdCompress);
+    history().store().setCompressor(&capture::SnapshotCodec::zstdCompress);
     annotate(kD);
-    EXPECT_EQ(state().HistoryPos, 3);
-    EXPECT_TRUE(samePicture(stored(3), drawn(withA, kD)));
+    EXPECT_EQ(history().position(), 2u);
+    EXPECT_TRUE(samePicture(stored(2), drawn(withA, kD)));
     EXPECT_EQ(m_services.messages.shown.size(), 1u);
     history().undo();
-    EXPECT_EQ(state().HistoryPos, 2);
+    EXPECT_EQ(history().position(), 1u);
     expectShows(withA);
 }
 

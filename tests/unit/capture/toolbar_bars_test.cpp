@@ -60,16 +60,16 @@ TEST_F(Bars, Toolbar_HoverSquareFollowsPointerAndBackgroundClearsIt) {
     for (int i = 0; i < capture::kToolbarButtonCount; ++i) {
         EXPECT_FALSE(toolbar().hoverSquareShown(static_cast<capture::ToolbarButton>(i))) << i;
     }
-    EXPECT_EQ(services.pointer.current(), platform::Arrow);
+    EXPECT_EQ(services.pointer.current(), platform::PointerShape::Arrow);
 }
 
 TEST_F(Bars, ButtonClick_TakesLeftButtonOnly) {
     pressAndRelease(toolbar().button(kEllipse), Qt::RightButton);
-    EXPECT_FALSE(overlay->state().ToolActive);
+    EXPECT_FALSE(overlay->state().annotation.toolActive);
     pressAndRelease(toolbar().button(kEllipse), Qt::LeftButton);
-    EXPECT_TRUE(overlay->state().ToolActive);
-    EXPECT_EQ(overlay->state().SelectedTool, capture::Tool::Ellipse);
-    EXPECT_EQ(overlay->state().LastButton, kEllipse);
+    EXPECT_TRUE(overlay->state().annotation.toolActive);
+    EXPECT_EQ(overlay->state().annotation.tool, capture::Tool::Ellipse);
+    EXPECT_EQ(overlay->state().annotation.lastButton, kEllipse);
 }
 
 TEST_F(Bars, PropertyBar_ToggleFollowsPreviousClick) {
@@ -95,12 +95,12 @@ TEST_F(Bars, PropertyBar_ToggleFollowsPreviousClick) {
         drag({150, 120}, {160, 130});
         click(kRectangle);
         ASSERT_TRUE(propertyBar().isHidden());
-        overlay->state().LastButton = kUndo;
+        overlay->state().annotation.lastButton = kUndo;
         for (std::size_t i = 0; i < s.clicks.size(); ++i) {
             click(s.clicks[i]);
             EXPECT_EQ(!propertyBar().isHidden(), s.shownAfter[i]) << "after click " << i;
         }
-        EXPECT_TRUE(overlay->state().ToolActive);
+        EXPECT_TRUE(overlay->state().annotation.toolActive);
     }
 }
 
@@ -141,8 +141,8 @@ TEST_F(Bars, Palette_ReleaseWithAnyButtonSetsColour) {
     };
     // The swatch shows the choice and the overlay draws with it.
     auto chosen = [this] {
-        EXPECT_EQ(propertyBar().shownColor(), overlay->state().DrawColor);
-        return overlay->state().DrawColor;
+        EXPECT_EQ(propertyBar().shownColor(), overlay->state().annotation.color);
+        return overlay->state().annotation.color;
     };
     EXPECT_EQ(chosen(), qRgb(255, 0, 0)) << "red to start with";
     for (auto button : {Qt::LeftButton, Qt::RightButton}) {
@@ -177,9 +177,9 @@ TEST_F(Bars, Palette_HoverFrames) {
 
 TEST_F(Bars, FontSize_FacesAndListChoice) {
     moveOver(propertyBar().dropDownButton());
-    EXPECT_EQ(propertyBar().comboFace(), 1);
+    EXPECT_EQ(propertyBar().comboFace(), capture::PropertyBar::ComboFace::Hover);
     moveOver(propertyBar().fontPanel(), {1, 1});
-    EXPECT_EQ(propertyBar().comboFace(), 0);
+    EXPECT_EQ(propertyBar().comboFace(), capture::PropertyBar::ComboFace::Normal);
     EXPECT_EQ(propertyBar().textSizeEdit()->text(), QStringLiteral("11"));
     QComboBox* list = propertyBar().textSizeList();
     QStringList sizes;
@@ -200,14 +200,14 @@ TEST_F(Bars, ToggleDropDown_TogglesTheList) {
     EXPECT_TRUE(list->view()->isVisible());
     capture::PropertyBar::toggleDropDown(list);
     EXPECT_FALSE(list->view()->isVisible());
-    propertyBar().DropDownButton_MouseDown();
-    EXPECT_EQ(propertyBar().comboFace(), 2);
+    propertyBar().pressDropDownButton();
+    EXPECT_EQ(propertyBar().comboFace(), capture::PropertyBar::ComboFace::Pressed);
     EXPECT_TRUE(list->view()->isVisible());
     list->hidePopup();
 }
 
 TEST_F(Bars, CopyExit_LeavesExactlyTheAnnotatedRegionOnClipboard) {
-    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
     click(kRectangle);
     drag({150, 120}, {250, 200});
     const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
@@ -223,7 +223,7 @@ TEST_F(Bars, Save_WritesTheAnnotatedRegionAndCloses) {
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("region.png"));
     services.fileDialogs.answers.push_back(file);
-    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
     click(kArrow);
     drag({150, 120}, {250, 200});
     const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
@@ -234,7 +234,7 @@ TEST_F(Bars, Save_WritesTheAnnotatedRegionAndCloses) {
 }
 
 TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
-    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
     click(kText); // property bar shown: it is shown again for the dialog
     services.fileDialogs.answers.push_back(std::nullopt);
     click(kSave);
@@ -249,7 +249,7 @@ TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
 }
 
 TEST_F(Bars, ExitButton_ClosesWithoutTouchingClipboard) {
-    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::unloaded);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
     click(kExit);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(services.clipboard.writes(), 0);

@@ -7,14 +7,14 @@
 
 namespace {
 
-TEST(Units, Cint_RoundsHalvesToEven) {
+TEST(Units, RoundHalfEven_RoundsHalvesToTheEvenNeighbour) {
     const struct {
         double in;
         int out;
     } cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},       {-0.5, 0}, {-1.5, -2},
                  {2.4999, 2}, {2.5001, 3}, {241.333, 241}, {-3.5, -4}};
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::cint(c.in), c.out) << c.in;
+        EXPECT_EQ(platform::roundHalfEven(c.in), c.out) << c.in;
     }
 }
 

@@ -46,6 +46,10 @@ QImage gradientScreen() {
 
 const QRect kRegion(13, 17, 211, 143);
 
+// The pointer while a file is written, and after.
+const std::vector<platform::PointerShape> kBusyThenDefault = {platform::PointerShape::Busy,
+                                                              platform::PointerShape::Default};
+
 // What ImageMagick says about a file, asked from outside the program.
 struct Identified {
     QString format;
@@ -126,10 +130,10 @@ protected:
         EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(descriptionPart)) << box.text.toStdString();
         EXPECT_GT(box.text.size(), prefix.size());
-        EXPECT_EQ(box.style, 64);
+        EXPECT_EQ(box.icon, platform::MessageIcon::Information);
         EXPECT_EQ(box.title, QStringLiteral("错误"));
         EXPECT_EQ(m_fake.clipboard.image(), expectedRegion());
-        EXPECT_EQ(m_fake.pointer.history, (std::vector<int>{11, 0}));
+        EXPECT_EQ(m_fake.pointer.history, kBusyThenDefault);
     }
 
     QTemporaryDir m_dir;
@@ -160,7 +164,7 @@ TEST_F(SaveRegion, EveryExtension_WritesItsFormatAndClearsClipboard) {
 
         EXPECT_TRUE(m_fake.messages.shown.empty());
         EXPECT_TRUE(m_fake.clipboard.image().isNull()) << "a completed save clears the clipboard";
-        EXPECT_EQ(m_fake.pointer.history, (std::vector<int>{11, 0}));
+        EXPECT_EQ(m_fake.pointer.history, kBusyThenDefault);
 
         const Identified id = identify(file);
         // BMP3 is ImageMagick's name for the Windows 3 header Qt writes.
@@ -330,7 +334,7 @@ TEST_F(SaveRegion, EmptyCopy_ShowsErrorInsteadOfWritingNothing) {
     ASSERT_EQ(m_fake.messages.shown.size(), 1u);
     EXPECT_TRUE(m_fake.messages.shown.front().text.contains(QStringLiteral("错误号: 481")));
     EXPECT_TRUE(filesInFolder().isEmpty());
-    EXPECT_EQ(m_fake.pointer.history, (std::vector<int>{11, 0}));
+    EXPECT_EQ(m_fake.pointer.history, kBusyThenDefault);
 }
 
 TEST(writeImageFile, Gif_OfFewColours_KeepsExactPixels) {
@@ -343,7 +347,7 @@ TEST(writeImageFile, Gif_OfFewColours_KeepsExactPixels) {
         picture.setPixel(i % 90, i / 90, qRgb(i, 255 - i, (i * 7) & 0xff));
     }
 
-    ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), 80, 24, 6).ok());
+    ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
 
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), picture);
 }
@@ -360,9 +364,10 @@ TEST(writeImageFile, EncoderFailure_LeavesExistingFileUntouched) {
     tooWide.fill(Qt::red);
 
     const capture::SaveResult result =
-        capture::writeImageFile(tooWide, file, QStringLiteral("gif"), 80, 24, 6);
+        capture::writeImageFile(tooWide, file, QStringLiteral("gif"), {});
 
-    EXPECT_EQ(result.number, 5);
+    EXPECT_EQ(result.error, capture::SaveError::InvalidArgument);
+    EXPECT_EQ(result.number(), 5);
     EXPECT_FALSE(result.description.isEmpty());
     QFile check(file);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));

@@ -16,7 +16,7 @@ struct ReadPlanCase {
     int readChunk;
     std::vector<int> asked;
     std::vector<qsizetype> delivered;
-    std::optional<QByteArray> body; // nothing: a never-dimensioned reply
+    std::optional<QByteArray> body; // nothing: no reply
 };
 
 Reply chunked(const QByteArray& body) {
@@ -71,8 +71,8 @@ std::vector<ReadPlanCase> readPlanCases() {
          {4},
          {4},
          QByteArray("gone")},
-        {"LengthZero_NeverDimensioned", reply(""), 2048, {}, {}, std::nullopt},
-        {"NoLengthEmpty_NeverDimensioned", reply("", false), 2048, {2048}, {0}, std::nullopt},
+        {"LengthZero_NoReply", reply(""), 2048, {}, {}, std::nullopt},
+        {"NoLengthEmpty_NoReply", reply("", false), 2048, {2048}, {0}, std::nullopt},
         {"LengthNotANumber_TwoZeroBytes",
          {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 12abc", "body"},
          2048,
@@ -102,7 +102,7 @@ TEST_P(HttpGetReadPlan, ReadsAndReply) {
     if (c.body) {
         EXPECT_EQ(*result, *c.body);
     }
-    EXPECT_EQ(net::isArrayEmpty(result), !c.body.has_value());
+    EXPECT_EQ(net::isNoReply(result), !c.body.has_value());
     EXPECT_EQ(log.streamsOpen, 0);
     EXPECT_EQ(log.sessionsOpen, 0);
 }
@@ -138,7 +138,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class HttpGetFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(HttpGetFailure, NeverDimensioned_EveryHandleClosed) {
+TEST_P(HttpGetFailure, NoReply_EveryHandleClosed) {
     Server server([&](const Request&) { return GetParam().reply; });
     Log log;
     platform::HttpLimits limits;
@@ -147,7 +147,7 @@ TEST_P(HttpGetFailure, NeverDimensioned_EveryHandleClosed) {
     const net::ByteArray result =
         net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
 
-    EXPECT_TRUE(net::isArrayEmpty(result));
+    EXPECT_TRUE(net::isNoReply(result));
     EXPECT_EQ(log.streamsOpen, 0);
     EXPECT_EQ(log.sessionsOpen, 0);
 }
@@ -187,7 +187,7 @@ TEST(HttpGet, DefaultCap_RefusesAnnounced16MiBPlusOne) {
     Server server([&](const Request&) { return announced; });
     Log log;
     EXPECT_TRUE(
-        net::isArrayEmpty(net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log))));
+        net::isNoReply(net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log))));
     EXPECT_TRUE(log.asked.empty());
 }
 
@@ -216,8 +216,8 @@ TEST(HttpGet, Redirects_FollowsFiveAndReadsTheFinalBody) {
 TEST(HttpGet, Redirects_SixthIsRefused) {
     Server server(redirectChain);
     Log log;
-    EXPECT_TRUE(net::isArrayEmpty(
-        net::httpGet(server.url("/hop/6"), 2048, httptest::recordingOpener(log))));
+    EXPECT_TRUE(
+        net::isNoReply(net::httpGet(server.url("/hop/6"), 2048, httptest::recordingOpener(log))));
     // Qt may send a request again on a fresh connection, so the count of
     // requests says little; the page behind the sixth redirect is never asked for.
     ASSERT_FALSE(server.requests.empty());
@@ -251,23 +251,23 @@ TEST(HttpGet, Redirects_DoNotRestartTheRequestsTotalTime) {
     }
 }
 
-TEST(HttpGet, UnreachableOrUnusableUrl_NeverDimensioned) {
+TEST(HttpGet, UnreachableOrUnusableUrl_NoReply) {
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(httptest::refusedPort());
     for (const QString& url :
          {refused, QStringLiteral("not a url"), QStringLiteral("file:///etc/hostname"),
           QStringLiteral("http:///nohost")}) {
         Log log;
-        EXPECT_TRUE(net::isArrayEmpty(net::httpGet(url, 2048, httptest::recordingOpener(log))))
+        EXPECT_TRUE(net::isNoReply(net::httpGet(url, 2048, httptest::recordingOpener(log))))
             << url.toStdString();
         EXPECT_EQ(log.sessionsOpen, 0);
     }
 }
 
-TEST(HttpGet, AppendBytes_GrowsFromNeverDimensioned) {
+TEST(HttpGet, AppendBytes_GrowsFromNoReply) {
     net::ByteArray reply;
     net::appendBytes(reply, "ab");
     net::appendBytes(reply, "c");
-    ASSERT_FALSE(net::isArrayEmpty(reply));
+    ASSERT_FALSE(net::isNoReply(reply));
     EXPECT_EQ(*reply, "abc");
 }
 

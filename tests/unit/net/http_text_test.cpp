@@ -56,7 +56,7 @@ TEST(BytesToText, MalformedInput_ReplacementCharacters) {
               r + "a");
 }
 
-TEST(BytesToText, NeverDimensionedOrUnknownCharset_ReachesTheCaller) {
+TEST(BytesToText, NoReplyOrUnknownCharset_ReachesTheCaller) {
     EXPECT_THROW(net::bytesToText(std::nullopt, "UTF-8"), net::TextDecodeError);
     EXPECT_THROW(net::bytesToText(QByteArray("x"), "no-such-charset"), net::TextDecodeError);
     EXPECT_THROW(net::bytesToText(QByteArray("x"), ""), net::TextDecodeError);

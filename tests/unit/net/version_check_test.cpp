@@ -19,12 +19,12 @@ QByteArray pageWithTitle(const QByteArray& title) {
 }
 
 fakes::ShownMessage newVersion(const QString& version) {
-    return {QStringLiteral("发现新版本[") + version + QStringLiteral("],请您及时更新！"), 32,
-            QStringLiteral("系统提示")};
+    return {QStringLiteral("发现新版本[") + version + QStringLiteral("],请您及时更新！"),
+            platform::MessageIcon::Question, QStringLiteral("系统提示")};
 }
 
-const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失败..."), 16,
-                                   QStringLiteral("系统提示")};
+const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失败..."),
+                                   platform::MessageIcon::Stop, QStringLiteral("系统提示")};
 
 // The program's own way to the page: the GET runs in the helper process
 // built beside it, while this thread's loop serves the test page.
@@ -66,7 +66,7 @@ TEST(CheckVersion, Titles_ShowTheRightBox) {
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(messages.shown[0].text, c.box->text);
-            EXPECT_EQ(messages.shown[0].style, c.box->style);
+            EXPECT_EQ(messages.shown[0].icon, c.box->icon);
             EXPECT_EQ(messages.shown[0].title, c.box->title);
         }
     }
@@ -86,7 +86,7 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
-    EXPECT_EQ(messages.shown[0].style, kFailure.style);
+    EXPECT_EQ(messages.shown[0].icon, kFailure.icon);
 }
 
 TEST(CheckVersion, HelperMissing_GetsTheFailureBox) {

@@ -28,7 +28,7 @@ TEST(MessageBoxes, MarkupInTheText_ShowsAsPlainText) {
     });
     poll.start(10);
     const QString text = QStringLiteral("<a href=\"http://127.0.0.1/\">点此下载</a>---");
-    boxes.show(text, platform::InformationIcon, QStringLiteral("系统提示"));
+    boxes.show(text, platform::MessageIcon::Information, QStringLiteral("系统提示"));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, text);
 }
@@ -69,7 +69,7 @@ TEST(MessageBoxes, WindowOpenedWhileABoxIsUp_TakesItsKeys) {
         box->accept();
     });
     poll.start(10);
-    platform::QtMessageBoxes().show(QStringLiteral("说明"), platform::InformationIcon,
+    platform::QtMessageBoxes().show(QStringLiteral("说明"), platform::MessageIcon::Information,
                                     QStringLiteral("系统提示"));
     EXPECT_EQ(owner.presses, 0) << "the box's own window took a key while the box was up";
     // Closed, the overlay deletes itself later.

@@ -28,14 +28,14 @@ protected:
         auto& shape = overlay->controls().regionOutline;
         shape.move(kLeft, kTop, kWidth, kHeight);
         shape.show();
-        overlay->state().Mode = capture::RegionMode::Move;
+        overlay->state().region.mode = capture::RegionMode::Move;
     }
 
     capture::Toolbar& toolbar() { return overlay->controls().toolbar; }
     capture::PropertyBar& propertyBar() { return overlay->controls().propertyBar; }
     const QImage& picture() { return overlay->surface().image(); }
 
-    void click(capture::ToolbarButton button) { toolbar().Button_Click(button); }
+    void click(capture::ToolbarButton button) { toolbar().click(button); }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
         const Qt::MouseButtons held =

@@ -4,7 +4,7 @@
 // per cell, a record of the events raised, and pointer moves (QTest moves the
 // real cursor instead of sending a move when no button is held).
 
-#include "platform/ScreenCursor.h"
+#include "support/FakeScreenCursor.h"
 #include "unshipped/Picture.h"
 #include "unshipped/controls/ButtonControl.h"
 
@@ -90,7 +90,7 @@ inline void sendMove(QWidget& widget, QPoint pos, Qt::MouseButtons held = Qt::No
 
 // A shown button of `style` with one solid cell per face, 40 x 30 pixels,
 // and the pointer away from it.
-inline std::unique_ptr<controls::ButtonControl> shownButton(platform::FakeScreenCursor& cursor,
+inline std::unique_ptr<controls::ButtonControl> shownButton(fakes::ScreenCursor& cursor,
                                                             qint32 style = 0) {
     auto control = std::make_unique<controls::ButtonControl>(cursor);
     control->resize(40, 30);

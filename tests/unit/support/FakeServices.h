@@ -6,8 +6,8 @@
 #include "platform/MonitorLayout.h"
 #include "platform/MousePointer.h"
 #include "platform/PlatformServices.h"
-#include "platform/ScreenCursor.h"
 #include "platform/ScreenGrabber.h"
+#include "support/FakeScreenCursor.h"
 
 #include <QImage>
 #include <QString>
@@ -45,14 +45,14 @@ private:
 
 struct ShownMessage {
     QString text;
-    int style = 0;
+    platform::MessageIcon icon = platform::MessageIcon::Information;
     QString title;
 };
 
 class MessageBoxes final : public platform::MessageBoxes {
 public:
-    void show(const QString& text, int style, const QString& title) override {
-        shown.push_back({text, style, title});
+    void show(const QString& text, platform::MessageIcon icon, const QString& title) override {
+        shown.push_back({text, icon, title});
         if (onShow) {
             onShow();
         }
@@ -64,15 +64,15 @@ public:
 
 class MousePointer final : public platform::MousePointer {
 public:
-    void set(int code) override {
-        m_code = code;
-        history.push_back(code);
+    void set(platform::PointerShape shape) override {
+        m_shape = shape;
+        history.push_back(shape);
     }
-    int current() const override { return m_code; }
-    std::vector<int> history;
+    platform::PointerShape current() const override { return m_shape; }
+    std::vector<platform::PointerShape> history;
 
 private:
-    int m_code = 0;
+    platform::PointerShape m_shape = platform::PointerShape::Default;
 };
 
 class FileDialogs final : public platform::FileDialogs {
@@ -126,9 +126,10 @@ struct Services {
     MessageBoxes messages;
     MousePointer pointer;
     FileDialogs fileDialogs;
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
+    // Offscreen windows keep the size they are given: nothing goes full screen.
     platform::PlatformServices services{screen,      clipboard, messages, pointer,
-                                        fileDialogs, cursor,    monitors};
+                                        fileDialogs, cursor,    monitors, false};
 };
 
 } // namespace fakes

@@ -20,8 +20,8 @@ public:
     explicit OverlayDriver(QImage screen = fakes::noisyPicture(640, 480),
                            const Preparation& prepare = {})
         : fakes(std::move(screen)), overlay(open(fakes, prepare)) {
-        QObject::connect(overlay.data(), &capture::CaptureOverlay::unloaded,
-                         [this] { unloaded = true; });
+        QObject::connect(overlay.data(), &capture::CaptureOverlay::closed,
+                         [this] { closed = true; });
     }
     ~OverlayDriver() {
         if (overlay) {
@@ -64,7 +64,7 @@ public:
 
     fakes::Services fakes;
     QPointer<capture::CaptureOverlay> overlay;
-    bool unloaded = false;
+    bool closed = false;
 
 private:
     static capture::CaptureOverlay* open(fakes::Services& services, const Preparation& prepare) {

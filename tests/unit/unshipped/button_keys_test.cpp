@@ -1,5 +1,5 @@
-#include "platform/ScreenCursor.h"
 #include "support/ButtonFixture.h"
+#include "support/FakeScreenCursor.h"
 #include "unshipped/controls/ButtonControl.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ struct KeyFixture {
         }
         log = std::make_unique<EventLog>(*control);
     }
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     std::unique_ptr<ButtonControl> control;
     std::unique_ptr<EventLog> log;
 };

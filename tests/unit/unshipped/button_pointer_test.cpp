@@ -1,5 +1,5 @@
-#include "platform/ScreenCursor.h"
 #include "support/ButtonFixture.h"
+#include "support/FakeScreenCursor.h"
 #include "unshipped/controls/ButtonControl.h"
 
 #include <QTest>
@@ -27,7 +27,7 @@ bool waitForFace(const ButtonControl& control, int face) {
 }
 
 TEST(ButtonPointer, Creation_RaisesMouseOutOnceAtFirstTickAndStopsTimer) {
-    platform::FakeScreenCursor cursor; // over none of our windows
+    fakes::ScreenCursor cursor; // over none of our windows
     ButtonControl control(cursor);
     EventLog log(control);
     EXPECT_TRUE(control.Timer1().isActive());
@@ -42,7 +42,7 @@ TEST(ButtonPointer, Creation_RaisesMouseOutOnceAtFirstTickAndStopsTimer) {
 }
 
 TEST(ButtonPointer, PressDragOffDragBackRelease_ShowsFacesAndRaisesEventsInOrder) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor);
     settle(*control);
     EventLog log(*control);
@@ -85,7 +85,7 @@ TEST(ButtonPointer, PressDragOffDragBackRelease_ShowsFacesAndRaisesEventsInOrder
 }
 
 TEST(ButtonPointer, ReleaseOffTheControl_ShowsNormalFaceWithoutClick) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor, 1);
     settle(*control);
     EventLog log(*control);
@@ -105,7 +105,7 @@ TEST(ButtonPointer, ReleaseOffTheControl_ShowsNormalFaceWithoutClick) {
 }
 
 TEST(ButtonPointer, LeftClickOnToggle_TogglesValueBeforeClick) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor, 1);
     settle(*control);
     cursor.setWidgetUnderCursor(control.get());
@@ -127,7 +127,7 @@ TEST(ButtonPointer, LeftClickOnToggle_TogglesValueBeforeClick) {
 }
 
 TEST(ButtonPointer, RightClick_RaisesDownAndUpOnlyAndChangesNothing) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor, 1);
     settle(*control);
     cursor.setWidgetUnderCursor(control.get());
@@ -156,7 +156,7 @@ TEST(ButtonPointer, DoubleClick_AlwaysRaisesDBClickButShowsPressedOnlyAfterLeftP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button);
-        platform::FakeScreenCursor cursor;
+        fakes::ScreenCursor cursor;
         auto control = shownButton(cursor);
         settle(*control);
         cursor.setWidgetUnderCursor(control.get());
@@ -178,7 +178,7 @@ TEST(ButtonPointer, DoubleClick_AlwaysRaisesDBClickButShowsPressedOnlyAfterLeftP
 }
 
 TEST(ButtonPointer, WindowOverTheControl_CountsAsNotOver) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor);
     settle(*control);
     QWidget cover;
@@ -192,7 +192,7 @@ TEST(ButtonPointer, WindowOverTheControl_CountsAsNotOver) {
 }
 
 TEST(ButtonPointer, MouseDownHandler_ChangedButtonIsWhatTheControlActsOn) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor);
     settle(*control);
     cursor.setWidgetUnderCursor(control.get());
@@ -215,7 +215,7 @@ TEST(ButtonPointer, MouseDownHandler_ChangedButtonIsWhatTheControlActsOn) {
 }
 
 TEST(ButtonPointer, Disabled_ShowsDisabledFace) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = shownButton(cursor, 1);
     control->setEnabled(false);
     EXPECT_EQ(shownFace(*control), 3);

@@ -1,9 +1,9 @@
 #include "common/PropertyBag.h"
-#include "common/Units.h"
-#include "platform/ScreenCursor.h"
 #include "support/ButtonFixture.h"
+#include "support/FakeScreenCursor.h"
 #include "unshipped/Picture.h"
 #include "unshipped/controls/ButtonControl.h"
+#include "unshipped/controls/ControlUnits.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -48,7 +48,7 @@ TEST(ButtonProperties, TypeAndEvents_ChineseNameAndTenEventsInDeclaredOrder) {
 }
 
 TEST(ButtonProperties, NewControl_StartsEmptyWithAutoSizeOff) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     EXPECT_FALSE(control.AutoSize());
     EXPECT_EQ(control.Style(), 0);
@@ -71,7 +71,7 @@ TEST(ButtonProperties, Value_OnlyAToggleButtonTakesTrue) {
     // Only Style 1 toggles; 2 keeps showing the first set of faces, and -1
     // cuts no face at all.
     const Case cases[] = {{0, false, 0}, {1, true, 4}, {2, false, 0}, {-1, false, -1}};
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         auto control = buttontest::shownButton(cursor, 1);
@@ -99,7 +99,7 @@ TEST(ButtonProperties, Writes_MarkTheirPropertyForTheBag) {
         {"Caption", [](ButtonControl& c) { c.setCaption(QStringLiteral("确定")); }},
         {nullptr, [](ButtonControl& c) { c.setValue(true); }},
     };
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     for (const Case& c : cases) {
         ButtonControl control(cursor);
         QSignalSpy marks(&control, &ButtonControl::PropertyChanged);
@@ -114,7 +114,7 @@ TEST(ButtonProperties, Writes_MarkTheirPropertyForTheBag) {
 }
 
 TEST(ButtonProperties, Bag_RoundTripsEverySavedProperty) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl saved(cursor);
     const QFont font(QStringLiteral("宋体"), 14);
     const Picture strip(solidStrip(10), QSize(2117, 500));
@@ -147,7 +147,7 @@ TEST(ButtonProperties, Bag_RoundTripsEverySavedProperty) {
 }
 
 TEST(ButtonProperties, Bag_MissingKeysReadAsDefaults) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     control.setCForeColor(0x00abcdef);
     control.setCDrawMode(9);
@@ -170,7 +170,7 @@ TEST(ButtonProperties, Bag_MissingKeysReadAsDefaults) {
 }
 
 TEST(ButtonProperties, Bag_WriteLeavesOutDefaultsButAlwaysFontDrawModeAndForeColor) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     PropertyBag bag;
     control.writeProperties(bag);
@@ -184,7 +184,7 @@ TEST(ButtonProperties, Bag_WriteLeavesOutDefaultsButAlwaysFontDrawModeAndForeCol
 }
 
 TEST(ButtonProperties, ReadProperties_CutsTheStripOnlyAtTheFirstShowing) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     PropertyBag bag;
     bag.writeProperty(QStringLiteral("BackPicture"), Picture(solidStrip(5)).toVariant());
     ButtonControl control(cursor);
@@ -205,7 +205,7 @@ TEST(ButtonProperties, ReadProperties_CutsTheStripOnlyAtTheFirstShowing) {
 }
 
 TEST(ButtonProperties, Caption_CentredAndPressedOnePixelRightAndDown) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     control.resize(80, 40);
     control.setCForeColor(0x000000);
@@ -234,7 +234,7 @@ TEST(ButtonProperties, Caption_CentredAndPressedOnePixelRightAndDown) {
 }
 
 TEST(ButtonProperties, TransparentStyle_OutlineFollowsFaceCutByMaskColour) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     // Cell 0 of the strip has its top-left quarter in the mask colour.
     QImage strip = solidStrip(5);
@@ -263,7 +263,7 @@ TEST(ButtonProperties, TransparentStyle_OutlineFollowsFaceCutByMaskColour) {
 }
 
 TEST(ButtonProperties, FocusRect_DrawnTwiceLeavesThePictureAsItWas) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     auto control = buttontest::shownButton(cursor);
     const QImage before = control->Image().image();
     control->surface().drawFocusRect(QRect(3, 3, 34, 24));
@@ -283,7 +283,7 @@ TEST(ButtonProperties, Style_KeptAsWrittenWhileTheCutStopsAtTwoSetsOfFaces) {
         {std::numeric_limits<qint32>::min(), 0, -1}, {-1, 0, -1}, {0, 4, 0}, {1, 8, 0}, {2, 8, 0},
         {std::numeric_limits<qint32>::max(), 8, 0},
     };
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         auto written = buttontest::shownButton(cursor, c.style);

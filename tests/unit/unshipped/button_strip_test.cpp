@@ -1,8 +1,8 @@
-#include "common/Units.h"
-#include "platform/ScreenCursor.h"
 #include "support/ButtonFixture.h"
+#include "support/FakeScreenCursor.h"
 #include "unshipped/Picture.h"
 #include "unshipped/controls/ButtonControl.h"
+#include "unshipped/controls/ControlUnits.h"
 #include "unshipped/controls/FrameStrip.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(ButtonStrip, CutFrames_CutsCellsAtRoundedWidthFromTheLeft) {
     const Case cases[] = {
         {0, 100, 20, 4}, {1, 100, 10, 8}, {0, 52, 10, 4}, {0, 58, 12, 4}, {1, 58, 6, 8},
     };
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.stripWidth << " px");
         ButtonControl control(cursor);
@@ -85,7 +85,7 @@ TEST(ButtonStrip, CapturePicture_OutsideTheSourceIsBlack) {
 }
 
 TEST(ButtonStrip, NoPicture_LeavesNoFramesAndAClearFace) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     control.resize(30, 20);
     control.setBackPicture(Picture(buttontest::solidStrip(5)));
@@ -104,7 +104,7 @@ TEST(ButtonStrip, AutoSize_TakesCellSizeWhenCutAndWhenResized) {
         QSize pixels;
     };
     const Case cases[] = {{0, 100, 19, {20, 19}}, {1, 100, 19, {10, 19}}, {0, 58, 7, {12, 7}}};
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.stripWidth << " px");
         ButtonControl control(cursor);
@@ -123,7 +123,7 @@ TEST(ButtonStrip, AutoSize_TakesCellSizeWhenCutAndWhenResized) {
 }
 
 TEST(ButtonStrip, AutoSize_KeepsTheSizeWhenACellHasNoArea) {
-    platform::FakeScreenCursor cursor;
+    fakes::ScreenCursor cursor;
     ButtonControl control(cursor);
     control.resize(30, 20);
     control.setAutoSize(true);

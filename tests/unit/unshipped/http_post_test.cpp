@@ -63,14 +63,14 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
     EXPECT_EQ(log.asked, (std::vector<int>{2048, 2048, 2048, 904}));
 }
 
-TEST(HttpPost, Failures_NeverDimensioned) {
+TEST(HttpPost, Failures_NoReply) {
     platform::HttpLimits limits;
     limits.readTimeoutMs = 300;
     limits.totalTimeoutMs = 1000;
     {
         SCOPED_TRACE("refused port");
         Log log;
-        EXPECT_TRUE(net::isArrayEmpty(
+        EXPECT_TRUE(net::isNoReply(
             net::httpPost("127.0.0.1/x", "q=1",
                           httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
@@ -80,7 +80,7 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         stalled.stallBeforeHead = true;
         Server server([&](const Request&) { return stalled; });
         Log log;
-        EXPECT_TRUE(net::isArrayEmpty(net::httpPost(
+        EXPECT_TRUE(net::isNoReply(net::httpPost(
             "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
@@ -92,14 +92,14 @@ TEST(HttpPost, Failures_NeverDimensioned) {
         trickling.trickleMs = 50;
         Server server([&](const Request&) { return trickling; });
         Log log;
-        EXPECT_TRUE(net::isArrayEmpty(net::httpPost(
+        EXPECT_TRUE(net::isNoReply(net::httpPost(
             "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
         SCOPED_TRACE("path that would add header lines");
         Log log;
-        EXPECT_TRUE(net::isArrayEmpty(
+        EXPECT_TRUE(net::isNoReply(
             net::httpPost("127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
                           httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }

@@ -64,7 +64,7 @@ TEST_F(DrawingSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawin
     EXPECT_EQ(m_outside, original);
 }
 
-TEST_F(DrawingSurfaceTest, Cls_RestoresThePictureAndRepaintsOnlyWhatChanged) {
+TEST_F(DrawingSurfaceTest, Clear_RestoresThePictureAndRepaintsOnlyWhatChanged) {
     m_surface.setMode(platform::DrawingMode::Retained);
     drawBox(QRect(5, 5, 10, 10), Qt::red);
     m_surface.commitDrawing();

@@ -47,11 +47,11 @@ TEST(ExtraButtons, OnTheOverlay_LeaveTheRegionTheClipboardAndTheOverlayAlone) {
         d.click(QPointF(130, 80)); // a left press inside: a double-click would pin
         const QRectF region = d.region();
         useExtraInput(d, button);
-        EXPECT_FALSE(d.unloaded) << button;
+        EXPECT_FALSE(d.closed) << button;
         EXPECT_EQ(pinned, 0) << button;
         EXPECT_EQ(d.fakes.clipboard.writes(), 0) << button;
         EXPECT_EQ(d.region(), region) << button;
-        EXPECT_EQ(d.state().Mode, capture::RegionMode::Move) << button;
+        EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move) << button;
         EXPECT_FALSE(d.controls().toolbar.isHidden()) << button;
     }
 }
@@ -62,16 +62,16 @@ TEST(ExtraButtons, WithADrawingTool_RecordNoAnnotationStep) {
     d.drag(QPointF(100, 50), QPointF(300, 200));
     QTest::mouseClick(d.controls().toolbar.button(capture::ToolbarButton::Rectangle),
                       Qt::LeftButton);
-    ASSERT_TRUE(d.state().ToolActive);
-    const int top = d.state().HistoryTop;
+    ASSERT_TRUE(d.state().annotation.toolActive);
+    const std::size_t kept = d.overlay->history().snapshots().size();
     const QImage before = d.overlay->surface().image();
     for (const Qt::MouseButton button : kExtraButtons) {
         useExtraInput(d, button);
     }
-    EXPECT_EQ(d.state().HistoryTop, top);
-    EXPECT_FALSE(d.state().Drawing);
+    EXPECT_EQ(d.overlay->history().snapshots().size(), kept);
+    EXPECT_FALSE(d.state().annotation.drawing);
     EXPECT_EQ(d.overlay->surface().image(), before);
-    EXPECT_FALSE(d.unloaded);
+    EXPECT_FALSE(d.closed);
 }
 
 TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
@@ -82,8 +82,8 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
     capture::PropertyBar* bar = &d.controls().propertyBar;
     ASSERT_TRUE(bar->isVisible());
     const QString size = bar->textSizeEdit()->text();
-    const std::optional<int> chosen = d.state().ChosenTextSize;
-    const capture::ToolbarButton last = d.state().LastButton;
+    const std::optional<int> chosen = d.state().annotation.textSize;
+    const capture::ToolbarButton last = d.state().annotation.lastButton;
     for (const Qt::MouseButton button : kExtraButtons) {
         // Undo, exit, copy-and-exit: none may act on an extra button.
         for (const auto which : {capture::ToolbarButton::Undo, capture::ToolbarButton::Exit,
@@ -94,9 +94,9 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
     }
     wheel(bar->textSizeList(), QPointF(5, 5));
     EXPECT_EQ(bar->textSizeEdit()->text(), size);
-    EXPECT_EQ(d.state().ChosenTextSize, chosen);
-    EXPECT_EQ(d.state().LastButton, last);
-    EXPECT_FALSE(d.unloaded);
+    EXPECT_EQ(d.state().annotation.textSize, chosen);
+    EXPECT_EQ(d.state().annotation.lastButton, last);
+    EXPECT_FALSE(d.closed);
     EXPECT_EQ(d.fakes.clipboard.writes(), 0);
 }
 
@@ -104,8 +104,8 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
 // buttons are checked here.
 TEST(ExtraButtons, OnAPinnedWindow_NeitherShrinkNorOpenTheMenu) {
     fakes::Services services;
-    services.clipboard.setImage(fakes::noisyPicture(120, 90));
-    QPointer<app::PinnedWindow> window = new app::PinnedWindow(services.services);
+    QPointer<app::PinnedWindow> window =
+        new app::PinnedWindow(services.services, fakes::noisyPicture(120, 90));
     window->show();
     const QSize full = window->size();
     QWidget* view = window->pictureView();

@@ -7,7 +7,7 @@ class QKeyEvent;
 
 namespace platform {
 
-// Qt input as the forms' events report it.
+// Qt input as the button control's events report it.
 
 // Mouse buttons: 1 left, 2 right, 4 middle, summed when several are held.
 qint16 mouseButtonCode(Qt::MouseButtons buttons);

@@ -1,4 +1,4 @@
-#include "common/InputCodes.h"
+#include "unshipped/controls/InputCodes.h"
 
 #include <QKeyEvent>
 
