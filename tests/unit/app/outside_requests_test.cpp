@@ -121,7 +121,7 @@ TEST_F(OutsideRequestsTest, ArmingRefusedByTheDesktop_SaysWhatHappenedAndAsksFor
         window.setExitHandler([] {});
         window.show();
         QTest::mouseClick(window.armButton(), Qt::LeftButton);
-        EXPECT_FALSE(window.settings().CaptureEnabled) << c.saysWhatHappened;
+        EXPECT_FALSE(window.settings().captureArmed) << c.saysWhatHappened;
         ASSERT_EQ(fake.messages.shown.size(), 1u) << c.saysWhatHappened;
         const QString text = fake.messages.shown[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.saysWhatHappened))) << qPrintable(text);

@@ -4,6 +4,7 @@
 #include "app/PinnedWindow.h"
 #include "capture/CaptureOverlay.h"
 #include "instance/InstanceChannel.h"
+#include "support/FakeHotkey.h"
 #include "support/FakeServices.h"
 #include "support/FakeTray.h"
 

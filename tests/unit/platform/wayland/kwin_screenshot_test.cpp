@@ -2,6 +2,7 @@
 #include "support/FakePortal.h"
 #include "support/FakeServices.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
