@@ -27,6 +27,14 @@ export XDG_RUNTIME_DIR=$runtime
 
 step() { echo "== $*" >&2; }
 
+# The reference desktops: without them every screen would be blank, and a
+# blank screen grabs, compresses and paints unrealistically fast.
+export ZELCAP_BENCH_PICTURES=${ZELCAP_BENCH_PICTURES:-$here/../../shared/bench}
+[ -f "$ZELCAP_BENCH_PICTURES/desktop-3840x2160.png" ] || {
+    echo "reference desktops not found in $ZELCAP_BENCH_PICTURES (set ZELCAP_BENCH_PICTURES)" >&2
+    exit 1
+}
+
 step "peer bench (Zelcap, Flameshot, ksnip)"
 bash "$here/peer_bench.sh" "$build" >"$OUT/peer.log" 2>&1
 results=$(sed -n 's/^results: //p' "$OUT/peer.log" | tail -n 1)

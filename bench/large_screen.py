@@ -39,7 +39,7 @@ def main():
         idle = rss_kb(program.pid)
         latencies, open_rss = [], []
         for _ in range(runs):
-            latencies.append(press_home_until_painted(x, program.pid, open_rss))
+            latencies.append(press_home_until_painted(x, program.pid, open_rss, timeout=120))
         grabs = []
         out = x.run(os.path.join(build, "bench", "zelcap_grab_probe"), str(runs + 1),
                     timeout=300).decode()

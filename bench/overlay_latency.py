@@ -112,7 +112,7 @@ def composited(build, width, height, runs, probe):
                 process.terminate()
                 process.wait()
     return samples, black
-def press_home_until_painted(x, pid=None, open_rss=None):
+def press_home_until_painted(x, pid=None, open_rss=None, timeout=10):
     """Presses Home, waits for the first paint, closes the overlay; returns
     the latency in milliseconds. With a pid, the program's VmRSS while the
     overlay is open goes into `open_rss`."""
@@ -126,7 +126,7 @@ def press_home_until_painted(x, pid=None, open_rss=None):
             stamps = re.findall(r"zelcap-trace overlay-painted (\d+)", f.read())
         return stamps[before] if len(stamps) > before else None
 
-    stamp = x.wait_for(painted, timeout=10, what="overlay paint", interval=0.01)
+    stamp = x.wait_for(painted, timeout=timeout, what="overlay paint", interval=0.01)
     time.sleep(0.2)
     overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
     if pid is not None:

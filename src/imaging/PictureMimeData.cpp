@@ -23,20 +23,33 @@ QByteArray bmpBytes(const QImage& picture) {
 }
 
 // The encode runs on Qt's global pool, which the application waits for
-// when it ends, so no encode outlives the program's objects. The task holds
-// its own reference to the picture's pixels (shared, not copied) until it
-// is done; the clipboard contents may go first without waiting for it.
+// when it ends, so no encode outlives the program's objects. The job holds
+// its own reference to the picture's pixels (shared, not copied) until the
+// PNG is done, and no longer: the future keeps only the bytes (a
+// std::packaged_task would keep the picture inside the shared state for as
+// long as the clipboard holds the PNG).
+struct EncodeJob {
+    QImage picture;
+    PictureMimeData::PngEncoder encoder;
+    std::promise<QByteArray> png;
+};
+
 std::shared_future<QByteArray> encodeInBackground(const QImage& picture,
                                                   PictureMimeData::PngEncoder encoder) {
-    auto task = std::make_shared<std::packaged_task<QByteArray()>>(
-        [picture, encoder = std::move(encoder)] { return encoder(picture); });
-    std::shared_future<QByteArray> result = task->get_future().share();
-    QThreadPool::globalInstance()->start([task]() mutable {
-        (*task)();
+    auto job = std::make_shared<EncodeJob>(EncodeJob{picture, std::move(encoder), {}});
+    std::shared_future<QByteArray> result = job->png.get_future().share();
+    QThreadPool::globalInstance()->start([job]() mutable {
+        try {
+            job->png.set_value(job->encoder(job->picture));
+        } catch (...) {
+            // No PNG to offer; a request then gets nothing rather than an
+            // exception thrown into the event loop.
+            job->png.set_value(QByteArray());
+        }
         // Lets the picture go now, then hands back what the encode's
         // buffers left in this thread's heap: nothing else on this thread
         // would, and the copy is often the last work before a long idle.
-        task.reset();
+        job.reset();
         giveBackFreedMemory();
     });
     return result;
