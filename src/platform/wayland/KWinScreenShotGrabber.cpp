@@ -5,6 +5,7 @@
 #include "platform/wayland/KWinScreenShotReply.h"
 #include "platform/wayland/MonitorPicture.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -44,6 +45,11 @@ private:
     int m_fd;
 };
 
+// The reply's a{sv}, which arrives as a QDBusArgument.
+QVariantMap metadataOf(const QDBusPendingCall& call) {
+    return qdbus_cast<QVariantMap>(call.reply().arguments().value(0));
+}
+
 // Reads what is there now; false once the writer has closed its end (or
 // the pipe broke).
 bool readAvailable(int fd, QByteArray& into) {
@@ -67,7 +73,8 @@ bool KWinScreenShotGrabber::offeredOn(QDBusConnection bus) {
         bus.call(QDBusMessage::createMethodCall(
                      kService, kPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
                      QStringLiteral("Introspect")),
-                 QDBus::Block, 1000);
+                 // Events run meanwhile: a KWin in this process (a test's) answers too.
+                 QDBus::BlockWithGui, 1000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
            reply.arguments().constFirst().toString().contains(kInterface);
 }
@@ -149,7 +156,7 @@ QImage KWinScreenShotGrabber::shoot(const QString& method, const QVariantList& a
         if (pending.isError() || !open) {
             return true;
         }
-        const qsizetype wanted = kwinScreenShotSize(pending.reply().arguments().value(0).toMap());
+        const qsizetype wanted = kwinScreenShotSize(metadataOf(pending));
         return wanted >= 0 && bytes.size() >= wanted;
     };
     QEventLoop loop;
@@ -184,7 +191,7 @@ QImage KWinScreenShotGrabber::shoot(const QString& method, const QVariantList& a
         }
         return fallBack(monitor);
     }
-    QImage picture = pictureFromKWinScreenShot(pending.reply().arguments().value(0).toMap(), bytes);
+    QImage picture = pictureFromKWinScreenShot(metadataOf(pending), bytes);
     if (picture.isNull()) {
         qCWarning(lcGrab) << "KWin's picture could not be read (" << bytes.size()
                           << "bytes); the desktop portal grabs this one";

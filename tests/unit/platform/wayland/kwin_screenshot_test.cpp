@@ -43,11 +43,19 @@ public:
         return QStringLiteral("<interface name=\"org.kde.KWin.ScreenShot2\"/>");
     }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        QDBusConnection bus = connection;
+        // Qt hands a virtual object its introspection too.
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable")) {
+            bus.send(message.createReply(QStringLiteral("<node>%1</node>").arg(introspect({}))));
+            return true;
+        }
         QVariantList args = message.arguments();
+        if (args.size() < 2) {
+            return false;
+        }
         const int fd = args.takeLast().value<QDBusUnixFileDescriptor>().fileDescriptor();
         const QVariantMap options = qdbus_cast<QVariantMap>(args.takeLast());
         calls.push_back({message.member(), args, options});
-        QDBusConnection bus = connection;
         if (refuse) {
             bus.send(message.createErrorReply(kNotAuthorized, QStringLiteral("no")));
             return true;

@@ -70,7 +70,8 @@ TEST(ShmFrame, EachReadableFormat_GivesTheUprightOpaquePicture) {
         {"xrgb", kXrgb8888, 12, false, true},
         {"argb", kArgb8888, 12, false, true},
         {"xrgb with padded rows", kXrgb8888, 16, false, true},
-        {"xrgb bottom row first", kXrgb8888, 12, true, true},
+        // Turned upright into a copy of its own.
+        {"xrgb bottom row first", kXrgb8888, 12, true, false},
         {"xbgr", kXbgr8888, 16, false, false},
         {"xbgr bottom row first", kXbgr8888, 12, true, false},
     };
@@ -149,7 +150,7 @@ TEST(MonitorPicture, PictureIsFittedToTheMonitorsDevicePixels) {
         QImage drawn(c.drawn, QImage::Format_RGB32);
         drawn.fill(Qt::darkCyan);
         const uchar* bits = drawn.constBits();
-        const QImage fitted = platform::fitToMonitor(drawn, monitor);
+        const QImage fitted = platform::fitToMonitor(std::move(drawn), monitor);
         EXPECT_EQ(fitted.size(), QSize(80, 60));
         EXPECT_EQ(fitted.devicePixelRatio(), 2.0);
         EXPECT_EQ(fitted.constBits() == bits, c.samePixels);
