@@ -71,6 +71,12 @@ void PinnedWindow::resizeEvent(QResizeEvent*) {
     fitToBox();
 }
 
+void PinnedWindow::moveEvent(QMoveEvent*) {
+    if (m_movingTo == pos()) {
+        m_movingTo.reset();
+    }
+}
+
 void PinnedWindow::fitToBox() {
     m_view->move(0, 0);
     // The window is exactly the box: nothing around the picture, and the
@@ -121,13 +127,18 @@ void PinnedWindow::zoomBy(int notches, QPoint globalPointer) {
     }
     const int percent = zoomStep(m_view->zoom(), notches);
     if (percent != m_view->zoom()) {
-        const QRect shownNow(mapToGlobal(m_view->contentsRect().topLeft()),
+        // A move reaches pos() only once the window system confirms it, and
+        // notches come faster than that: the next step starts from where
+        // the last one put the window.
+        const QPoint topLeft = m_movingTo.value_or(pos());
+        const QRect shownNow(topLeft + m_view->contentsRect().topLeft(),
                              m_view->contentsRect().size());
         m_view->setZoom(percent);
         const QSize border = m_view->size() - m_view->contentsRect().size();
         const QRect shownNext = zoomAround(shownNow, globalPointer, m_view->fittingSize() - border);
         setBoxSize(m_view->fittingSize());
-        move(pos() + shownNext.topLeft() - shownNow.topLeft());
+        m_movingTo = topLeft + shownNext.topLeft() - shownNow.topLeft();
+        move(*m_movingTo);
     }
     showFactor(QStringLiteral("%1%").arg(percent));
 }

@@ -54,6 +54,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -72,6 +73,9 @@ private:
     // add up to one.
     int m_wheelRemainder = 0;
     int m_opacityPercent = 100;
+    // Where the latest zoom step moved the window, until the window system
+    // has done it.
+    std::optional<QPoint> m_movingTo;
     bool m_saving = false;
     // Where the press that may start a move happened; unset when none.
     std::optional<QPoint> m_dragFrom;

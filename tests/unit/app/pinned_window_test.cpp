@@ -59,16 +59,19 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Wheel notches over the picture at `at` (the box's coordinates), as the
-    // window system sends them to the widget under the pointer.
+    // Wheel notches with the pointer held still at `at` (the box's
+    // coordinates, which are the window's, when the turning starts). Sent to
+    // the window: Qt passes a wheel event the picture box leaves unused up
+    // to its parent only when the window system sent it.
     static void turnWheel(PinnedWindow* window, QPoint at, int notches,
                           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* view = window->pictureView();
+        const QPoint global = window->mapToGlobal(at);
         for (int i = 0; i < std::abs(notches); ++i) {
-            const QPoint global = view->mapToGlobal(at);
-            QWheelEvent event(at, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120),
-                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(view, &event);
+            QWheelEvent event(window->mapFromGlobal(global), global, QPoint(),
+                              QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window, &event);
+            QCoreApplication::processEvents();
         }
     }
 
@@ -201,7 +204,7 @@ TEST_F(PinnedWindows, Wheel_ZoomsInStepsAroundThePointer) {
     const struct {
         int notches;
         int percent;
-    } steps[] = {{1, 125}, {1, 150}, {2, 250}, {-3, 125}, {-1, 100}, {-1, 80}, {-4, 33}};
+    } steps[] = {{1, 125}, {1, 150}, {2, 250}, {-3, 125}, {-1, 100}, {-1, 80}, {-3, 33}};
     for (const auto& step : steps) {
         turnWheel(window, window->pictureView()->mapFromGlobal(pointer), step.notches);
         EXPECT_EQ(window->zoomPercent(), step.percent);
@@ -232,7 +235,7 @@ TEST_F(PinnedWindows, Wheel_StopsAtTenAndEightHundredPercent) {
 TEST_F(PinnedWindows, ZoomAboveHundred_KeepsEveryPixelASharpBlock) {
     const QImage picture = fakes::noisyPicture(30, 20);
     PinnedWindow* window = open(picture);
-    turnWheel(window, QPoint(2, 2), 4); // 200 %
+    turnWheel(window, QPoint(2, 2), 3); // 200 %
     ASSERT_EQ(window->zoomPercent(), 200);
     EXPECT_EQ(shown(window), picture.scaled(60, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
@@ -258,7 +261,7 @@ TEST_F(PinnedWindows, CtrlWheel_FadesBetweenTwentyAndHundredPercent) {
 TEST_F(PinnedWindows, DoubleClickAtAZoom_ShrinksAndRestoresThatZoom) {
     const QImage picture = fakes::noisyPicture(30, 20);
     PinnedWindow* window = open(picture);
-    turnWheel(window, QPoint(2, 2), 4); // 200 %
+    turnWheel(window, QPoint(2, 2), 3); // 200 %
     const QSize zoomed = window->size();
     ASSERT_EQ(zoomed, QSize(64, 44));
     window->toggleShrunk();
