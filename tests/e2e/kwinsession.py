@@ -102,8 +102,14 @@ class KWinSession(Session):
             self.input.close()
         for log in self._logs:
             log.close()
-        if self.tmp:
+        # A process of the session's group still on its way out (a sound
+        # client of gnome-shell's) wrote into the runtime folder after it
+        # was removed once.
+        for _ in range(5):
+            if not self.tmp or not os.path.exists(self.tmp):
+                break
             shutil.rmtree(self.tmp, ignore_errors=True)
+            time.sleep(0.2)
         return False
 
     def _start(self):

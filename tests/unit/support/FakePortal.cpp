@@ -63,39 +63,6 @@ QString senderPart(const QDBusMessage& message) {
     return sender;
 }
 } // namespace
-bool FakePortal::handleShortcuts(const QDBusMessage& message, QDBusConnection& bus) {
-    const QString member = message.member();
-    const QVariantList args = message.arguments();
-    if (member == QLatin1String("CreateSession")) {
-        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
-        const QString request = requestPath(message, options);
-        m_lastSession = QStringLiteral("%1/session/%2/%3")
-                            .arg(kPath, senderPart(message),
-                                 options.value(QStringLiteral("session_handle_token")).toString());
-        sessionShortcuts = readShortcuts(options.value(QStringLiteral("shortcuts")));
-        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-        QVariantMap results{{QStringLiteral("session_handle"), m_lastSession}};
-        if (sessionRegistersShortcuts) {
-            results.insert(QStringLiteral("shortcuts"), shortcutsValue(sessionShortcuts));
-        }
-        respond(request, 0u, results);
-        return true;
-    }
-    if (member == QLatin1String("BindShortcuts")) {
-        ++bindRequests;
-        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(3));
-        boundShortcuts = readShortcuts(args.value(1));
-        const QString request = requestPath(message, options);
-        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-        respond(request, bindAnswer,
-                {{QStringLiteral("shortcuts"),
-                  shortcutsValue(bindRegistersShortcuts ? boundShortcuts
-                                                        : std::vector<QVariantMap>())}});
-        return true;
-    }
-    return false;
-}
-
 } // namespace fakes
 
 Q_DECLARE_METATYPE(fakes::Shortcut)
@@ -148,6 +115,7 @@ FakePortal::FakePortal(QDBusConnection bus, bool offersShortcuts)
     : m_bus(std::move(bus)), m_offersShortcuts(offersShortcuts) {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<Shortcuts>();
+    qDBusRegisterMetaType<QMap<QString, QStringList>>();
     m_bus.registerVirtualObject(kPath, this, QDBusConnection::SubPath);
     m_bus.registerVirtualObject(kStorePath, this);
     m_bus.registerService(kService);

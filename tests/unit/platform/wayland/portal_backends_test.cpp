@@ -180,7 +180,7 @@ TEST_F(PortalTest, Screenshot_WaitsWhileTheDesktopAsks_UntilAskedAgain) {
     // case; what matters is that only the user ends the wait: here a second
     // capture, asked for while the first waits.
     GrabFailure second = GrabFailure::None;
-    QTimer::singleShot(1500, [&] {
+    QTimer::singleShot(600, [&] {
         EXPECT_TRUE(grabOnlyMonitor(grabber).isNull());
         second = grabber.lastFailure();
     });
