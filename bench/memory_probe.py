@@ -24,9 +24,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from xsession import COPY_EXIT_BUTTON, XSession, toolbar_button  # noqa: E402
+from toolbar_geometry import button_center  # noqa: E402
+from xsession import XSession  # noqa: E402
 
-RECTANGLE_BUTTON = 7
 
 PICTURES = os.environ.get("ZELCAP_BENCH_PICTURES",
                           os.path.join(HERE, "..", "..", "shared", "bench"))
@@ -98,7 +98,7 @@ def overlay_gone(x):
 def draw_rectangles(x, region, count):
     """Rectangles on a 5 x 4 grid inside the region, as the peer bench draws them."""
     left, top, right, bottom = region
-    x.click(*toolbar_button(right, bottom, RECTANGLE_BUTTON))
+    x.click(*button_center(region, "rectangle", x.height))
     time.sleep(0.3)
     width, height = right - left, bottom - top
     x0, y0 = left + width * 12 // 100, top + height * 12 // 100
@@ -136,7 +136,7 @@ def measure(build, width, height, smaps, rects):
             if rects:
                 draw_rectangles(x, (left, top, right, bottom), rects)
                 report(f"{rects} rectangles", pid, smaps, armed)
-            x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
+            x.click(*button_center((left, top, right, bottom), "copy_exit", height))
             x.wait_for(lambda: overlay_gone(x), what="overlay closed")
             time.sleep(2)
             report(f"after copy {attempt + 1}", pid, smaps, armed)

@@ -11,12 +11,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from toolbar_geometry import button_center  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
-# Left edge of each toolbar button, by index, and the bar's size in twips.
-BUTTON_X = {"rectangle": 7, "ellipse": 32, "text": 57, "arrow": 81}
-BAR_WIDTH = 3620 / 15
 
 
 def desktop_picture(x, path):
@@ -42,10 +40,9 @@ def main():
 
         left, top, right, bottom = 700, 120, 1200, 580
         x.drag((left, top), (right, bottom))
-        bar_left, bar_top = round(right - BAR_WIDTH), bottom + 4
 
         def tool(name):
-            x.click(bar_left + BUTTON_X[name] + 8, bar_top + 13)
+            x.click(*button_center((left, top, right, bottom), name, HEIGHT))
             time.sleep(0.2)
 
         tool("rectangle")

@@ -5,18 +5,13 @@ import os
 import time
 import unittest
 
+from toolbar_geometry import button_center, swatch_center
 from xsession import ProgramTestCase, pixels_equal
 
 WIDTH, HEIGHT = 1024, 768
 # The region is dragged from (300, 200) to (700, 460).
-LEFT, TOP, RIGHT, BOTTOM = 300, 200, 700, 460
-# The toolbar's right edge is flush with the region's, 4 px below it; the
-# property bar 3 px below the toolbar.
-BAR_LEFT, BAR_TOP = round(RIGHT - 3620 / 15), BOTTOM + 4
-PROPS_TOP = BAR_TOP + 26 + 3
-# Left edge of each button on the toolbar, by index.
-BUTTON_X = {7: 7, 6: 32, 5: 57, 4: 81, 0: 113, 8: 138, 2: 163, 3: 193, 1: 218}
-RECTANGLE, TEXT, ARROW, UNDO, REDO, SAVE, COPY_EXIT = 7, 5, 4, 0, 8, 2, 1
+LEFT, TOP, RIGHT, BOTTOM = REGION = 300, 200, 700, 460
+BLUE_SWATCH = 13
 
 RECT_FROM, RECT_TO = (350, 250), (450, 330)
 ARROW_FROM, ARROW_TO = (380, 400), (600, 400)
@@ -26,8 +21,8 @@ TEXT_BOX = (496, 256, 190, 34)  # x, y, w, h
 
 
 class AnnotateSessionTest(ProgramTestCase):
-    def button(self, index):
-        self.x.click(BAR_LEFT + BUTTON_X[index] + 8, BAR_TOP + 5 + 8)
+    def button(self, name):
+        self.x.click(*button_center(REGION, name, HEIGHT))
         time.sleep(0.2)
 
     def path(self, name):
@@ -45,14 +40,13 @@ class AnnotateSessionTest(ProgramTestCase):
         frozen = x.capture("root", self.path("frozen.png"))
 
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.button(RECTANGLE)
+        self.button("rectangle")
         x.drag(RECT_FROM, RECT_TO)
-        # Blue, the sixth swatch of the palette's bottom row.
-        x.click(BAR_LEFT + 4 + 32 + 16 * 5 + 6, PROPS_TOP + 4 + 15 + 6)
+        x.click(*swatch_center(REGION, BLUE_SWATCH, HEIGHT))
         time.sleep(0.1)
-        self.button(ARROW)
+        self.button("arrow")
         x.drag(ARROW_FROM, ARROW_TO)
-        self.button(TEXT)
+        self.button("text")
         x.click(*TEXT_AT)
         time.sleep(0.3)
         x.type_text("Zelcap 123")
@@ -60,10 +54,10 @@ class AnnotateSessionTest(ProgramTestCase):
         x.click(620, 420)  # the next click writes the text
         time.sleep(0.3)
         written = x.capture("root", self.path("written.png"))
-        self.button(UNDO)
+        self.button("undo")
         time.sleep(0.2)
         undone = x.capture("root", self.path("undone.png"))
-        self.button(REDO)
+        self.button("redo")
         time.sleep(0.3)
         shown = x.capture("root", self.path("shown.png"))
 
@@ -103,7 +97,7 @@ class AnnotateSessionTest(ProgramTestCase):
 
     def test_copy_exit_puts_exactly_the_annotated_region_on_the_clipboard(self):
         expected = self.annotate()
-        self.button(COPY_EXIT)
+        self.button("copy_exit")
         self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
         png = self.x.wait_for(self.x.clipboard, what="picture on the clipboard")
         copied = self.path("copied.png")
@@ -114,7 +108,7 @@ class AnnotateSessionTest(ProgramTestCase):
     def test_save_writes_exactly_the_annotated_region(self):
         expected = self.annotate()
         target = self.path("saved.png")
-        self.button(SAVE)
+        self.button("save")
         # The Save As dialog takes the focus with its name field.
         time.sleep(1.0)
         self.x.key("ctrl+a")

@@ -5,8 +5,8 @@ import subprocess
 import time
 import unittest
 
-from xsession import (COPY_EXIT_BUTTON, XSession, make_picture, pixels_equal,
-                      toolbar_button)
+from toolbar_geometry import button_center
+from xsession import XSession, make_picture, pixels_equal
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -22,7 +22,7 @@ class ExitTest(unittest.TestCase):
             # Small enough to travel in one piece between the two programs.
             left, top, right, bottom = 300, 200, 380, 260
             x.drag((left, top), (right, bottom))
-            x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
+            x.click(*button_center((left, top, right, bottom), "copy_exit", HEIGHT))
             x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
             x.wait_for(x.clipboard, what="picture on the clipboard")
 

@@ -71,7 +71,7 @@ class RegionPinTest(ProgramTestCase):
         x.wait_for(lambda: self.geometry(pin)[:2] == (wx + 100 - 12, wy + 70 - 9),
                    what="moved window")
 
-        # Double-click: the 800-twip square; again: exactly the full size.
+        # Double-click: a 53 px square; again: exactly the full size.
         nx, ny = wx + 100 - 12, wy + 70 - 9
         x.click(nx + 20, ny + 20, repeat=2)
         x.wait_for(lambda: self.geometry(pin)[2:] == (53, 53), what="shrunk window")

@@ -4,10 +4,11 @@ import os
 import subprocess
 import unittest
 
-from xsession import SAVE_BUTTON, ProgramTestCase, pixels_equal, toolbar_button
+from toolbar_geometry import button_center
+from xsession import ProgramTestCase, pixels_equal
 
 # Away from the centred main window, which the frozen screen also holds.
-LEFT, TOP, RIGHT, BOTTOM = 40, 40, 280, 170
+LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
 
 
 class SaveDialogTest(ProgramTestCase):
@@ -15,7 +16,7 @@ class SaveDialogTest(ProgramTestCase):
         x = self.x
         overlay = x.open_overlay_with_home()[0][0]
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        x.click(*toolbar_button(RIGHT, BOTTOM, SAVE_BUTTON))
+        x.click(*button_center(REGION, "save", self.HEIGHT))
         dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]
         return overlay, dialog
 

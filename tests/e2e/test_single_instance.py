@@ -5,6 +5,7 @@ import signal
 import subprocess
 import unittest
 
+from toolbar_geometry import button_center
 from xsession import ProgramTestCase, pixels_equal
 
 
@@ -34,10 +35,9 @@ class SingleInstanceTest(ProgramTestCase):
         self.assertTrue(pixels_equal(self.x.capture(overlay[0]), expected),
                         "overlay differs from the screen")
         # It is an ordinary overlay: "复制退出" puts the region on the
-        # clipboard. Its button sits 218 px into the toolbar, whose right edge
-        # is flush with the region's and whose top is 4 px below it.
+        # clipboard.
         self.x.drag((100, 120), (300, 250))
-        self.x.click(round(300 - 3620 / 15) + 218 + 8, 250 + 4 + 13)
+        self.x.click(*button_center((100, 120, 300, 250), "copy_exit", self.HEIGHT))
         self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
         png = self.x.wait_for(self.x.clipboard, what="region on the clipboard")
         region = os.path.join(self.x.tmp, "region.png")

@@ -4,15 +4,13 @@ the pointer, shows its pixels, keeps its bars on it and copies from it."""
 import os
 import unittest
 
+import toolbar_geometry as toolbar
 from xsession import XSession, make_picture, pixels_equal
 
 # x, y, width, height on the desktop.
 FIRST = (0, 0, 1024, 768)
 SECOND = (1024, 0, 800, 600)
 MONITORS = (("second", SECOND), ("first", FIRST))
-TOOLBAR_WIDTH, TOOLBAR_HEIGHT = 3620 / 15, 26
-COPY_EXIT_LEFT = 218  # the button's left edge on the toolbar
-TOOLBAR_BACKGROUND = (0xDE, 0xEE, 0xFF)
 
 
 class TwoMonitorsTest(unittest.TestCase):
@@ -89,12 +87,13 @@ class TwoMonitorsTest(unittest.TestCase):
                 left, top, right, bottom = width - 320, height - 110, width - 20, height - 10
                 _, before = self.home_at(*at(left, top), name)
                 self.x.drag(at(left, top), at(right, bottom))
-                bar_left = round(right - TOOLBAR_WIDTH)
-                bar_top = bottom - TOOLBAR_HEIGHT - 4
+                region = (left, top, right, bottom)
+                bar_left, bar_top = toolbar.toolbar_origin(region, height)
+                self.assertLess(bar_top, bottom, "the toolbar is not inside the region")
                 shown = self.x.capture("root", self.path(f"shown-{name}.png"))
                 self.assertEqual(self.pixel(shown, *at(bar_left + 1, bar_top + 1)),
-                                 TOOLBAR_BACKGROUND)
-                self.x.click(*at(bar_left + COPY_EXIT_LEFT + 8, bar_top + 5 + 8))
+                                 toolbar.BACKGROUND)
+                self.x.click(*at(*toolbar.button_center(region, "copy_exit", height)))
                 self.x.wait_for(lambda: not self.overlays(), what="copy and exit to close")
                 copied = self.path(f"copied-{name}.png")
                 self.x.wait_for(lambda: self.x.clipboard(), what="the clipboard's picture")

@@ -11,13 +11,12 @@ import subprocess
 import unittest
 
 import wlsession
+from toolbar_geometry import button_center
 from xsession import pixels_equal
 
 # (x, y, width, height): distinct sizes, the second lower than the first's
 # top, so that a crop taken at the wrong offset shows.
 OUTPUTS = [(0, 0, 1280, 800), (1280, 120, 1024, 768)]
-TOOLBAR_WIDTH, TOOLBAR_HEIGHT = 3620 / 15, 26
-COPY_EXIT_LEFT = 218  # the button's left edge on the toolbar
 # How alike two pictures of noise must be (normalised cross-correlation, 1
 # for the same pixels) when one went through a resampling and back.
 ALIKE = 0.5
@@ -64,9 +63,8 @@ class OutputChecks:
         # toolbar goes inside, still on this output.
         left, top, right, bottom = w - 320, h - 110, w - 20, h - 10
         self.w.drag((x + left, y + top), (x + right, y + bottom))
-        bar_left = round(right - TOOLBAR_WIDTH)
-        bar_top = bottom - TOOLBAR_HEIGHT - 4
-        self.w.click(x + bar_left + COPY_EXIT_LEFT + 8, y + bar_top + 5 + 8)
+        bx, by = button_center((left, top, right, bottom), "copy_exit", h)
+        self.w.click(x + bx, y + by)
         self.w.wait_for(lambda: not self.overlays(), what="copy and exit to close")
         png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
         copied = self.path(f"copied-{index}.png")

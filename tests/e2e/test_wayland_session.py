@@ -7,13 +7,11 @@ import time
 import unittest
 
 import wlsession
+from toolbar_geometry import button_center
 from xsession import pixels_equal
 
-# The region dragged in each case, and where its toolbar's buttons are: the
-# toolbar's right edge is flush with the region's, 4 px below it.
-LEFT, TOP, RIGHT, BOTTOM = 300, 200, 700, 460
-BAR_LEFT, BAR_TOP = round(RIGHT - 3620 / 15), BOTTOM + 4
-SAVE_X, COPY_EXIT_X = 163, 218
+# The region dragged in each case.
+LEFT, TOP, RIGHT, BOTTOM = REGION = 300, 200, 700, 460
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
@@ -55,7 +53,7 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
     def test_copy_exit_gives_exactly_the_region_on_the_clipboard(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.w.click(BAR_LEFT + COPY_EXIT_X + 8, BAR_TOP + 13)
+        self.w.click(*button_center(REGION, "copy_exit", wlsession.HEIGHT))
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
         copied = os.path.join(self.w.tmp, "copied.png")
@@ -67,7 +65,7 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
     def test_save_writes_the_region_to_a_png(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.w.click(BAR_LEFT + SAVE_X + 8, BAR_TOP + 13)
+        self.w.click(*button_center(REGION, "save", wlsession.HEIGHT))
         # The Save As dialog shows above the full-screen overlay, as its child
         # window. sway leaves the keyboard with the overlay, so the dialog is
         # given the focus as a person would click it; its name field has it.

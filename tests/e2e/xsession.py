@@ -22,18 +22,6 @@ from session_base import Session
 # interpreter's path, whichever python3 runs the tests.
 SYSTEM_PYTHON = "/usr/bin/python3"
 
-# The toolbar's right edge is flush with the region's, 4 px below it; left
-# edge of each of its buttons (16 px square, 5 px down), by index.
-TOOLBAR_WIDTH = round(3620 / 15)
-TOOLBAR_BUTTON_X = {7: 7, 6: 32, 5: 57, 4: 81, 0: 113, 8: 138, 2: 163, 3: 193, 1: 218}
-SAVE_BUTTON, EXIT_BUTTON, COPY_EXIT_BUTTON = 2, 3, 1
-
-
-def toolbar_button(region_right, region_bottom, index):
-    """Centre of a toolbar button under a region with those right and bottom edges."""
-    return (region_right - TOOLBAR_WIDTH + TOOLBAR_BUTTON_X[index] + 8, region_bottom + 4 + 5 + 8)
-
-
 def _read_display_number(read_end, what):
     number = b""
     with os.fdopen(read_end, "rb") as pipe:
