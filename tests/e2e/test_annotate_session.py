@@ -5,8 +5,9 @@ import os
 import time
 import unittest
 
+from pictures import pixel, pixels_equal
 from toolbar_geometry import button_center, swatch_center
-from xsession import ProgramTestCase, pixels_equal
+from xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 # The region is dragged from (300, 200) to (700, 460).
@@ -20,18 +21,13 @@ TEXT_AT = (500, 260)
 TEXT_BOX = (496, 256, 190, 34)  # x, y, w, h
 
 
-class AnnotateSessionTest(ProgramTestCase):
+class AnnotateSessionTest(X11TestCase):
     def button(self, name):
         self.x.click(*button_center(REGION, name, HEIGHT))
         time.sleep(0.2)
 
     def path(self, name):
         return os.path.join(self.x.tmp, name)
-
-    def pixel(self, picture, px, py):
-        out = self.x.run("convert", picture, "-format", f"%[fx:int(255*r)],%[fx:int(255*g)],"
-                         f"%[fx:int(255*b)]", "-crop", f"1x1+{px}+{py}", "info:")
-        return tuple(int(v) for v in out.decode().split(","))
 
     def annotate(self):
         """Everything up to the final button; returns the expected region."""
@@ -69,9 +65,9 @@ class AnnotateSessionTest(ProgramTestCase):
                               ("shown", shown)):
             crops[name] = self.path(f"text-{name}.png")
             x.run("convert", picture, "-crop", box, "+repage", crops[name])
-        self.assertFalse(pixels_equal(crops["written"], crops["frozen"], x.env), "no text written")
-        self.assertTrue(pixels_equal(crops["undone"], crops["frozen"], x.env), "undo kept text")
-        self.assertTrue(pixels_equal(crops["shown"], crops["written"], x.env), "redo lost text")
+        self.assertFalse(pixels_equal(crops["written"], crops["frozen"]), "no text written")
+        self.assertTrue(pixels_equal(crops["undone"], crops["frozen"]), "undo kept text")
+        self.assertTrue(pixels_equal(crops["shown"], crops["written"]), "redo lost text")
 
         # The expected region: the frozen screen, the red rectangle's exact
         # outline, and the blue arrow and the text as the overlay showed them.
@@ -92,7 +88,7 @@ class AnnotateSessionTest(ProgramTestCase):
         # The arrow itself: its shaft and both head ends in blue.
         for px, py in ((ax0, ay), ((ax0 + ax1) // 2, ay), (ax1, ay), (ax1 - 10, ay - 5),
                        (ax1 - 10, ay + 5)):
-            self.assertEqual(self.pixel(expected, px - LEFT, py - TOP), (0, 0, 255), (px, py))
+            self.assertEqual(pixel(expected, px - LEFT, py - TOP), (0, 0, 255), (px, py))
         return expected
 
     def test_copy_exit_puts_exactly_the_annotated_region_on_the_clipboard(self):
@@ -103,7 +99,7 @@ class AnnotateSessionTest(ProgramTestCase):
         copied = self.path("copied.png")
         with open(copied, "wb") as f:
             f.write(png)
-        self.assertTrue(pixels_equal(copied, expected, self.x.env), "clipboard differs")
+        self.assertTrue(pixels_equal(copied, expected), "clipboard differs")
 
     def test_save_writes_exactly_the_annotated_region(self):
         expected = self.annotate()
@@ -117,7 +113,7 @@ class AnnotateSessionTest(ProgramTestCase):
         self.x.wait_for(lambda: os.path.exists(target), timeout=10, what="saved file")
         self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
         time.sleep(0.3)
-        self.assertTrue(pixels_equal(target, expected, self.x.env), "saved file differs")
+        self.assertTrue(pixels_equal(target, expected), "saved file differs")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ import subprocess
 import time
 import unittest
 
-from xsession import ProgramTestCase, XSession, pixels_equal
+from pictures import pixels_equal
+from xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -37,7 +38,7 @@ class KeyLogger:
         self.log.close()
 
 
-class CaptureHotkeyTest(ProgramTestCase):
+class CaptureHotkeyTest(X11TestCase):
     def test_home_while_disarmed_opens_nothing_and_reaches_focused_window(self):
         logger = KeyLogger(self.x)
         logger.focus()
@@ -149,36 +150,6 @@ class CaptureHotkeyTest(ProgramTestCase):
         finally:
             other.terminate()
             other.wait()
-
-    def test_closing_main_window_ends_program_with_overlay_open(self):
-        self.x.arm()
-        self.x.key("Home")
-        self.x.wait_for(self.overlays, what="overlay")
-        self.x.run("wmctrl", "-c", "Zelcap", "-F")
-        self.x.wait_for(lambda: self.x.program.poll() is not None, timeout=10,
-                        what="program to end")
-        self.assertEqual(self.x.program.returncode, 0)
-        self.assertEqual(self.overlays(), [])
-
-
-class TrayTest(unittest.TestCase):
-    def test_tray_menu_exit_ends_the_program(self):
-        with XSession(WIDTH, HEIGHT, tray=True) as x:
-            x.start_zelcap()
-            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
-            # Left click hides the main window, the next one brings it back.
-            x.click(*icon)
-            x.wait_for(lambda: not x.window_ids("^Zelcap$"), what="main window hidden")
-            # Two clicks in quick succession are a double-click to the tray.
-            time.sleep(1.0)
-            x.click(*icon)
-            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window shown")
-            x.click(*icon, button=3)
-            time.sleep(0.5)
-            # The menu's one item is under the pointer's corner; choose it by keyboard.
-            x.key("x")
-            x.wait_for(lambda: x.program.poll() is not None, timeout=10, what="program to end")
-            self.assertEqual(x.program.returncode, 0)
 
 
 if __name__ == "__main__":

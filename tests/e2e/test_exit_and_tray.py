@@ -1,12 +1,13 @@
-"""Ending the program and living without a tray, seen from outside."""
+"""Ending the program, the tray icon on X11, and living without a tray, seen
+from outside."""
 
 import os
-import subprocess
 import time
 import unittest
 
+from pictures import crop, make_picture, pixels_equal
 from toolbar_geometry import button_center
-from xsession import XSession, make_picture, pixels_equal
+from xsession import X11TestCase, XSession
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -35,10 +36,41 @@ class ExitTest(unittest.TestCase):
             copied = os.path.join(x.tmp, "copied.png")
             with open(copied, "wb") as f:
                 f.write(png)
-            expected = os.path.join(x.tmp, "expected.png")
-            x.run("convert", picture, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
-                  "+repage", expected)
-            self.assertTrue(pixels_equal(copied, expected, x.env), "kept picture differs")
+            expected = crop(picture, left, top, right - left, bottom - top,
+                            os.path.join(x.tmp, "expected.png"))
+            self.assertTrue(pixels_equal(copied, expected), "kept picture differs")
+
+
+class ExitWithOverlayTest(X11TestCase):
+    def test_closing_main_window_ends_program_with_overlay_open(self):
+        self.x.arm()
+        self.x.key("Home")
+        self.x.wait_for(self.overlays, what="overlay")
+        self.x.run("wmctrl", "-c", "Zelcap", "-F")
+        self.x.wait_for(lambda: self.x.program.poll() is not None, timeout=10,
+                        what="program to end")
+        self.assertEqual(self.x.program.returncode, 0)
+        self.assertEqual(self.overlays(), [])
+
+
+class TrayTest(unittest.TestCase):
+    def test_tray_menu_exit_ends_the_program(self):
+        with XSession(WIDTH, HEIGHT, tray=True) as x:
+            x.start_zelcap()
+            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
+            # Left click hides the main window, the next one brings it back.
+            x.click(*icon)
+            x.wait_for(lambda: not x.window_ids("^Zelcap$"), what="main window hidden")
+            # Two clicks in quick succession are a double-click to the tray.
+            time.sleep(1.0)
+            x.click(*icon)
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window shown")
+            x.click(*icon, button=3)
+            time.sleep(0.5)
+            # The menu's one item is under the pointer's corner; choose it by keyboard.
+            x.key("x")
+            x.wait_for(lambda: x.program.poll() is not None, timeout=10, what="program to end")
+            self.assertEqual(x.program.returncode, 0)
 
 
 class NoTrayTest(unittest.TestCase):

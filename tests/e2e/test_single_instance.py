@@ -5,11 +5,12 @@ import signal
 import subprocess
 import unittest
 
+from pictures import crop, pixels_equal
 from toolbar_geometry import button_center
-from xsession import ProgramTestCase, pixels_equal
+from xsession import X11TestCase
 
 
-class SingleInstanceTest(ProgramTestCase):
+class SingleInstanceTest(X11TestCase):
     def start_again(self, *options, env=None):
         """Runs a later start to its end; returns its exit status."""
         return subprocess.run([os.environ["ZELCAP_BIN"], *options], env=env or self.x.env,
@@ -43,9 +44,7 @@ class SingleInstanceTest(ProgramTestCase):
         region = os.path.join(self.x.tmp, "region.png")
         with open(region, "wb") as f:
             f.write(png)
-        cropped = os.path.join(self.x.tmp, "cropped.png")
-        subprocess.run(["convert", expected, "-crop", "200x130+100+120", "+repage", cropped],
-                       check=True)
+        cropped = crop(expected, 100, 120, 200, 130, os.path.join(self.x.tmp, "cropped.png"))
         self.assertTrue(pixels_equal(region, cropped), "copied region differs")
 
     def test_capture_option_with_none_running_starts_one_that_opens_the_overlay(self):

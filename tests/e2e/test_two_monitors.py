@@ -5,7 +5,8 @@ import os
 import unittest
 
 import toolbar_geometry as toolbar
-from xsession import XSession, make_picture, pixels_equal
+from pictures import crop, make_picture, pixel, pixels_equal
+from xsession import XSession
 
 # x, y, width, height on the desktop.
 FIRST = (0, 0, 1024, 768)
@@ -35,16 +36,6 @@ class TwoMonitorsTest(unittest.TestCase):
     def overlays(self):
         return self.x.windows_titled("Form1")
 
-    def crop(self, picture, x, y, w, h, name):
-        out = self.path(name)
-        self.x.run("convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage", out)
-        return out
-
-    def pixel(self, picture, px, py):
-        out = self.x.run("convert", picture, "-format", "%[fx:int(255*r)],%[fx:int(255*g)],"
-                         "%[fx:int(255*b)]", "-crop", f"1x1+{px}+{py}", "info:")
-        return tuple(int(v) for v in out.decode().split(","))
-
     def home_at(self, px, py, name):
         """Puts the pointer there, notes the screen, presses Home; returns
         the overlay and the screen as it was."""
@@ -65,7 +56,7 @@ class TwoMonitorsTest(unittest.TestCase):
                 overlay, before = self.home_at(mx + mw - 1, my + mh - 1, name)
                 try:
                     self.assertEqual(tuple(overlay[2:]), (mx, my, mw, mh))
-                    expected = self.crop(before, mx, my, mw, mh, f"expected-{name}.png")
+                    expected = crop(before, mx, my, mw, mh, self.path(f"expected-{name}.png"))
                     self.x.wait_for(
                         lambda: pixels_equal(self.x.capture(overlay[0]), expected),
                         what=f"the overlay on the {name} monitor to show its pixels")
@@ -91,7 +82,7 @@ class TwoMonitorsTest(unittest.TestCase):
                 bar_left, bar_top = toolbar.toolbar_origin(region, height)
                 self.assertLess(bar_top, bottom, "the toolbar is not inside the region")
                 shown = self.x.capture("root", self.path(f"shown-{name}.png"))
-                self.assertEqual(self.pixel(shown, *at(bar_left + 1, bar_top + 1)),
+                self.assertEqual(pixel(shown, *at(bar_left + 1, bar_top + 1)),
                                  toolbar.BACKGROUND)
                 self.x.click(*at(*toolbar.button_center(region, "copy_exit", height)))
                 self.x.wait_for(lambda: not self.overlays(), what="copy and exit to close")
@@ -99,8 +90,8 @@ class TwoMonitorsTest(unittest.TestCase):
                 self.x.wait_for(lambda: self.x.clipboard(), what="the clipboard's picture")
                 with open(copied, "wb") as f:
                     f.write(self.x.clipboard())
-                expected = self.crop(before, *at(left, top), r * (right - left),
-                                     r * (bottom - top), f"region-{name}.png")
+                expected = crop(before, *at(left, top), r * (right - left),
+                                r * (bottom - top), self.path(f"region-{name}.png"))
                 self.assertTrue(pixels_equal(copied, expected), f"copy on the {name} monitor")
 
     def test_monitor_switched_off_closes_its_overlay_only(self):

@@ -11,8 +11,8 @@ import subprocess
 import unittest
 
 import wlsession
+from pictures import crop, pixels_equal
 from toolbar_geometry import button_center
-from xsession import pixels_equal
 
 # (x, y, width, height): distinct sizes, the second lower than the first's
 # top, so that a crop taken at the wrong offset shows.
@@ -32,11 +32,6 @@ class OutputChecks:
 
     def path(self, name):
         return os.path.join(self.w.tmp, name)
-
-    def crop(self, picture, x, y, w, h, name):
-        subprocess.run(["convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage",
-                        self.path(name)], check=True)
-        return self.path(name)
 
     def assertShows(self, picture, expected, exact, message):
         if exact:
@@ -71,8 +66,8 @@ class OutputChecks:
         with open(copied, "wb") as f:
             f.write(png)
         # The region in the output's own pixels.
-        expected = self.crop(before, left * scale, top * scale, (right - left) * scale,
-                             (bottom - top) * scale, f"expected-{index}.png")
+        expected = crop(before, left * scale, top * scale, (right - left) * scale,
+                        (bottom - top) * scale, self.path(f"expected-{index}.png"))
         self.assertShows(copied, expected, exact,
                          f"clipboard differs from output {index + 1}'s region")
         # The next round must not read this one's picture.
@@ -80,7 +75,7 @@ class OutputChecks:
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandTwoOutputsTest(OutputChecks, wlsession.ZelcapTestCase):
+class WaylandTwoOutputsTest(OutputChecks, wlsession.WaylandTestCase):
     OUTPUTS = OUTPUTS
 
     def test_capture_covers_the_focused_output_and_copies_from_it(self):
@@ -90,7 +85,7 @@ class WaylandTwoOutputsTest(OutputChecks, wlsession.ZelcapTestCase):
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandMixedScalesTest(OutputChecks, wlsession.ZelcapTestCase):
+class WaylandMixedScalesTest(OutputChecks, wlsession.WaylandTestCase):
     # The second output at scale 2: 2048 x 1536 pixels in 1024 x 768 of the
     # layout. The portal's picture of the desktop is drawn at the highest
     # scale, so the second's pixels come through as they are and the

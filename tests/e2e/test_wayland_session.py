@@ -2,20 +2,19 @@
 the overlay, the clipboard and saving, and one instance per user."""
 
 import os
-import subprocess
 import time
 import unittest
 
 import wlsession
+from pictures import crop, pixels_equal
 from toolbar_geometry import button_center
-from xsession import pixels_equal
 
 # The region dragged in each case.
 LEFT, TOP, RIGHT, BOTTOM = REGION = 300, 200, 700, 460
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandSessionTest(wlsession.ZelcapTestCase):
+class WaylandSessionTest(wlsession.WaylandTestCase):
     def overlays(self):
         return self.w.windows_titled("Form1")
 
@@ -37,11 +36,7 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         return before
 
     def crop(self, picture, name):
-        path = os.path.join(self.w.tmp, name)
-        subprocess.run(["convert", picture, "-crop",
-                        f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", path],
-                       check=True)
-        return path
+        return crop(picture, LEFT, TOP, RIGHT - LEFT, BOTTOM - TOP, os.path.join(self.w.tmp, name))
 
     def test_capture_option_shows_the_screen_as_it_was_and_escape_closes_it(self):
         before = self.open_overlay()

@@ -17,7 +17,7 @@ MAIN_HEIGHT = 186
 OTHER = "notes on "
 
 
-class TrayCase(wlsession.ZelcapTestCase):
+class TrayCase(wlsession.WaylandTestCase):
     def main_windows(self):
         return self.w.windows_titled(TITLE)
 

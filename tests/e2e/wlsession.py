@@ -13,6 +13,7 @@ owns, with its own 0700 runtime folder. The program is copied there, since
 nobody may not be able to reach the build folder.
 """
 
+import collections
 import fcntl
 import json
 import os
@@ -23,10 +24,9 @@ import sys
 import time
 import unittest
 
+from pictures import make_picture
 from session_base import Session
 from wlinput import VirtualKeyboard, VirtualPointer, activation_token
-import update_page as update_server
-from xsession import make_picture
 
 TOOLS = ("sway", "swaymsg", "pipewire", "grim", "wl-paste", "dbus-run-session",
          "dbus-update-activation-environment", "gdbus", "/usr/libexec/xdg-desktop-portal",
@@ -43,6 +43,11 @@ CURSOR_IDLE_S = 3 * CURSOR_IDLE_MS / 1000
 # half-written ones, or none, and the program reports that it could not grab
 # the screen. A session holds this lock for its whole life.
 PORTAL_FILE_LOCK = "/tmp/zelcap-e2e-portal-wlr.lock"
+
+# A window as sway's tree shows it: its title, its Wayland app id, whether it
+# has the focus, whether it is full screen, and (x, y, width, height) on the
+# desktop in the layout's logical pixels.
+WaylandWindow = collections.namedtuple("WaylandWindow", "title app_id focused fullscreen rect")
 
 
 def missing_tools():
@@ -63,18 +68,15 @@ class WaylandSession(Session):
         outputs = list(outputs or [(0, 0, WIDTH, HEIGHT)])
         self.outputs = [tuple(o[:4]) for o in outputs]
         self.scales = [o[4] if len(o) > 4 else 1 for o in outputs]
-        self.env = None
-        self._server = None
         self._pointer = None
         self._keyboard = None
         self._portal_lock = None
         self.as_other_user = os.geteuid() == 0
 
     # ----- lifecycle -------------------------------------------------------
-    def __exit__(self, *exc):
-        # Each runs in a process group of its own: the bus, sway and the
-        # portals the bus started go with it, never left behind.
-        self._end_processes()
+    def _after_processes(self):
+        # Each ran in a process group of its own: the bus, sway and the
+        # portals the bus started went with it, never left behind.
         if self.tmp:
             # xdg-document-portal mounts a file system in the runtime folder.
             with open("/proc/mounts") as mounts:
@@ -86,15 +88,10 @@ class WaylandSession(Session):
         for device in (self._pointer, self._keyboard):
             if device:
                 device.close()
-        for log in getattr(self, "_logs", []):
-            log.close()
-        update_server.stop(self._server)
-        if self.tmp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
+        self._pointer = self._keyboard = None
         if self._portal_lock is not None:
             os.close(self._portal_lock)  # and with it the lock
             self._portal_lock = None
-        return False
 
     def _take_portal_file(self):
         try:
@@ -113,7 +110,6 @@ class WaylandSession(Session):
             os.chown(path, NOBODY, NOBODY)
 
     def _start(self):
-        self._logs = []
         self._take_portal_file()
         os.chmod(self.tmp, 0o755)
         self._own(self.tmp)
@@ -147,9 +143,6 @@ class WaylandSession(Session):
                     # after the last pointer action, it is never in them.
                     f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n")
         bus_file = os.path.join(self.tmp, "bus")
-        # The start-up version check finds the current version published.
-        self._server = update_server.serve()
-        port = self._server.server_address[1]
         base = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": home,
@@ -160,9 +153,10 @@ class WaylandSession(Session):
             "XDG_CURRENT_DESKTOP": "sway",
             "SWAYSOCK": os.path.join(self.runtime, "sway.sock"),
             "LANG": "C.UTF-8",
-            # Test-only: where the program reads the published version.
-            "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
         }
+        # The start-up version check finds the current version published.
+        base.update(self._serve_update_page())
+        base.update(self.sanitizer_env())
         compositor_env = dict(base, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                               WLR_LIBINPUT_NO_DEVICES="1")
         sway = self._spawn(
@@ -250,45 +244,17 @@ class WaylandSession(Session):
         return list(args)
 
     def _spawn(self, args, env, log_name):
-        log = open(os.path.join(self.tmp, log_name), "wb")
-        self._logs.append(log)
-        proc = subprocess.Popen(self._command(args), env=env, stdout=log,
+        proc = subprocess.Popen(self._command(args), env=env, stdout=self._open_log(log_name),
                                 stderr=subprocess.STDOUT, cwd=self.tmp, start_new_session=True)
         self._procs.append(proc)
         return proc
 
-    # ----- running things --------------------------------------------------
-    def run(self, *args, check=True, timeout=30, input=None):
-        result = subprocess.run(self._command(args), env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout, input=input,
-                                cwd=self.tmp)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
-
-    def run_ok(self, *args):
-        return subprocess.run(self._command(args), env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, cwd=self.tmp).returncode == 0
-
-    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if alive is not None and alive.poll() is not None:
-                raise AssertionError(f"{what} ended early")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
-
     # ----- the program -----------------------------------------------------
     def start_zelcap(self, *options, extra_env=None):
         env = dict(self.env, **(extra_env or {}))
-        log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
-        self._logs.append(log)
         self.program = subprocess.Popen(self._command([self.bin, *options]), env=env,
-                                        stdout=log, stderr=subprocess.STDOUT, cwd=self.tmp,
+                                        stdout=self._open_log("zelcap.log"),
+                                        stderr=subprocess.STDOUT, cwd=self.tmp,
                                         start_new_session=True)
         return self.program
 
@@ -299,22 +265,19 @@ class WaylandSession(Session):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               timeout=30, cwd=self.tmp).returncode
 
-    def log(self):
-        with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
-            return f.read().decode(errors="replace")
-
     # ----- looking from outside -------------------------------------------
     def windows(self):
-        """(title, app_id, focused, fullscreen, (x, y, w, h)) of every window."""
+        """A WaylandWindow for every window of a program."""
         tree = json.loads(self.run("swaymsg", "-t", "get_tree", "-r"))
         found = []
 
         def walk(node):
             if node.get("type") in ("con", "floating_con") and node.get("pid"):
                 r = node["rect"]
-                found.append((node.get("name") or "", node.get("app_id") or "",
-                              bool(node.get("focused")), node.get("fullscreen_mode", 0) != 0,
-                              (r["x"], r["y"], r["width"], r["height"])))
+                found.append(WaylandWindow(node.get("name") or "", node.get("app_id") or "",
+                                           bool(node.get("focused")),
+                                           node.get("fullscreen_mode", 0) != 0,
+                                           (r["x"], r["y"], r["width"], r["height"])))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
 
@@ -343,9 +306,6 @@ class WaylandSession(Session):
     def activation_token(self):
         """A token as the desktop gives a program it launches."""
         return activation_token(self.runtime, "wayland-1")
-
-    def windows_titled(self, title):
-        return [w for w in self.windows() if w[0] == title]
 
     def screenshot(self, name, output=None):
         """grim's picture of the whole desktop, or of one output by index."""
@@ -415,9 +375,9 @@ class WaylandSession(Session):
         self._keyboard.type_text(text)
 
 
-class ZelcapTestCase(unittest.TestCase):
-    """One sway session per test class, with Zelcap started in it and its
-    main window up; OUTPUTS (x, y, width, height[, scale] per output) when the
+class WaylandTestCase(unittest.TestCase):
+    """One sway session per test class (self.w), with Zelcap started in it
+    and its main window up; OUTPUTS (x, y, width, height[, scale] per output) when the
     class needs more than the one default output."""
 
     OUTPUTS = None

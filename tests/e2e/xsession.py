@@ -7,20 +7,25 @@ and drives the program as a person would, with xdotool. Everything the session
 creates lives in a temporary folder that is removed at the end.
 """
 
+import collections
 import os
 import re
-import shutil
 import subprocess
 import time
 import unittest
 
 import update_page as update_server
 import xorg_dummy
+from pictures import make_picture
 from session_base import Session
 
 # python3-xlib is a Debian package: its modules are on the system
 # interpreter's path, whichever python3 runs the tests.
 SYSTEM_PYTHON = "/usr/bin/python3"
+
+# A managed window as the window manager lists it: its X id, its title, and
+# its frame's place and size on the desktop.
+X11Window = collections.namedtuple("X11Window", "id title x y width height")
 
 def _read_display_number(read_end, what):
     number = b""
@@ -57,19 +62,8 @@ class XSession(Session):
         self.tray = tray
         self.update_page = update_page
         self.display = None
-        self.env = None
-        self._server = None
 
     # ----- lifecycle -------------------------------------------------------
-    def __exit__(self, *exc):
-        self._end_processes()
-        if getattr(self, "_log", None):
-            self._log.close()
-        update_server.stop(self._server)
-        if self.tmp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
-        return False
-
     def _start(self):
         home = os.path.join(self.tmp, "home")
         runtime = os.path.join(self.tmp, "runtime")
@@ -99,9 +93,6 @@ class XSession(Session):
         self._procs.append(server)
         self.display = _read_display_number(read_end, what)
 
-        self._server = update_server.serve(self.update_page)
-        port = self._server.server_address[1]
-
         env = {k: v for k, v in os.environ.items()
                if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")}
         env.update({
@@ -112,9 +103,9 @@ class XSession(Session):
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "LANG": "C.UTF-8",
-            # Test-only: where the program reads the published version.
-            "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
         })
+        env.update(self._serve_update_page(self.update_page))
+        env.update(self.sanitizer_env())
         self.env = env
         if self.monitors:
             self._lay_out_monitors()
@@ -125,12 +116,10 @@ class XSession(Session):
         self._procs.append(wm)
         self.wait_for(lambda: self.run_ok("wmctrl", "-m"), timeout=10, what="openbox")
         if self.tray:
-            log = open(os.path.join(self.tmp, "trayer.log"), "wb")
             tray = subprocess.Popen(
                 ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                  "--height", "24", "--SetDockType", "true", "--transparent", "false"],
-                env=env, stdout=log, stderr=subprocess.STDOUT)
-            log.close()
+                env=env, stdout=self._open_log("trayer.log"), stderr=subprocess.STDOUT)
             self._procs.append(tray)
             # What the program looks for: an owner of the tray selection. An
             # empty trayer's panel may have no visible window to search for.
@@ -162,28 +151,7 @@ class XSession(Session):
         """Switches one monitor off, as unplugging it would."""
         self.run("xrandr", "--output", f"DUMMY{index}", "--off")
 
-    # ----- running things --------------------------------------------------
-    def run(self, *args, check=True, timeout=30):
-        result = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
-
-    def run_ok(self, *args):
-        return subprocess.run(list(args), env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0
-
-    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
-
+    # ----- the desktop -----------------------------------------------------
     def set_root_picture(self, path):
         # display exits non-zero after painting the root window; the picture
         # is there all the same.
@@ -193,17 +161,12 @@ class XSession(Session):
     def start_zelcap(self, extra_env=None, wait_main=True):
         env = dict(self.env)
         env.update(extra_env or {})
-        self.log_path = os.path.join(self.tmp, "zelcap.log")
-        self._log = open(self.log_path, "wb")
         self.program = subprocess.Popen([os.environ["ZELCAP_BIN"]], env=env,
-                                        stdout=self._log, stderr=subprocess.STDOUT)
+                                        stdout=self._open_log("zelcap.log"),
+                                        stderr=subprocess.STDOUT)
         if wait_main:
             self.wait_for(lambda: self.window_ids("^Zelcap$"), timeout=20, what="main window")
         return self.program
-
-    def log(self):
-        with open(self.log_path, "rb") as f:
-            return f.read().decode(errors="replace")
 
     def main_window(self):
         ids = self.window_ids("^Zelcap$")
@@ -263,7 +226,7 @@ class XSession(Session):
         return [int(line) for line in out.split()]
 
     def windows(self):
-        """(id, title, x, y, w, h) of every managed window."""
+        """An X11Window for every managed window."""
         # wmctrl fails with BadWindow when a window closes while it reads the
         # list; the next read no longer sees that window.
         for _ in range(5):
@@ -281,11 +244,8 @@ class XSession(Session):
                 continue
             wid, _desk, x, y, w, h = parts[:6]
             title = parts[7] if len(parts) > 7 else ""
-            rows.append((int(wid, 16), title, int(x), int(y), int(w), int(h)))
+            rows.append(X11Window(int(wid, 16), title, int(x), int(y), int(w), int(h)))
         return rows
-
-    def windows_titled(self, title):
-        return [w for w in self.windows() if w[1] == title]
 
     def window_state(self, window_id):
         return self.run("xprop", "-id", str(window_id), "_NET_WM_STATE").decode()
@@ -359,24 +319,10 @@ class XSession(Session):
         time.sleep(0.1)
 
 
-def make_picture(path, width, height, seed=7):
-    """A deterministic noisy picture: any misplaced pixel shows in a compare."""
-    subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "plasma:",
-                    "-seed", str(seed), "+noise", "Random", "-depth", "8", "-type", "TrueColor",
-                    path], check=True)
-    return path
-
-
-def pixels_equal(a, b, env=None):
-    """True when two pictures have the same size and the same pixels."""
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    return result.returncode == 0 and result.stderr.strip() in (b"0", b"0 (0)")
-
-
-class ProgramTestCase(unittest.TestCase):
-    """Each test gets its own session: a noisy root picture (so any misplaced
-    pixel shows) and the program started, its main window up."""
+class X11TestCase(unittest.TestCase):
+    """Each test gets its own X session (self.x): a noisy root picture
+    (self.picture, so any misplaced pixel shows) and the program started,
+    its main window up."""
 
     WIDTH, HEIGHT = 1024, 768
 
