@@ -115,8 +115,10 @@ def wayland_two_output_figures(runs):
             w.key("Escape")
             w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
             time.sleep(0.2)
-    return {index: {step: statistics.median(times) for step, times in by_step.items()}
-            for index, by_step in steps.items()}
+    return {
+        index: {step: statistics.median(times) for step, times in by_step.items()}
+        for index, by_step in steps.items()
+    }
 
 
 def main():
@@ -124,21 +126,27 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     os.environ["ZELCAP_BIN"] = os.path.abspath(os.path.join(build, "zelcap"))
     home, command = x11_figures(runs)
-    print(f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
-          f"zelcap --capture -> painted overlay {command:.1f} ms "
-          f"(the command adds {command - home:+.1f} ms)")
+    print(
+        f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
+        f"zelcap --capture -> painted overlay {command:.1f} ms "
+        f"(the command adds {command - home:+.1f} ms)"
+    )
     missing = wlsession.missing_tools()
     if missing:
         print(f"Wayland: skipped, missing {', '.join(missing)}")
         return
     overlay, grim = wayland_figures(runs)
-    print(f"Wayland (sway headless 1920x1080, portal), median of {runs}: "
-          f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim alone {grim:.1f} ms")
+    print(
+        f"Wayland (sway headless 1920x1080, portal), median of {runs}: "
+        f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim alone {grim:.1f} ms"
+    )
     for index, at in wayland_two_output_figures(runs).items():
         x, y, width, height = TWO_OUTPUTS[index]
-        print(f"Wayland two outputs, on output {index + 1} ({width}x{height} at {x},{y}), "
-              f"median of {runs}, ms after the command: " +
-              ", ".join(f"{step} {at[step]:.1f}" for step in STEPS))
+        print(
+            f"Wayland two outputs, on output {index + 1} ({width}x{height} at {x},{y}), "
+            f"median of {runs}, ms after the command: "
+            + ", ".join(f"{step} {at[step]:.1f}" for step in STEPS)
+        )
 
 
 if __name__ == "__main__":

@@ -19,12 +19,33 @@ WIDTH, HEIGHT = 1280, 800
 
 def desktop_picture(x, path):
     """A calm desktop: a blue-grey gradient with a window-like card."""
-    x.run("convert", "-size", f"{WIDTH}x{HEIGHT}", "gradient:#3a6186-#89253e",
-          "-fill", "#f4f4f4", "-draw", "roundrectangle 720,140 1180,560 8,8",
-          "-fill", "#2d2d2d", "-draw", "rectangle 720,140 1180,172",
-          "-fill", "#c8c8c8", "-draw", "rectangle 750,210 1150,222",
-          "-draw", "rectangle 750,240 1090,252", "-draw", "rectangle 750,270 1120,282",
-          "-fill", "#1c8ded", "-draw", "rectangle 750,320 980,500", path)
+    x.run(
+        "convert",
+        "-size",
+        f"{WIDTH}x{HEIGHT}",
+        "gradient:#3a6186-#89253e",
+        "-fill",
+        "#f4f4f4",
+        "-draw",
+        "roundrectangle 720,140 1180,560 8,8",
+        "-fill",
+        "#2d2d2d",
+        "-draw",
+        "rectangle 720,140 1180,172",
+        "-fill",
+        "#c8c8c8",
+        "-draw",
+        "rectangle 750,210 1150,222",
+        "-draw",
+        "rectangle 750,240 1090,252",
+        "-draw",
+        "rectangle 750,270 1120,282",
+        "-fill",
+        "#1c8ded",
+        "-draw",
+        "rectangle 750,320 980,500",
+        path,
+    )
     return path
 
 

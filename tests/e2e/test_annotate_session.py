@@ -61,8 +61,12 @@ class AnnotateSessionTest(X11TestCase):
         tx, ty, tw, th = TEXT_BOX
         box = f"{tw}x{th}+{tx}+{ty}"
         crops = {}
-        for name, picture in (("frozen", frozen), ("written", written), ("undone", undone),
-                              ("shown", shown)):
+        for name, picture in (
+            ("frozen", frozen),
+            ("written", written),
+            ("undone", undone),
+            ("shown", shown),
+        ):
             crops[name] = self.path(f"text-{name}.png")
             x.run("convert", picture, "-crop", box, "+repage", crops[name])
         self.assertFalse(pixels_equal(crops["written"], crops["frozen"]), "no text written")
@@ -76,18 +80,51 @@ class AnnotateSessionTest(X11TestCase):
         ax0, ay = ARROW_FROM
         ax1 = ARROW_TO[0]
         arrow_box = f"{ax1 - ax0 + 5}x{15}+{ax0 - 2}+{ay - 7}"
-        x.run("convert", frozen, "+antialias", "-fill", "#ff0000", "-stroke", "none",
-              "-draw", f"rectangle {rx0},{ry0} {rx1},{ry0}",
-              "-draw", f"rectangle {rx0},{ry1} {rx1},{ry1}",
-              "-draw", f"rectangle {rx0},{ry0} {rx0},{ry1}",
-              "-draw", f"rectangle {rx1},{ry0} {rx1},{ry1}",
-              "(", shown, "-crop", arrow_box, ")", "-geometry", f"+{ax0 - 2}+{ay - 7}",
-              "-composite",
-              "(", shown, "-crop", box, ")", "-geometry", f"+{tx}+{ty}", "-composite",
-              "-crop", f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", expected)
+        x.run(
+            "convert",
+            frozen,
+            "+antialias",
+            "-fill",
+            "#ff0000",
+            "-stroke",
+            "none",
+            "-draw",
+            f"rectangle {rx0},{ry0} {rx1},{ry0}",
+            "-draw",
+            f"rectangle {rx0},{ry1} {rx1},{ry1}",
+            "-draw",
+            f"rectangle {rx0},{ry0} {rx0},{ry1}",
+            "-draw",
+            f"rectangle {rx1},{ry0} {rx1},{ry1}",
+            "(",
+            shown,
+            "-crop",
+            arrow_box,
+            ")",
+            "-geometry",
+            f"+{ax0 - 2}+{ay - 7}",
+            "-composite",
+            "(",
+            shown,
+            "-crop",
+            box,
+            ")",
+            "-geometry",
+            f"+{tx}+{ty}",
+            "-composite",
+            "-crop",
+            f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}",
+            "+repage",
+            expected,
+        )
         # The arrow itself: its shaft and both head ends in blue.
-        for px, py in ((ax0, ay), ((ax0 + ax1) // 2, ay), (ax1, ay), (ax1 - 10, ay - 5),
-                       (ax1 - 10, ay + 5)):
+        for px, py in (
+            (ax0, ay),
+            ((ax0 + ax1) // 2, ay),
+            (ax1, ay),
+            (ax1 - 10, ay - 5),
+            (ax1 - 10, ay + 5),
+        ):
             self.assertEqual(pixel(expected, px - LEFT, py - TOP), (0, 0, 255), (px, py))
         return expected
 

@@ -17,10 +17,15 @@ class KeyLogger:
     def __init__(self, x):
         self.x = x
         self.log = open(os.path.join(x.tmp, "xev.log"), "w+")
-        self.proc = subprocess.Popen(["xev", "-name", "keylogger", "-event", "keyboard"],
-                                     env=x.env, stdout=self.log, stderr=subprocess.DEVNULL)
-        self.window = x.wait_for(lambda: x.window_ids("^keylogger$"), timeout=10,
-                                 what="key logger")[0]
+        self.proc = subprocess.Popen(
+            ["xev", "-name", "keylogger", "-event", "keyboard"],
+            env=x.env,
+            stdout=self.log,
+            stderr=subprocess.DEVNULL,
+        )
+        self.window = x.wait_for(
+            lambda: x.window_ids("^keylogger$"), timeout=10, what="key logger"
+        )[0]
 
     def focus(self):
         self.x.activate(self.window)
@@ -131,13 +136,18 @@ class CaptureHotkeyTest(X11TestCase):
         # it starts beside the first, as another program would.
         other_runtime = os.path.join(self.x.tmp, "other-runtime")
         os.makedirs(other_runtime, mode=0o700)
-        other = subprocess.Popen([os.environ["ZELCAP_BIN"]],
-                                 env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        other = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"]],
+            env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         try:
             second = self.x.wait_for(
                 lambda: [w for w in self.x.window_ids("^Zelcap$") if w != first],
-                timeout=20, what="second main window")[0]
+                timeout=20,
+                what="second main window",
+            )[0]
             self.x.activate(second)
             self.x.key("alt+r")
             box = self.x.wait_for(lambda: self.x.window_ids("^系统提示$"), what="notice")[0]

@@ -10,18 +10,27 @@ from session_base import sanitizer_reports
 
 class CommandLineTest(unittest.TestCase):
     def run_zelcap(self, *options):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        result = subprocess.run([os.environ["ZELCAP_BIN"], *options], env=env,
-                                capture_output=True, text=True, timeout=30)
+        env = {
+            k: v
+            for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
+        }
+        result = subprocess.run(
+            [os.environ["ZELCAP_BIN"], *options],
+            env=env,
+            capture_output=True,
+            text=True,
+            timeout=30,
+        )
         # A sanitized build reports on its standard error.
         self.assertEqual(sanitizer_reports(result.stderr), [], result.stderr)
         return result
 
     def test_version_prints_name_and_version(self):
         result = self.run_zelcap("--version")
-        self.assertEqual((result.returncode, result.stdout, result.stderr),
-                         (0, "zelcap 1.0.0\n", ""))
+        self.assertEqual(
+            (result.returncode, result.stdout, result.stderr), (0, "zelcap 1.0.0\n", "")
+        )
 
     def test_help_prints_usage(self):
         result = self.run_zelcap("--help")

@@ -36,8 +36,9 @@ class ExitTest(unittest.TestCase):
             copied = os.path.join(x.tmp, "copied.png")
             with open(copied, "wb") as f:
                 f.write(png)
-            expected = crop(picture, left, top, right - left, bottom - top,
-                            os.path.join(x.tmp, "expected.png"))
+            expected = crop(
+                picture, left, top, right - left, bottom - top, os.path.join(x.tmp, "expected.png")
+            )
             self.assertTrue(pixels_equal(copied, expected), "kept picture differs")
 
 
@@ -47,8 +48,9 @@ class ExitWithOverlayTest(X11TestCase):
         self.x.key("Home")
         self.x.wait_for(self.overlays, what="overlay")
         self.x.run("wmctrl", "-c", "Zelcap", "-F")
-        self.x.wait_for(lambda: self.x.program.poll() is not None, timeout=10,
-                        what="program to end")
+        self.x.wait_for(
+            lambda: self.x.program.poll() is not None, timeout=10, what="program to end"
+        )
         self.assertEqual(self.x.program.returncode, 0)
         self.assertEqual(self.overlays(), [])
 
@@ -92,8 +94,10 @@ class NoTrayTest(unittest.TestCase):
             main = x.main_window()
             icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
             x.run("xdotool", "windowminimize", "--sync", str(main))
-            x.wait_for(lambda: main not in [w[0] for w in x.windows()],
-                       what="main window hidden to the tray")
+            x.wait_for(
+                lambda: main not in [w[0] for w in x.windows()],
+                what="main window hidden to the tray",
+            )
             self.assertIsNotNone(icon)
             trayer = [p for p in x._procs if p.args[0] == "trayer"][0]
             trayer.terminate()

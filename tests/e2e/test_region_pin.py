@@ -64,8 +64,9 @@ class RegionPinTest(X11TestCase):
         # The window manager takes the move over at the first motion, so the
         # window follows all but that first step (12 x 9 px here).
         x.drag((wx + 40, wy + 40), (wx + 140, wy + 110), steps=8)
-        x.wait_for(lambda: self.geometry(pin)[:2] == (wx + 100 - 12, wy + 70 - 9),
-                   what="moved window")
+        x.wait_for(
+            lambda: self.geometry(pin)[:2] == (wx + 100 - 12, wy + 70 - 9), what="moved window"
+        )
 
         # Double-click: a 53 px square; again: exactly the full size.
         nx, ny = wx + 100 - 12, wy + 70 - 9

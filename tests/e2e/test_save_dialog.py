@@ -29,17 +29,26 @@ class SaveDialogTest(X11TestCase):
         self.x.wait_for(lambda: os.path.exists(target), timeout=10, what="saved file")
 
     def expected(self):
-        return crop(self.picture, LEFT, TOP, RIGHT - LEFT, BOTTOM - TOP,
-                    os.path.join(self.x.tmp, "expected.png"))
+        return crop(
+            self.picture,
+            LEFT,
+            TOP,
+            RIGHT - LEFT,
+            BOTTOM - TOP,
+            os.path.join(self.x.tmp, "expected.png"),
+        )
 
     def test_clipboard_changed_while_the_dialog_is_open_still_saves_the_region(self):
         x = self.x
         _, dialog = self.open_save_dialog()
-        other = subprocess.Popen(["xclip", "-selection", "clipboard"], env=x.env,
-                                 stdin=subprocess.PIPE)
+        other = subprocess.Popen(
+            ["xclip", "-selection", "clipboard"], env=x.env, stdin=subprocess.PIPE
+        )
         other.communicate(b"copied elsewhere")
-        x.wait_for(lambda: x.clipboard("UTF8_STRING") == b"copied elsewhere",
-                   what="other program's text on the clipboard")
+        x.wait_for(
+            lambda: x.clipboard("UTF8_STRING") == b"copied elsewhere",
+            what="other program's text on the clipboard",
+        )
         target = os.path.join(x.tmp, "saved.png")
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")

@@ -13,9 +13,13 @@ from xsession import X11TestCase
 class SingleInstanceTest(X11TestCase):
     def start_again(self, *options, env=None):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run([os.environ["ZELCAP_BIN"], *options], env=env or self.x.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=20).returncode
+        return subprocess.run(
+            [os.environ["ZELCAP_BIN"], *options],
+            env=env or self.x.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=20,
+        ).returncode
 
     def test_second_start_brings_the_hidden_main_window_back_and_exits(self):
         window = self.x.main_window()
@@ -33,8 +37,9 @@ class SingleInstanceTest(X11TestCase):
         self.assertEqual(self.start_again("--capture"), 0)
         overlay = self.x.wait_for(self.overlays, what="overlay")[0]
         self.assertEqual(overlay[2:], (0, 0, self.WIDTH, self.HEIGHT))
-        self.assertTrue(pixels_equal(self.x.capture(overlay[0]), expected),
-                        "overlay differs from the screen")
+        self.assertTrue(
+            pixels_equal(self.x.capture(overlay[0]), expected), "overlay differs from the screen"
+        )
         # It is an ordinary overlay: "复制退出" puts the region on the
         # clipboard.
         self.x.drag((100, 120), (300, 250))
@@ -51,8 +56,12 @@ class SingleInstanceTest(X11TestCase):
         self.x.program.terminate()
         self.x.program.wait()
         self.x.wait_for(lambda: not self.x.window_ids("^Zelcap$"), what="first program gone")
-        first = subprocess.Popen([os.environ["ZELCAP_BIN"], "--capture"], env=self.x.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        first = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"], "--capture"],
+            env=self.x.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         try:
             self.x.wait_for(self.overlays, timeout=20, what="overlay")
             self.assertTrue(self.x.window_ids("^Zelcap$"))

@@ -59,7 +59,8 @@ class TwoMonitorsTest(unittest.TestCase):
                     expected = crop(before, mx, my, mw, mh, self.path(f"expected-{name}.png"))
                     self.x.wait_for(
                         lambda: pixels_equal(self.x.capture(overlay[0]), expected),
-                        what=f"the overlay on the {name} monitor to show its pixels")
+                        what=f"the overlay on the {name} monitor to show its pixels",
+                    )
                 finally:
                     self.close_overlays()
 
@@ -82,16 +83,20 @@ class TwoMonitorsTest(unittest.TestCase):
                 bar_left, bar_top = toolbar.toolbar_origin(region, height)
                 self.assertLess(bar_top, bottom, "the toolbar is not inside the region")
                 shown = self.x.capture("root", self.path(f"shown-{name}.png"))
-                self.assertEqual(pixel(shown, *at(bar_left + 1, bar_top + 1)),
-                                 toolbar.BACKGROUND)
+                self.assertEqual(pixel(shown, *at(bar_left + 1, bar_top + 1)), toolbar.BACKGROUND)
                 self.x.click(*at(*toolbar.button_center(region, "copy_exit", height)))
                 self.x.wait_for(lambda: not self.overlays(), what="copy and exit to close")
                 copied = self.path(f"copied-{name}.png")
                 self.x.wait_for(lambda: self.x.clipboard(), what="the clipboard's picture")
                 with open(copied, "wb") as f:
                     f.write(self.x.clipboard())
-                expected = crop(before, *at(left, top), r * (right - left),
-                                r * (bottom - top), self.path(f"region-{name}.png"))
+                expected = crop(
+                    before,
+                    *at(left, top),
+                    r * (right - left),
+                    r * (bottom - top),
+                    self.path(f"region-{name}.png"),
+                )
                 self.assertTrue(pixels_equal(copied, expected), f"copy on the {name} monitor")
 
     def test_monitor_switched_off_closes_its_overlay_only(self):

@@ -37,8 +37,11 @@ class OutputChecks:
         if exact:
             self.assertTrue(pixels_equal(picture, expected), message)
             return
-        result = subprocess.run(["compare", "-metric", "NCC", picture, expected, "null:"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        result = subprocess.run(
+            ["compare", "-metric", "NCC", picture, expected, "null:"],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        )
         self.assertGreater(float(result.stderr.split()[0]), ALIKE, message)
 
     def capture_and_copy(self, index, exact=True):
@@ -48,8 +51,11 @@ class OutputChecks:
         self.w.wait_cursor_hidden()
         before = self.w.screenshot(f"before-{index}.png", output=index)
         self.assertEqual(self.w.zelcap("--capture"), 0)
-        overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
-                                  timeout=15, what="focused full-screen overlay")[0]
+        overlay = self.w.wait_for(
+            lambda: [o for o in self.overlays() if o[2] and o[3]],
+            timeout=15,
+            what="focused full-screen overlay",
+        )[0]
         self.assertEqual(overlay[4], (x, y, w, h))
         shown = self.w.screenshot(f"shown-{index}.png", output=index)
         self.assertShows(shown, before, exact, "overlay differs from its output")
@@ -66,10 +72,17 @@ class OutputChecks:
         with open(copied, "wb") as f:
             f.write(png)
         # The region in the output's own pixels.
-        expected = crop(before, left * scale, top * scale, (right - left) * scale,
-                        (bottom - top) * scale, self.path(f"expected-{index}.png"))
-        self.assertShows(copied, expected, exact,
-                         f"clipboard differs from output {index + 1}'s region")
+        expected = crop(
+            before,
+            left * scale,
+            top * scale,
+            (right - left) * scale,
+            (bottom - top) * scale,
+            self.path(f"expected-{index}.png"),
+        )
+        self.assertShows(
+            copied, expected, exact, f"clipboard differs from output {index + 1}'s region"
+        )
         # The next round must not read this one's picture.
         self.w.run("wl-copy", "--clear")
 

@@ -24,14 +24,18 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         before = self.w.screenshot(f"before-{time.monotonic_ns()}.png")
         self.assertEqual(self.w.zelcap("--capture"), 0)
         try:
-            overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
-                                      timeout=15, what="focused full-screen overlay")[0]
+            overlay = self.w.wait_for(
+                lambda: [o for o in self.overlays() if o[2] and o[3]],
+                timeout=15,
+                what="focused full-screen overlay",
+            )[0]
         except AssertionError as error:
             # Which window took the focus, and what the program said (a grab
             # that failed shows a notice instead).
             said = self.w.log().splitlines()[-5:]
-            raise AssertionError(f"{error}; windows: {self.w.windows()}; "
-                                 f"the program said: {said}") from None
+            raise AssertionError(
+                f"{error}; windows: {self.w.windows()}; " f"the program said: {said}"
+            ) from None
         self.assertEqual(overlay[4], (0, 0, wlsession.WIDTH, wlsession.HEIGHT))
         return before
 
@@ -54,8 +58,10 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         copied = os.path.join(self.w.tmp, "copied.png")
         with open(copied, "wb") as f:
             f.write(png)
-        self.assertTrue(pixels_equal(copied, self.crop(before, "expected-copy.png")),
-                        "clipboard differs from the region")
+        self.assertTrue(
+            pixels_equal(copied, self.crop(before, "expected-copy.png")),
+            "clipboard differs from the region",
+        )
 
     def test_save_writes_the_region_to_a_png(self):
         before = self.open_overlay()
@@ -64,11 +70,16 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         # The Save As dialog shows above the full-screen overlay, as its child
         # window. sway leaves the keyboard with the overlay, so the dialog is
         # given the focus as a person would click it; its name field has it.
-        self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[4][2] > 0],
-                        timeout=15, what="the Save As dialog")
+        self.w.wait_for(
+            lambda: [w for w in self.w.windows_titled("保存为") if w[4][2] > 0],
+            timeout=15,
+            what="the Save As dialog",
+        )
         self.w.run("swaymsg", '[title="^保存为$"] focus')
-        self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
-                        what="the dialog to take the focus")
+        self.w.wait_for(
+            lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
+            what="the dialog to take the focus",
+        )
         target = os.path.join(self.w.tmp, "saved.png")
         # Select the name, type the path, confirm.
         self.w.key_with("ctrl", "a")
@@ -77,8 +88,10 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         self.w.wait_for(lambda: os.path.exists(target), timeout=15, what="saved file")
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         time.sleep(0.3)
-        self.assertTrue(pixels_equal(target, self.crop(before, "expected-save.png")),
-                        "saved file differs from the region")
+        self.assertTrue(
+            pixels_equal(target, self.crop(before, "expected-save.png")),
+            "saved file differs from the region",
+        )
 
     def test_pinned_region_moves_with_the_compositors_own_move(self):
         self.open_overlay()
@@ -86,8 +99,11 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         self.w.click(LEFT + 50, TOP + 50)
         self.w.click(LEFT + 50, TOP + 50)
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+
         # Untitled, it carries the program's name.
-        pinned = lambda: self.w.windows_titled("zelcap")
+        def pinned():
+            return self.w.windows_titled("zelcap")
+
         x, y, _, _ = self.w.wait_for(pinned, what="the pinned window")[0][4]
         # sway takes the move over at the first motion or the second: the
         # window follows the whole drag, or all but its first step.
@@ -103,8 +119,11 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         # sway's portal has no GlobalShortcuts: arming stays off and says so.
         self.w.run("swaymsg", '[title="^Zelcap$"] focus')
         self.w.key_with("alt", "r")
-        self.w.wait_for(lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
-                        timeout=15, what="the notice")
+        self.w.wait_for(
+            lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
+            timeout=15,
+            what="the notice",
+        )
         # The user tries the command it names before closing it: the overlay
         # opens while disarmed, and takes its keys though the notice is up.
         self.open_overlay()
@@ -117,12 +136,16 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
     def test_second_start_brings_the_window_forward_with_the_desktops_token(self):
         # The user works on another workspace: the main window is out of view.
         self.w.run("swaymsg", "workspace", "2")
-        self.w.wait_for(lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
-                        what="the main window to lose the focus")
+        self.w.wait_for(
+            lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
+            what="the main window to lose the focus",
+        )
         token = self.w.activation_token()
         self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
-        self.w.wait_for(lambda: any(w[2] for w in self.w.windows_titled("Zelcap")),
-                        what="the main window to take the focus")
+        self.w.wait_for(
+            lambda: any(w[2] for w in self.w.windows_titled("Zelcap")),
+            what="the main window to take the focus",
+        )
         self.assertEqual(len(self.w.windows_titled("Zelcap")), 1)
         self.assertIsNone(self.w.program.poll())
 

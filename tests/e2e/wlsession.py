@@ -28,9 +28,19 @@ from pictures import make_picture
 from session_base import Session
 from wlinput import VirtualKeyboard, VirtualPointer, activation_token
 
-TOOLS = ("sway", "swaymsg", "pipewire", "grim", "wl-paste", "dbus-run-session",
-         "dbus-update-activation-environment", "gdbus", "/usr/libexec/xdg-desktop-portal",
-         "/usr/libexec/xdg-desktop-portal-wlr", "/usr/libexec/xdg-desktop-portal-gtk")
+TOOLS = (
+    "sway",
+    "swaymsg",
+    "pipewire",
+    "grim",
+    "wl-paste",
+    "dbus-run-session",
+    "dbus-update-activation-environment",
+    "gdbus",
+    "/usr/libexec/xdg-desktop-portal",
+    "/usr/libexec/xdg-desktop-portal-wlr",
+    "/usr/libexec/xdg-desktop-portal-gtk",
+)
 WIDTH, HEIGHT = 1920, 1080
 NOBODY = 65534
 # sway hides the cursor this long after the pointer's last activity
@@ -82,9 +92,13 @@ class WaylandSession(Session):
             with open("/proc/mounts") as mounts:
                 points = [line.split()[1] for line in mounts if self.tmp in line]
             for point in points:
-                subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
-                               ["fusermount", "-u", "-z", point],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                subprocess.run(
+                    ["umount", "-l", point]
+                    if os.geteuid() == 0
+                    else ["fusermount", "-u", "-z", point],
+                    stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL,
+                )
         for device in (self._pointer, self._keyboard):
             if device:
                 device.close()
@@ -127,21 +141,27 @@ class WaylandSession(Session):
         self.pictures = []
         for index, (_, _, w, h) in enumerate(self.outputs):
             scale = self.scales[index]
-            picture = make_picture(os.path.join(self.tmp, f"desktop-{index + 1}.png"), w * scale,
-                                   h * scale, seed=7 + index)
+            picture = make_picture(
+                os.path.join(self.tmp, f"desktop-{index + 1}.png"),
+                w * scale,
+                h * scale,
+                seed=7 + index,
+            )
             os.chmod(picture, 0o644)
             self.pictures.append(picture)
         config = os.path.join(self.tmp, "sway.conf")
         with open(config, "w") as f:
-            f.write("".join(self._output_line(i) + "\n" for i in range(len(self.outputs))) +
-                    "xwayland disable\n"
-                    "default_border none\n"
-                    # A window activated with a valid token takes the focus
-                    # (sway's default only marks it urgent).
-                    "focus_on_window_activation focus\n"
-                    # The portal's screenshots show the cursor; hidden 100 ms
-                    # after the last pointer action, it is never in them.
-                    f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n")
+            f.write(
+                "".join(self._output_line(i) + "\n" for i in range(len(self.outputs)))
+                + "xwayland disable\n"
+                "default_border none\n"
+                # A window activated with a valid token takes the focus
+                # (sway's default only marks it urgent).
+                "focus_on_window_activation focus\n"
+                # The portal's screenshots show the cursor; hidden 100 ms
+                # after the last pointer action, it is never in them.
+                f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n"
+            )
         bus_file = os.path.join(self.tmp, "bus")
         base = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
@@ -157,15 +177,28 @@ class WaylandSession(Session):
         # The start-up version check finds the current version published.
         base.update(self._serve_update_page())
         base.update(self.sanitizer_env())
-        compositor_env = dict(base, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
-                              WLR_LIBINPUT_NO_DEVICES="1")
+        compositor_env = dict(
+            base, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
+        )
         sway = self._spawn(
-            ["dbus-run-session", "--", "sh", "-c",
-             f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec sway -c {config}'],
-            compositor_env, "sway.log")
-        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")) and
-                      os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
-                      timeout=20, what="sway", alive=sway)
+            [
+                "dbus-run-session",
+                "--",
+                "sh",
+                "-c",
+                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec sway -c {config}',
+            ],
+            compositor_env,
+            "sway.log",
+        )
+        self.wait_for(
+            lambda: os.path.exists(os.path.join(self.runtime, "wayland-1"))
+            and os.path.exists(bus_file)
+            and os.path.getsize(bus_file) > 0,
+            timeout=20,
+            what="sway",
+            alive=sway,
+        )
         with open(bus_file) as f:
             bus = f.read().strip()
         self.env = dict(base, WAYLAND_DISPLAY="wayland-1", DBUS_SESSION_BUS_ADDRESS=bus)
@@ -183,34 +216,48 @@ class WaylandSession(Session):
         # Likewise the keyboard: its keymap is the seat's before the program
         # binds the keyboard, so its first key already means something.
         self._keyboard = VirtualKeyboard(self.runtime, "wayland-1")
-        self.wait_for(self._background_shown, timeout=20, what="the desktop picture",
-                      interval=0.2)
+        self.wait_for(self._background_shown, timeout=20, what="the desktop picture", interval=0.2)
         # xdg-desktop-portal-wlr ends at once without pipewire.
         self._spawn(["pipewire"], self.env, "pipewire.log")
-        self.wait_for(lambda: any(n.startswith("pipewire-0") for n in os.listdir(self.runtime)),
-                      what="pipewire")
+        self.wait_for(
+            lambda: any(n.startswith("pipewire-0") for n in os.listdir(self.runtime)),
+            what="pipewire",
+        )
         # The portals start on demand from the bus, with this environment.
-        self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
-                 "XDG_RUNTIME_DIR", "SWAYSOCK")
-        self.wait_for(self._screenshot_portal_ready, timeout=30, what="the screenshot portal",
-                      interval=0.2)
+        self.run(
+            "dbus-update-activation-environment",
+            "WAYLAND_DISPLAY",
+            "XDG_CURRENT_DESKTOP",
+            "XDG_RUNTIME_DIR",
+            "SWAYSOCK",
+        )
+        self.wait_for(
+            self._screenshot_portal_ready, timeout=30, what="the screenshot portal", interval=0.2
+        )
 
     def _output_line(self, index):
         x, y, w, h = self.outputs[index]
         scale = self.scales[index]
-        return (f"output HEADLESS-{index + 1} resolution {w * scale}x{h * scale} "
-                f"position {x},{y} scale {scale} bg {self.pictures[index]} stretch")
+        return (
+            f"output HEADLESS-{index + 1} resolution {w * scale}x{h * scale} "
+            f"position {x},{y} scale {scale} bg {self.pictures[index]} stretch"
+        )
 
     def _outputs_in_place(self):
-        found = {o["name"]: o["rect"] for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
-                                                                   "-r"))}
-        return all(found.get(f"HEADLESS-{i + 1}") == dict(zip(("x", "y", "width", "height"), o))
-                   for i, o in enumerate(self.outputs))
+        found = {
+            o["name"]: o["rect"] for o in json.loads(self.run("swaymsg", "-t", "get_outputs", "-r"))
+        }
+        return all(
+            found.get(f"HEADLESS-{i + 1}") == dict(zip(("x", "y", "width", "height"), o))
+            for i, o in enumerate(self.outputs)
+        )
 
     def desktop_size(self):
         """The bounding box of the outputs, which starts at the origin."""
-        return (max(x + w for x, _, w, _ in self.outputs),
-                max(y + h for _, y, _, h in self.outputs))
+        return (
+            max(x + w for x, _, w, _ in self.outputs),
+            max(y + h for _, y, _, h in self.outputs),
+        )
 
     def focus_output(self, index):
         """Gives output `index` (from 0) the focus, as a person working on
@@ -218,52 +265,85 @@ class WaylandSession(Session):
         x, y, w, h = self.outputs[index]
         self.run("swaymsg", "focus", "output", f"HEADLESS-{index + 1}")
         self._pointer.move_to(x + w // 2, y + h // 2)
-        self.wait_for(lambda: any(o["focused"] and o["name"] == f"HEADLESS-{index + 1}"
-                                  for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
-                                                               "-r"))),
-                      what="the output's focus")
+        self.wait_for(
+            lambda: any(
+                o["focused"] and o["name"] == f"HEADLESS-{index + 1}"
+                for o in json.loads(self.run("swaymsg", "-t", "get_outputs", "-r"))
+            ),
+            what="the output's focus",
+        )
 
     def _background_shown(self):
         # sway's plain background is one colour; the noisy picture is not.
         shot = self.screenshot("background.png")
-        spread = subprocess.run(["convert", shot, "-format", "%[fx:standard_deviation]", "info:"],
-                                stdout=subprocess.PIPE, check=True).stdout
+        spread = subprocess.run(
+            ["convert", shot, "-format", "%[fx:standard_deviation]", "info:"],
+            stdout=subprocess.PIPE,
+            check=True,
+        ).stdout
         return float(spread) > 0.05
 
     def _screenshot_portal_ready(self):
-        return self.run_ok("gdbus", "call", "--session", "--dest",
-                           "org.freedesktop.portal.Desktop", "--object-path",
-                           "/org/freedesktop/portal/desktop", "--method",
-                           "org.freedesktop.DBus.Properties.Get",
-                           "org.freedesktop.portal.Screenshot", "version")
+        return self.run_ok(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.freedesktop.portal.Desktop",
+            "--object-path",
+            "/org/freedesktop/portal/desktop",
+            "--method",
+            "org.freedesktop.DBus.Properties.Get",
+            "org.freedesktop.portal.Screenshot",
+            "version",
+        )
 
     def _command(self, args):
         if self.as_other_user:
-            return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                    "--"] + list(args)
+            return [
+                "setpriv",
+                f"--reuid={NOBODY}",
+                f"--regid={NOBODY}",
+                "--clear-groups",
+                "--",
+            ] + list(args)
         return list(args)
 
     def _spawn(self, args, env, log_name):
-        proc = subprocess.Popen(self._command(args), env=env, stdout=self._open_log(log_name),
-                                stderr=subprocess.STDOUT, cwd=self.tmp, start_new_session=True)
+        proc = subprocess.Popen(
+            self._command(args),
+            env=env,
+            stdout=self._open_log(log_name),
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         self._procs.append(proc)
         return proc
 
     # ----- the program -----------------------------------------------------
     def start_zelcap(self, *options, extra_env=None):
         env = dict(self.env, **(extra_env or {}))
-        self.program = subprocess.Popen(self._command([self.bin, *options]), env=env,
-                                        stdout=self._open_log("zelcap.log"),
-                                        stderr=subprocess.STDOUT, cwd=self.tmp,
-                                        start_new_session=True)
+        self.program = subprocess.Popen(
+            self._command([self.bin, *options]),
+            env=env,
+            stdout=self._open_log("zelcap.log"),
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         return self.program
 
     def zelcap(self, *options, extra_env=None):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run(self._command([self.bin, *options]),
-                              env=dict(self.env, **(extra_env or {})),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=30, cwd=self.tmp).returncode
+        return subprocess.run(
+            self._command([self.bin, *options]),
+            env=dict(self.env, **(extra_env or {})),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+            cwd=self.tmp,
+        ).returncode
 
     # ----- looking from outside -------------------------------------------
     def windows(self):
@@ -274,10 +354,15 @@ class WaylandSession(Session):
         def walk(node):
             if node.get("type") in ("con", "floating_con") and node.get("pid"):
                 r = node["rect"]
-                found.append(WaylandWindow(node.get("name") or "", node.get("app_id") or "",
-                                           bool(node.get("focused")),
-                                           node.get("fullscreen_mode", 0) != 0,
-                                           (r["x"], r["y"], r["width"], r["height"])))
+                found.append(
+                    WaylandWindow(
+                        node.get("name") or "",
+                        node.get("app_id") or "",
+                        bool(node.get("focused")),
+                        node.get("fullscreen_mode", 0) != 0,
+                        (r["x"], r["y"], r["width"], r["height"]),
+                    )
+                )
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
 
@@ -290,6 +375,7 @@ class WaylandSession(Session):
         a box, overlay or pinned window one case left behind must not decide
         where the next case's keys go. A window under a modal box ignores the
         close until the box has gone, so closing repeats."""
+
         def others():
             return {w[0] for w in self.windows() if w[0] != "Zelcap"}
 
@@ -319,17 +405,26 @@ class WaylandSession(Session):
         portal show it whether asked to or not: wait for sway's idle timer
         (CURSOR_IDLE_S) to have run out since the pointer's last activity,
         then for the region under the pointer to stop changing."""
-        self.wait_for(lambda: time.monotonic() - self._pointer.last_activity > CURSOR_IDLE_S,
-                      what="the pointer to be idle")
+        self.wait_for(
+            lambda: time.monotonic() - self._pointer.last_activity > CURSOR_IDLE_S,
+            what="the pointer to be idle",
+        )
         x, y = self._pointer.position
         region = f"{max(x - 8, 0)},{max(y - 8, 0)} 48x48"
-        self.wait_for(lambda: self.run("grim", "-g", region, "-") ==
-                      self.run("grim", "-g", region, "-"), what="the cursor to hide")
+        self.wait_for(
+            lambda: self.run("grim", "-g", region, "-") == self.run("grim", "-g", region, "-"),
+            what="the cursor to hide",
+        )
 
     def clipboard(self, mime="image/png"):
-        result = subprocess.run(self._command(["wl-paste", "-n", "-t", mime]), env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10,
-                                cwd=self.tmp)
+        result = subprocess.run(
+            self._command(["wl-paste", "-n", "-t", mime]),
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=10,
+            cwd=self.tmp,
+        )
         return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
@@ -358,8 +453,10 @@ class WaylandSession(Session):
         self._approach(*start)
         self._pointer.button(True)
         for i in range(1, steps + 1):
-            self._pointer.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
-                                  round(start[1] + (end[1] - start[1]) * i / steps))
+            self._pointer.move_to(
+                round(start[0] + (end[0] - start[0]) * i / steps),
+                round(start[1] + (end[1] - start[1]) * i / steps),
+            )
             time.sleep(0.03)
         self._pointer.button(False)
         time.sleep(0.1)
@@ -392,8 +489,12 @@ class WaylandTestCase(unittest.TestCase):
             cls.session.__exit__(None, None, None)
             raise
         cls.w.start_zelcap()
-        cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
-                       alive=cls.w.program)
+        cls.w.wait_for(
+            lambda: cls.w.windows_titled("Zelcap"),
+            timeout=20,
+            what="main window",
+            alive=cls.w.program,
+        )
 
     def tearDown(self):
         self.w.tidy()

@@ -27,6 +27,7 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 # its frame's place and size on the desktop.
 X11Window = collections.namedtuple("X11Window", "id title x y width height")
 
+
 def _read_display_number(read_end, what):
     number = b""
     with os.fdopen(read_end, "rb") as pipe:
@@ -41,8 +42,15 @@ def _read_display_number(read_end, what):
 class XSession(Session):
     PREFIX = "zelcap-e2e-"
 
-    def __init__(self, width=1280, height=800, root_picture=None, tray=False,
-                 update_page=update_server.UPDATE_PAGE, monitors=None):
+    def __init__(
+        self,
+        width=1280,
+        height=800,
+        root_picture=None,
+        tray=False,
+        update_page=update_server.UPDATE_PAGE,
+        monitors=None,
+    ):
         """monitors: sizes (width, height) of monitors side by side, top
         edges aligned, the first one primary; the screen is their bounding
         box. Each size must be a standard mode (1024x768, 800x600, ...)."""
@@ -79,31 +87,59 @@ class XSession(Session):
             os.makedirs(config_dir)
             # -sharevts and -novtswitch: a server on no console leaves the
             # machine's virtual terminals alone.
-            command = [xorg_dummy.XORG, "-displayfd", str(write_end), "-config", config,
-                       "-configdir", config_dir, "-logfile", os.path.join(self.tmp, "xorg.log"),
-                       "-nolisten", "tcp", "-noreset", "-sharevts", "-novtswitch"]
+            command = [
+                xorg_dummy.XORG,
+                "-displayfd",
+                str(write_end),
+                "-config",
+                config,
+                "-configdir",
+                config_dir,
+                "-logfile",
+                os.path.join(self.tmp, "xorg.log"),
+                "-nolisten",
+                "tcp",
+                "-noreset",
+                "-sharevts",
+                "-novtswitch",
+            ]
             what = "Xorg"
         else:
-            command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                       f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"]
+            command = [
+                "Xvfb",
+                "-displayfd",
+                str(write_end),
+                "-screen",
+                "0",
+                f"{self.width}x{self.height}x24",
+                "-nolisten",
+                "tcp",
+                "-noreset",
+            ]
             what = "Xvfb"
-        server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
+        server = subprocess.Popen(
+            command, pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
         os.close(write_end)
         self._procs.append(server)
         self.display = _read_display_number(read_end, what)
 
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")}
-        env.update({
-            "DISPLAY": self.display,
-            "HOME": home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "LANG": "C.UTF-8",
-        })
+        env = {
+            k: v
+            for k, v in os.environ.items()
+            if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")
+        }
+        env.update(
+            {
+                "DISPLAY": self.display,
+                "HOME": home,
+                "XDG_RUNTIME_DIR": runtime,
+                "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                "LANG": "C.UTF-8",
+            }
+        )
         env.update(self._serve_update_page(self.update_page))
         env.update(self.sanitizer_env())
         self.env = env
@@ -111,27 +147,59 @@ class XSession(Session):
             self._lay_out_monitors()
         if self.root_picture:
             self.set_root_picture(self.root_picture)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = subprocess.Popen(
+            ["openbox", "--sm-disable"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         self._procs.append(wm)
         self.wait_for(lambda: self.run_ok("wmctrl", "-m"), timeout=10, what="openbox")
         if self.tray:
             tray = subprocess.Popen(
-                ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                 "--height", "24", "--SetDockType", "true", "--transparent", "false"],
-                env=env, stdout=self._open_log("trayer.log"), stderr=subprocess.STDOUT)
+                [
+                    "trayer",
+                    "--edge",
+                    "bottom",
+                    "--align",
+                    "right",
+                    "--widthtype",
+                    "request",
+                    "--height",
+                    "24",
+                    "--SetDockType",
+                    "true",
+                    "--transparent",
+                    "false",
+                ],
+                env=env,
+                stdout=self._open_log("trayer.log"),
+                stderr=subprocess.STDOUT,
+            )
             self._procs.append(tray)
             # What the program looks for: an owner of the tray selection. An
             # empty trayer's panel may have no visible window to search for.
-            self.wait_for(lambda: tray.poll() is None and self._tray_selection_owned(),
-                          timeout=10, what="trayer to own the tray selection")
+            self.wait_for(
+                lambda: tray.poll() is None and self._tray_selection_owned(),
+                timeout=10,
+                what="trayer to own the tray selection",
+            )
 
     def _tray_selection_owned(self):
-        check = ("import sys\nfrom Xlib import display\nd = display.Display()\n"
-                 "sys.exit(0 if d.get_selection_owner("
-                 "d.intern_atom('_NET_SYSTEM_TRAY_S0')) else 1)\n")
-        return subprocess.run([SYSTEM_PYTHON, "-c", check], env=self.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        check = (
+            "import sys\nfrom Xlib import display\nd = display.Display()\n"
+            "sys.exit(0 if d.get_selection_owner("
+            "d.intern_atom('_NET_SYSTEM_TRAY_S0')) else 1)\n"
+        )
+        return (
+            subprocess.run(
+                [SYSTEM_PYTHON, "-c", check],
+                env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            ).returncode
+            == 0
+        )
 
     def _lay_out_monitors(self):
         args = ["xrandr"]
@@ -144,8 +212,12 @@ class XSession(Session):
             if index == 0:
                 args.append("--primary")
         self.run(*args)
-        self.wait_for(lambda: self.run("xrandr", "--listmonitors").decode().startswith(
-            f"Monitors: {len(self.monitors)}"), what="the monitors")
+        self.wait_for(
+            lambda: self.run("xrandr", "--listmonitors")
+            .decode()
+            .startswith(f"Monitors: {len(self.monitors)}"),
+            what="the monitors",
+        )
 
     def set_monitor_off(self, index):
         """Switches one monitor off, as unplugging it would."""
@@ -161,9 +233,12 @@ class XSession(Session):
     def start_zelcap(self, extra_env=None, wait_main=True):
         env = dict(self.env)
         env.update(extra_env or {})
-        self.program = subprocess.Popen([os.environ["ZELCAP_BIN"]], env=env,
-                                        stdout=self._open_log("zelcap.log"),
-                                        stderr=subprocess.STDOUT)
+        self.program = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"]],
+            env=env,
+            stdout=self._open_log("zelcap.log"),
+            stderr=subprocess.STDOUT,
+        )
         if wait_main:
             self.wait_for(lambda: self.window_ids("^Zelcap$"), timeout=20, what="main window")
         return self.program
@@ -209,8 +284,7 @@ class XSession(Session):
             seen.append(now)
             return steady
 
-        self.wait_for(settled, timeout=15, what=f"the arm button to react to {keys}",
-                      interval=0.3)
+        self.wait_for(settled, timeout=15, what=f"the arm button to react to {keys}", interval=0.3)
 
     def window_pixels(self, window_id):
         return self.run("import", "-window", str(window_id), "rgb:-")
@@ -220,9 +294,12 @@ class XSession(Session):
 
     # ----- looking from outside -------------------------------------------
     def window_ids(self, name_pattern):
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
-                             env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL).stdout
+        out = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+        ).stdout
         return [int(line) for line in out.split()]
 
     def windows(self):
@@ -230,8 +307,13 @@ class XSession(Session):
         # wmctrl fails with BadWindow when a window closes while it reads the
         # list; the next read no longer sees that window.
         for _ in range(5):
-            result = subprocess.run(["wmctrl", "-lG"], env=self.env, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, timeout=30)
+            result = subprocess.run(
+                ["wmctrl", "-lG"],
+                env=self.env,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                timeout=30,
+            )
             if result.returncode == 0:
                 break
         else:
@@ -259,8 +341,11 @@ class XSession(Session):
         """Screen position of our icon docked in the tray host, or None."""
         tree = self.run("xwininfo", "-root", "-tree").decode(errors="replace")
         for line in tree.splitlines():
-            match = re.search(r'"zelcap": \("zelcap" "zelcap"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+'
-                              r'\s+\+(-?\d+)\+(-?\d+)', line)
+            match = re.search(
+                r'"zelcap": \("zelcap" "zelcap"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+'
+                r"\s+\+(-?\d+)\+(-?\d+)",
+                line,
+            )
             if match:
                 w, h, x, y = map(int, match.groups())
                 if 0 < w <= 64 and 0 < h <= 64 and x >= 0 and y >= 0:
@@ -268,16 +353,21 @@ class XSession(Session):
         return None
 
     def clipboard(self, target="image/png"):
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
-                                env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, timeout=10)
+        result = subprocess.run(
+            ["xclip", "-selection", "clipboard", "-o", "-t", target],
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=10,
+        )
         return result.stdout if result.returncode == 0 else b""
 
     def start_clipboard_manager(self):
         """A clipboard manager on this display (tests/e2e/clipboard_manager.py)."""
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_manager.py")
-        manager = subprocess.Popen([SYSTEM_PYTHON, script], env=self.env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT)
+        manager = subprocess.Popen(
+            [SYSTEM_PYTHON, script], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT
+        )
         self._procs.append(manager)
         line = manager.stdout.readline()
         if line.strip() != b"ready":
@@ -329,8 +419,7 @@ class X11TestCase(unittest.TestCase):
     def setUp(self):
         self.session = XSession(self.WIDTH, self.HEIGHT)
         self.x = self.session.__enter__()
-        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), self.WIDTH,
-                                    self.HEIGHT)
+        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), self.WIDTH, self.HEIGHT)
         self.x.set_root_picture(self.picture)
         self.x.start_zelcap()
 

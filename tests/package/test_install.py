@@ -17,17 +17,19 @@ APP_ID = "io.github.zelcap.Zelcap"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 # Every file the install rules put under the prefix, and nothing else.
-INSTALLED_FILES = sorted([
-    "bin/zelcap",
-    "libexec/zelcap/zelcap-app",
-    f"share/applications/{APP_ID}.desktop",
-    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-    *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
-    f"share/metainfo/{APP_ID}.metainfo.xml",
-    "share/man/man1/zelcap.1.gz",
-    "share/doc/zelcap/copyright",
-    "share/doc/zelcap/changelog.gz",
-])
+INSTALLED_FILES = sorted(
+    [
+        "bin/zelcap",
+        "libexec/zelcap/zelcap-app",
+        f"share/applications/{APP_ID}.desktop",
+        f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+        *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
+        f"share/metainfo/{APP_ID}.metainfo.xml",
+        "share/man/man1/zelcap.1.gz",
+        "share/doc/zelcap/copyright",
+        "share/doc/zelcap/changelog.gz",
+    ]
+)
 
 
 def run(*command, **kwargs):
@@ -77,12 +79,19 @@ class InstallTest(unittest.TestCase):
         groups = desktop_groups(path)
         entry = groups["Desktop Entry"]
         # Every command the menu offers runs the installed program.
-        commands = [entry["Exec"]] + [groups[f"Desktop Action {action}"]["Exec"]
-                                      for action in entry["Actions"].rstrip(";").split(";")]
+        commands = [entry["Exec"]] + [
+            groups[f"Desktop Action {action}"]["Exec"]
+            for action in entry["Actions"].rstrip(";").split(";")
+        ]
         self.assertEqual(commands, ["zelcap", "zelcap --capture"])
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "bin", "zelcap")))
-        self.assertTrue(os.path.exists(os.path.join(
-            self.prefix, "share/icons/hicolor/scalable/apps", entry["Icon"] + ".svg")))
+        self.assertTrue(
+            os.path.exists(
+                os.path.join(
+                    self.prefix, "share/icons/hicolor/scalable/apps", entry["Icon"] + ".svg"
+                )
+            )
+        )
 
     def test_metainfo_passes_the_validator(self):
         path = os.path.join(self.prefix, "share/metainfo", f"{APP_ID}.metainfo.xml")
@@ -92,8 +101,9 @@ class InstallTest(unittest.TestCase):
         problems = [line for line in checked.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
         self.assertEqual(problems, [])
         with open(path, encoding="utf-8") as metainfo:
-            self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>',
-                          metainfo.read())
+            self.assertIn(
+                f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', metainfo.read()
+            )
 
     def test_icons_are_pngs_of_their_size(self):
         for size in ICON_SIZES:
@@ -103,8 +113,13 @@ class InstallTest(unittest.TestCase):
 
     def test_man_page_renders_without_warnings(self):
         path = os.path.join(self.prefix, "share/man/man1/zelcap.1.gz")
-        rendered = run("man", "--warnings", "-l", path,
-                       env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_STDERR": "1"})
+        rendered = run(
+            "man",
+            "--warnings",
+            "-l",
+            path,
+            env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_STDERR": "1"},
+        )
         self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
         for section in ("OPTIONS", "--capture", "--version", "Home", "FILES"):
             self.assertIn(section, rendered.stdout)
