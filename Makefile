@@ -18,8 +18,8 @@ run: build
 	./$(BUILD)/zelcap
 
 # Unit, widget and end-to-end tests on the normal build, the format check,
-# the fuzz targets for a bounded time, then the unit and widget tests again
-# under AddressSanitizer and UBSan.
+# the fuzz targets for a bounded time, then the unit and widget tests and the
+# X11 end-to-end tests again, program included, under AddressSanitizer and UBSan.
 test: build format-check
 	bash scripts/run-tests.sh $(BUILD)
 	bash scripts/run-fuzz.sh
@@ -32,6 +32,7 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELCAP_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(ASAN_BUILD) -L unit
+	bash scripts/run-tests.sh $(ASAN_BUILD) -L e2e -LE wayland
 
 format:
 	bash scripts/format.sh

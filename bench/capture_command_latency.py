@@ -117,8 +117,10 @@ def wayland_two_output_figures(runs):
             w.key("Escape")
             w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
             time.sleep(0.2)
-    return {index: {step: statistics.median(times) for step, times in by_step.items()}
-            for index, by_step in steps.items()}
+    return {
+        index: {step: statistics.median(times) for step, times in by_step.items()}
+        for index, by_step in steps.items()
+    }
 
 
 def main():
@@ -146,9 +148,11 @@ def main():
         return
     for index, at in wayland_two_output_figures(runs).items():
         x, y, width, height = TWO_OUTPUTS[index]
-        print(f"Wayland two outputs, on output {index + 1} ({width}x{height} at {x},{y}), "
-              f"median of {runs}, ms after the command: " +
-              ", ".join(f"{step} {at[step]:.1f}" for step in STEPS))
+        print(
+            f"Wayland two outputs, on output {index + 1} ({width}x{height} at {x},{y}), "
+            f"median of {runs}, ms after the command: "
+            + ", ".join(f"{step} {at[step]:.1f}" for step in STEPS)
+        )
 
 
 if __name__ == "__main__":

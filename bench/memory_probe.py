@@ -6,8 +6,9 @@ and Zelcap starts; its memory is read unarmed, armed, with the overlay open,
 and after a region of 50 % x 55 % of the screen (the peer bench's region:
 1920 x 1188 at 3840 x 2160) is drawn, 20 rectangles are drawn in it (the
 peer bench's drawing) and it is copied with the toolbar's copy button; twice,
-so that a second capture shows what the first one left behind. The figure to hold after a copy is the armed one plus 1.2 x the
-region's pixels at 4 bytes each.
+so that a second capture shows what the first one left behind. The figure to
+hold after a copy is the armed one plus 1.2 x the region's pixels at 4 bytes
+each.
 
 With --smaps, the first stage also lists the largest mappings from
 /proc/PID/smaps (resident kB, of them anonymous), and every later one what
@@ -24,12 +25,13 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from xsession import COPY_EXIT_BUTTON, XSession, toolbar_button  # noqa: E402
+from toolbar_geometry import button_center  # noqa: E402
+from xsession import XSession  # noqa: E402
 
-RECTANGLE_BUTTON = 7
 
-PICTURES = os.environ.get("ZELCAP_BENCH_PICTURES",
-                          os.path.join(HERE, "..", "..", "shared", "bench"))
+PICTURES = os.environ.get(
+    "ZELCAP_BENCH_PICTURES", os.path.join(HERE, "..", "..", "shared", "bench")
+)
 
 
 def status(pid):
@@ -67,17 +69,20 @@ smaps_before = []
 def report(stage, pid, smaps, base=None):
     s = status(pid)
     extra = f"  (+{(s['VmRSS'] - base) / 1024:.1f} MB)" if base is not None else ""
-    print(f"  {stage:<22} VmRSS {s['VmRSS'] / 1024:6.1f} MB  anon {s['RssAnon'] / 1024:5.1f}"
-          f"  file {s['RssFile'] / 1024:5.1f}  shmem {s['RssShmem'] / 1024:5.1f}{extra}",
-          flush=True)
+    print(
+        f"  {stage:<22} VmRSS {s['VmRSS'] / 1024:6.1f} MB  anon {s['RssAnon'] / 1024:5.1f}"
+        f"  file {s['RssFile'] / 1024:5.1f}  shmem {s['RssShmem'] / 1024:5.1f}{extra}",
+        flush=True,
+    )
     if smaps:
         now = mappings(pid)
         if smaps_before:
             # What changed since the stage before, by mapping.
             earlier = {name: kb for name, kb, _ in smaps_before}
             changes = [(kb - earlier.get(name, 0), name) for name, kb, _ in now]
-            changes += [(-kb, name) for name, kb in earlier.items()
-                        if name not in {n for n, _, _ in now}]
+            changes += [
+                (-kb, name) for name, kb in earlier.items() if name not in {n for n, _, _ in now}
+            ]
             for delta, name in sorted(changes, key=lambda c: -abs(c[0]))[:16]:
                 if delta:
                     print(f"      {delta:+7d} kB  {name}")
@@ -98,7 +103,7 @@ def overlay_gone(x):
 def draw_rectangles(x, region, count):
     """Rectangles on a 5 x 4 grid inside the region, as the peer bench draws them."""
     left, top, right, bottom = region
-    x.click(*toolbar_button(right, bottom, RECTANGLE_BUTTON))
+    x.click(*button_center(region, "rectangle", x.height))
     time.sleep(0.3)
     width, height = right - left, bottom - top
     x0, y0 = left + width * 12 // 100, top + height * 12 // 100
@@ -136,7 +141,7 @@ def measure(build, width, height, smaps, rects):
             if rects:
                 draw_rectangles(x, (left, top, right, bottom), rects)
                 report(f"{rects} rectangles", pid, smaps, armed)
-            x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
+            x.click(*button_center((left, top, right, bottom), "copy_exit", height))
             x.wait_for(lambda: overlay_gone(x), what="overlay closed")
             time.sleep(2)
             report(f"after copy {attempt + 1}", pid, smaps, armed)
@@ -146,8 +151,10 @@ def measure(build, width, height, smaps, rects):
                 time.sleep(0.2)
         targets = x.clipboard_targets()
         region = (right - left) * (bottom - top)
-        print(f"  region {right - left}x{bottom - top}: allowance 1.2 x pixels = "
-              f"{1.2 * region * 4 / 1024 / 1024:.1f} MB; clipboard offers {' '.join(targets)}")
+        print(
+            f"  region {right - left}x{bottom - top}: allowance 1.2 x pixels = "
+            f"{1.2 * region * 4 / 1024 / 1024:.1f} MB; clipboard offers {' '.join(targets)}"
+        )
 
 
 def main():

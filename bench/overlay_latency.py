@@ -32,8 +32,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from xsession import XSession  # noqa: E402
 
-PICTURES = os.environ.get("ZELCAP_BENCH_PICTURES",
-                          os.path.join(HERE, "..", "..", "shared", "bench"))
+PICTURES = os.environ.get(
+    "ZELCAP_BENCH_PICTURES", os.path.join(HERE, "..", "..", "shared", "bench")
+)
 
 
 def rss_kb(pid):
@@ -69,8 +70,10 @@ def overlay_gone(x):
 
 def build_probe(workdir):
     probe = os.path.join(workdir, "first_frame_probe")
-    subprocess.run(["gcc", "-O2", "-o", probe, os.path.join(HERE, "probes", "first_frame_probe.c"),
-                    "-lX11"], check=True)
+    subprocess.run(
+        ["gcc", "-O2", "-o", probe, os.path.join(HERE, "probes", "first_frame_probe.c"), "-lX11"],
+        check=True,
+    )
     return probe
 
 
@@ -80,12 +83,18 @@ def composited(build, width, height, runs, probe):
     with XSession(width, height, root_picture=picture) as x:
         # Windows that are not black under the compositor, for the probe to
         # watch (it shows the root window's own picture black).
-        extras = [subprocess.Popen(["xclock", "-geometry", geometry], env=x.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                  for geometry in (f"{width // 3}x{height // 3}+0+0",
-                                   f"{width // 3}x{height // 3}-0-0")]
-        compositor = subprocess.Popen(["xcompmgr"], env=x.env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+        extras = [
+            subprocess.Popen(
+                ["xclock", "-geometry", geometry],
+                env=x.env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            )
+            for geometry in (f"{width // 3}x{height // 3}+0+0", f"{width // 3}x{height // 3}-0-0")
+        ]
+        compositor = subprocess.Popen(
+            ["xcompmgr"], env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
         extras.append(compositor)
         try:
             time.sleep(1)
@@ -174,8 +183,10 @@ def main():
         finally:
             shutil.rmtree(workdir)
     first, second = measure_two_monitors(build, runs)
-    print(f"two 1920x1080 monitors: overlay ms on the first {first:.1f}, on the second "
-          f"{second:.1f} (target: second at most first + 5)")
+    print(
+        f"two 1920x1080 monitors: overlay ms on the first {first:.1f}, on the second "
+        f"{second:.1f} (target: second at most first + 5)"
+    )
 
 
 if __name__ == "__main__":

@@ -15,6 +15,9 @@ PACKAGES=(
   pkg-config=1.8.1-1
   clang=1:14.0-55.7~deb12u1
   clang-format=1:14.0-55.7~deb12u1
+  # the Python of the tests and scripts: formatter and linter (scripts/format.sh)
+  black=23.1.0-1
+  flake8=5.0.4-4
   libclang-rt-14-dev=1:14.0.6-12
   libfuzzer-14-dev=1:14.0.6-12
   # rebuilds after a branch switch or in a second checkout reuse the objects

@@ -40,8 +40,15 @@ def face_index(path, face):
 
 def rename(font, family):
     postscript = family.replace(" ", "")
-    names = {1: family, 2: "Regular", 3: f"{postscript}-Regular", 4: family,
-             6: f"{postscript}-Regular", 16: family, 17: "Regular"}
+    names = {
+        1: family,
+        2: "Regular",
+        3: f"{postscript}-Regular",
+        4: family,
+        6: f"{postscript}-Regular",
+        16: family,
+        17: "Regular",
+    }
     table = font["name"]
     for record in list(table.names):
         if record.nameID in names:

@@ -11,22 +11,41 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from toolbar_geometry import button_center  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
-# Left edge of each toolbar button, by index, and the bar's size in twips.
-BUTTON_X = {"rectangle": 7, "ellipse": 32, "text": 57, "arrow": 81}
-BAR_WIDTH = 3620 / 15
 
 
 def desktop_picture(x, path):
     """A calm desktop: a blue-grey gradient with a window-like card."""
-    x.run("convert", "-size", f"{WIDTH}x{HEIGHT}", "gradient:#3a6186-#89253e",
-          "-fill", "#f4f4f4", "-draw", "roundrectangle 720,140 1180,560 8,8",
-          "-fill", "#2d2d2d", "-draw", "rectangle 720,140 1180,172",
-          "-fill", "#c8c8c8", "-draw", "rectangle 750,210 1150,222",
-          "-draw", "rectangle 750,240 1090,252", "-draw", "rectangle 750,270 1120,282",
-          "-fill", "#1c8ded", "-draw", "rectangle 750,320 980,500", path)
+    x.run(
+        "convert",
+        "-size",
+        f"{WIDTH}x{HEIGHT}",
+        "gradient:#3a6186-#89253e",
+        "-fill",
+        "#f4f4f4",
+        "-draw",
+        "roundrectangle 720,140 1180,560 8,8",
+        "-fill",
+        "#2d2d2d",
+        "-draw",
+        "rectangle 720,140 1180,172",
+        "-fill",
+        "#c8c8c8",
+        "-draw",
+        "rectangle 750,210 1150,222",
+        "-draw",
+        "rectangle 750,240 1090,252",
+        "-draw",
+        "rectangle 750,270 1120,282",
+        "-fill",
+        "#1c8ded",
+        "-draw",
+        "rectangle 750,320 980,500",
+        path,
+    )
     return path
 
 
@@ -42,10 +61,9 @@ def main():
 
         left, top, right, bottom = 700, 120, 1200, 580
         x.drag((left, top), (right, bottom))
-        bar_left, bar_top = round(right - BAR_WIDTH), bottom + 4
 
         def tool(name):
-            x.click(bar_left + BUTTON_X[name] + 8, bar_top + 13)
+            x.click(*button_center((left, top, right, bottom), name, HEIGHT))
             time.sleep(0.2)
 
         tool("rectangle")

@@ -21,7 +21,8 @@ class Manager:
     def __init__(self):
         self.d = display.Display()
         self.window = self.d.screen().root.create_window(
-            0, 0, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask)
+            0, 0, 1, 1, 0, X.CopyFromParent, event_mask=X.PropertyChangeMask
+        )
         self.atom = self.d.intern_atom
         self.clipboard = self.atom("CLIPBOARD")
         self.targets_atom = self.atom("TARGETS")
@@ -66,9 +67,13 @@ class Manager:
         print("saved " + " ".join(self.d.get_atom_name(t) for t in saved), flush=True)
 
     def reply(self, req, prop):
-        notify = event.SelectionNotify(time=req.time, requestor=req.requestor,
-                                       selection=req.selection, target=req.target,
-                                       property=prop)
+        notify = event.SelectionNotify(
+            time=req.time,
+            requestor=req.requestor,
+            selection=req.selection,
+            target=req.target,
+            property=prop,
+        )
         req.requestor.send_event(notify)
         self.d.flush()
 
@@ -88,8 +93,9 @@ class Manager:
                 self.d.flush()
             return
         if ev.selection == self.clipboard and ev.target == self.targets_atom:
-            ev.requestor.change_property(prop, Xatom.ATOM, 32,
-                                         [self.targets_atom] + list(self.saved))
+            ev.requestor.change_property(
+                prop, Xatom.ATOM, 32, [self.targets_atom] + list(self.saved)
+            )
             self.reply(ev, prop)
             return
         if ev.selection == self.clipboard and ev.target in self.saved:

@@ -24,7 +24,6 @@ import json
 import os
 import shutil
 import signal
-import subprocess
 import sys
 
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -63,8 +62,9 @@ def serve():
     items = {}  # "bus name" + "object path" -> the watch on the bus name
 
     def emit(name, *args):
-        bus.emit_signal(None, WATCHER_PATH, WATCHER, name,
-                        GLib.Variant("(s)", args) if args else None)
+        bus.emit_signal(
+            None, WATCHER_PATH, WATCHER, name, GLib.Variant("(s)", args) if args else None
+        )
 
     def register_item(sender, service):
         # An item names its object path (its bus name is the caller's) or
@@ -77,8 +77,8 @@ def serve():
         if entry in items:
             return
         items[entry] = Gio.bus_watch_name_on_connection(
-            bus, owner, Gio.BusNameWatcherFlags.NONE, None,
-            lambda _bus, _name: drop_item(entry))
+            bus, owner, Gio.BusNameWatcherFlags.NONE, None, lambda _bus, _name: drop_item(entry)
+        )
         print("registered", entry, flush=True)
         emit("StatusNotifierItemRegistered", entry)
 
@@ -125,8 +125,17 @@ def _item_call(bus, entry, interface, method, args, reply_type=None):
     Gio, _ = _glib()
 
     slash = entry.index("/")
-    return bus.call_sync(entry[:slash], entry[slash:], interface, method, args, reply_type,
-                         Gio.DBusCallFlags.NONE, 5000, None)
+    return bus.call_sync(
+        entry[:slash],
+        entry[slash:],
+        interface,
+        method,
+        args,
+        reply_type,
+        Gio.DBusCallFlags.NONE,
+        5000,
+        None,
+    )
 
 
 def command(argv):
@@ -134,18 +143,33 @@ def command(argv):
 
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
     if argv[0] == "items":
-        reply = bus.call_sync(WATCHER, WATCHER_PATH, "org.freedesktop.DBus.Properties", "Get",
-                              GLib.Variant("(ss)", (WATCHER, "RegisteredStatusNotifierItems")),
-                              None, Gio.DBusCallFlags.NONE, 5000, None)
+        reply = bus.call_sync(
+            WATCHER,
+            WATCHER_PATH,
+            "org.freedesktop.DBus.Properties",
+            "Get",
+            GLib.Variant("(ss)", (WATCHER, "RegisteredStatusNotifierItems")),
+            None,
+            Gio.DBusCallFlags.NONE,
+            5000,
+            None,
+        )
         return reply.unpack()[0]
     if argv[0] == "properties":
-        reply = _item_call(bus, argv[1], "org.freedesktop.DBus.Properties", "GetAll",
-                           GLib.Variant("(s)", (ITEM_INTERFACE,)))
+        reply = _item_call(
+            bus,
+            argv[1],
+            "org.freedesktop.DBus.Properties",
+            "GetAll",
+            GLib.Variant("(s)", (ITEM_INTERFACE,)),
+        )
         found = reply.unpack()[0]
+
         # A picture is given as its size and how many of its pixels show
         # (ARGB, alpha first): a panel with nothing to draw shows a gap.
-        pictures = lambda pixmaps: [[w, h, sum(1 for a in data[::4] if a)]
-                                    for w, h, data in pixmaps]
+        def pictures(pixmaps):
+            return [[w, h, sum(1 for a in data[::4] if a)] for w, h, data in pixmaps]
+
         found["IconPixmap"] = pictures(found.get("IconPixmap", []))
         if "ToolTip" in found:
             name, pixmaps, title, text = found["ToolTip"]
@@ -180,8 +204,13 @@ def command(argv):
                                            GLib.Variant("s", ""), 0)))
         return None
     if argv[0] == "activate":
-        _item_call(bus, argv[1], ITEM_INTERFACE, "Activate",
-                   GLib.Variant("(ii)", (int(argv[2]), int(argv[3]))))
+        _item_call(
+            bus,
+            argv[1],
+            ITEM_INTERFACE,
+            "Activate",
+            GLib.Variant("(ii)", (int(argv[2]), int(argv[3]))),
+        )
         return None
     raise SystemExit(f"unknown command {argv[0]}")
 
@@ -200,8 +229,7 @@ class TrayHost:
         self.proc = None
 
     def start(self):
-        self.proc = self.session._spawn(["python3", self.script], self.session.env,
-                                        "sni-host.log")
+        self.proc = self.session._spawn(["python3", self.script], self.session.env, "sni-host.log")
         self.session.wait_for(self._answers, what="the tray host", alive=self.proc)
 
     def stop(self):

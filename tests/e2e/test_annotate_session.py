@@ -5,18 +5,14 @@ import os
 import time
 import unittest
 
-from xsession import ProgramTestCase, pixels_equal
+from pictures import pixel, pixels_equal
+from toolbar_geometry import button_center, swatch_center
+from xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 # The region is dragged from (300, 200) to (700, 460).
-LEFT, TOP, RIGHT, BOTTOM = 300, 200, 700, 460
-# The toolbar's right edge is flush with the region's, 4 px below it; the
-# property bar 3 px below the toolbar.
-BAR_LEFT, BAR_TOP = round(RIGHT - 3620 / 15), BOTTOM + 4
-PROPS_TOP = BAR_TOP + 26 + 3
-# Left edge of each button on the toolbar, by index.
-BUTTON_X = {7: 7, 6: 32, 5: 57, 4: 81, 0: 113, 8: 138, 2: 163, 3: 193, 1: 218}
-RECTANGLE, TEXT, ARROW, UNDO, REDO, SAVE, COPY_EXIT = 7, 5, 4, 0, 8, 2, 1
+LEFT, TOP, RIGHT, BOTTOM = REGION = 300, 200, 700, 460
+BLUE_SWATCH = 13
 
 RECT_FROM, RECT_TO = (350, 250), (450, 330)
 ARROW_FROM, ARROW_TO = (380, 400), (600, 400)
@@ -25,18 +21,13 @@ TEXT_AT = (500, 260)
 TEXT_BOX = (496, 256, 190, 34)  # x, y, w, h
 
 
-class AnnotateSessionTest(ProgramTestCase):
-    def button(self, index):
-        self.x.click(BAR_LEFT + BUTTON_X[index] + 8, BAR_TOP + 5 + 8)
+class AnnotateSessionTest(X11TestCase):
+    def button(self, name):
+        self.x.click(*button_center(REGION, name, HEIGHT))
         time.sleep(0.2)
 
     def path(self, name):
         return os.path.join(self.x.tmp, name)
-
-    def pixel(self, picture, px, py):
-        out = self.x.run("convert", picture, "-format", f"%[fx:int(255*r)],%[fx:int(255*g)],"
-                         f"%[fx:int(255*b)]", "-crop", f"1x1+{px}+{py}", "info:")
-        return tuple(int(v) for v in out.decode().split(","))
 
     def annotate(self):
         """Everything up to the final button; returns the expected region."""
@@ -45,14 +36,13 @@ class AnnotateSessionTest(ProgramTestCase):
         frozen = x.capture("root", self.path("frozen.png"))
 
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.button(RECTANGLE)
+        self.button("rectangle")
         x.drag(RECT_FROM, RECT_TO)
-        # Blue, the sixth swatch of the palette's bottom row.
-        x.click(BAR_LEFT + 4 + 32 + 16 * 5 + 6, PROPS_TOP + 4 + 15 + 6)
+        x.click(*swatch_center(REGION, BLUE_SWATCH, HEIGHT))
         time.sleep(0.1)
-        self.button(ARROW)
+        self.button("arrow")
         x.drag(ARROW_FROM, ARROW_TO)
-        self.button(TEXT)
+        self.button("text")
         x.click(*TEXT_AT)
         time.sleep(0.3)
         x.type_text("Zelcap 123")
@@ -60,10 +50,10 @@ class AnnotateSessionTest(ProgramTestCase):
         x.click(620, 420)  # the next click writes the text
         time.sleep(0.3)
         written = x.capture("root", self.path("written.png"))
-        self.button(UNDO)
+        self.button("undo")
         time.sleep(0.2)
         undone = x.capture("root", self.path("undone.png"))
-        self.button(REDO)
+        self.button("redo")
         time.sleep(0.3)
         shown = x.capture("root", self.path("shown.png"))
 
@@ -71,13 +61,17 @@ class AnnotateSessionTest(ProgramTestCase):
         tx, ty, tw, th = TEXT_BOX
         box = f"{tw}x{th}+{tx}+{ty}"
         crops = {}
-        for name, picture in (("frozen", frozen), ("written", written), ("undone", undone),
-                              ("shown", shown)):
+        for name, picture in (
+            ("frozen", frozen),
+            ("written", written),
+            ("undone", undone),
+            ("shown", shown),
+        ):
             crops[name] = self.path(f"text-{name}.png")
             x.run("convert", picture, "-crop", box, "+repage", crops[name])
-        self.assertFalse(pixels_equal(crops["written"], crops["frozen"], x.env), "no text written")
-        self.assertTrue(pixels_equal(crops["undone"], crops["frozen"], x.env), "undo kept text")
-        self.assertTrue(pixels_equal(crops["shown"], crops["written"], x.env), "redo lost text")
+        self.assertFalse(pixels_equal(crops["written"], crops["frozen"]), "no text written")
+        self.assertTrue(pixels_equal(crops["undone"], crops["frozen"]), "undo kept text")
+        self.assertTrue(pixels_equal(crops["shown"], crops["written"]), "redo lost text")
 
         # The expected region: the frozen screen, the red rectangle's exact
         # outline, and the blue arrow and the text as the overlay showed them.
@@ -86,35 +80,68 @@ class AnnotateSessionTest(ProgramTestCase):
         ax0, ay = ARROW_FROM
         ax1 = ARROW_TO[0]
         arrow_box = f"{ax1 - ax0 + 5}x{15}+{ax0 - 2}+{ay - 7}"
-        x.run("convert", frozen, "+antialias", "-fill", "#ff0000", "-stroke", "none",
-              "-draw", f"rectangle {rx0},{ry0} {rx1},{ry0}",
-              "-draw", f"rectangle {rx0},{ry1} {rx1},{ry1}",
-              "-draw", f"rectangle {rx0},{ry0} {rx0},{ry1}",
-              "-draw", f"rectangle {rx1},{ry0} {rx1},{ry1}",
-              "(", shown, "-crop", arrow_box, ")", "-geometry", f"+{ax0 - 2}+{ay - 7}",
-              "-composite",
-              "(", shown, "-crop", box, ")", "-geometry", f"+{tx}+{ty}", "-composite",
-              "-crop", f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", expected)
+        x.run(
+            "convert",
+            frozen,
+            "+antialias",
+            "-fill",
+            "#ff0000",
+            "-stroke",
+            "none",
+            "-draw",
+            f"rectangle {rx0},{ry0} {rx1},{ry0}",
+            "-draw",
+            f"rectangle {rx0},{ry1} {rx1},{ry1}",
+            "-draw",
+            f"rectangle {rx0},{ry0} {rx0},{ry1}",
+            "-draw",
+            f"rectangle {rx1},{ry0} {rx1},{ry1}",
+            "(",
+            shown,
+            "-crop",
+            arrow_box,
+            ")",
+            "-geometry",
+            f"+{ax0 - 2}+{ay - 7}",
+            "-composite",
+            "(",
+            shown,
+            "-crop",
+            box,
+            ")",
+            "-geometry",
+            f"+{tx}+{ty}",
+            "-composite",
+            "-crop",
+            f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}",
+            "+repage",
+            expected,
+        )
         # The arrow itself: its shaft and both head ends in blue.
-        for px, py in ((ax0, ay), ((ax0 + ax1) // 2, ay), (ax1, ay), (ax1 - 10, ay - 5),
-                       (ax1 - 10, ay + 5)):
-            self.assertEqual(self.pixel(expected, px - LEFT, py - TOP), (0, 0, 255), (px, py))
+        for px, py in (
+            (ax0, ay),
+            ((ax0 + ax1) // 2, ay),
+            (ax1, ay),
+            (ax1 - 10, ay - 5),
+            (ax1 - 10, ay + 5),
+        ):
+            self.assertEqual(pixel(expected, px - LEFT, py - TOP), (0, 0, 255), (px, py))
         return expected
 
     def test_copy_exit_puts_exactly_the_annotated_region_on_the_clipboard(self):
         expected = self.annotate()
-        self.button(COPY_EXIT)
+        self.button("copy_exit")
         self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
         png = self.x.wait_for(self.x.clipboard, what="picture on the clipboard")
         copied = self.path("copied.png")
         with open(copied, "wb") as f:
             f.write(png)
-        self.assertTrue(pixels_equal(copied, expected, self.x.env), "clipboard differs")
+        self.assertTrue(pixels_equal(copied, expected), "clipboard differs")
 
     def test_save_writes_exactly_the_annotated_region(self):
         expected = self.annotate()
         target = self.path("saved.png")
-        self.button(SAVE)
+        self.button("save")
         # The Save As dialog takes the focus with its name field.
         time.sleep(1.0)
         self.x.key("ctrl+a")
@@ -123,7 +150,7 @@ class AnnotateSessionTest(ProgramTestCase):
         self.x.wait_for(lambda: os.path.exists(target), timeout=10, what="saved file")
         self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
         time.sleep(0.3)
-        self.assertTrue(pixels_equal(target, expected, self.x.env), "saved file differs")
+        self.assertTrue(pixels_equal(target, expected), "saved file differs")
 
 
 if __name__ == "__main__":

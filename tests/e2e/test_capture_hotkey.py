@@ -5,7 +5,8 @@ import subprocess
 import time
 import unittest
 
-from xsession import ProgramTestCase, XSession, pixels_equal
+from pictures import pixels_equal
+from xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -16,10 +17,15 @@ class KeyLogger:
     def __init__(self, x):
         self.x = x
         self.log = open(os.path.join(x.tmp, "xev.log"), "w+")
-        self.proc = subprocess.Popen(["xev", "-name", "keylogger", "-event", "keyboard"],
-                                     env=x.env, stdout=self.log, stderr=subprocess.DEVNULL)
-        self.window = x.wait_for(lambda: x.window_ids("^keylogger$"), timeout=10,
-                                 what="key logger")[0]
+        self.proc = subprocess.Popen(
+            ["xev", "-name", "keylogger", "-event", "keyboard"],
+            env=x.env,
+            stdout=self.log,
+            stderr=subprocess.DEVNULL,
+        )
+        self.window = x.wait_for(
+            lambda: x.window_ids("^keylogger$"), timeout=10, what="key logger"
+        )[0]
 
     def focus(self):
         self.x.activate(self.window)
@@ -37,7 +43,7 @@ class KeyLogger:
         self.log.close()
 
 
-class CaptureHotkeyTest(ProgramTestCase):
+class CaptureHotkeyTest(X11TestCase):
     def test_home_while_disarmed_opens_nothing_and_reaches_focused_window(self):
         logger = KeyLogger(self.x)
         logger.focus()
@@ -130,13 +136,18 @@ class CaptureHotkeyTest(ProgramTestCase):
         # it starts beside the first, as another program would.
         other_runtime = os.path.join(self.x.tmp, "other-runtime")
         os.makedirs(other_runtime, mode=0o700)
-        other = subprocess.Popen([os.environ["ZELCAP_BIN"]],
-                                 env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        other = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"]],
+            env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         try:
             second = self.x.wait_for(
                 lambda: [w for w in self.x.window_ids("^Zelcap$") if w != first],
-                timeout=20, what="second main window")[0]
+                timeout=20,
+                what="second main window",
+            )[0]
             self.x.activate(second)
             self.x.key("alt+r")
             box = self.x.wait_for(lambda: self.x.window_ids("^系统提示$"), what="notice")[0]
@@ -149,36 +160,6 @@ class CaptureHotkeyTest(ProgramTestCase):
         finally:
             other.terminate()
             other.wait()
-
-    def test_closing_main_window_ends_program_with_overlay_open(self):
-        self.x.arm()
-        self.x.key("Home")
-        self.x.wait_for(self.overlays, what="overlay")
-        self.x.run("wmctrl", "-c", "Zelcap", "-F")
-        self.x.wait_for(lambda: self.x.program.poll() is not None, timeout=10,
-                        what="program to end")
-        self.assertEqual(self.x.program.returncode, 0)
-        self.assertEqual(self.overlays(), [])
-
-
-class TrayTest(unittest.TestCase):
-    def test_tray_menu_exit_ends_the_program(self):
-        with XSession(WIDTH, HEIGHT, tray=True) as x:
-            x.start_zelcap()
-            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
-            # Left click hides the main window, the next one brings it back.
-            x.click(*icon)
-            x.wait_for(lambda: not x.window_ids("^Zelcap$"), what="main window hidden")
-            # Two clicks in quick succession are a double-click to the tray.
-            time.sleep(1.0)
-            x.click(*icon)
-            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window shown")
-            x.click(*icon, button=3)
-            time.sleep(0.5)
-            # The menu's one item is under the pointer's corner; choose it by keyboard.
-            x.key("x")
-            x.wait_for(lambda: x.program.poll() is not None, timeout=10, what="program to end")
-            self.assertEqual(x.program.returncode, 0)
 
 
 if __name__ == "__main__":

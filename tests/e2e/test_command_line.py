@@ -5,28 +5,41 @@ import os
 import subprocess
 import unittest
 
-
-def run_zelcap(*options):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    return subprocess.run([os.environ["ZELCAP_BIN"], *options], env=env, capture_output=True,
-                          text=True, timeout=30)
+from session_base import sanitizer_reports
 
 
 class CommandLineTest(unittest.TestCase):
+    def run_zelcap(self, *options):
+        env = {
+            k: v
+            for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
+        }
+        result = subprocess.run(
+            [os.environ["ZELCAP_BIN"], *options],
+            env=env,
+            capture_output=True,
+            text=True,
+            timeout=30,
+        )
+        # A sanitized build reports on its standard error.
+        self.assertEqual(sanitizer_reports(result.stderr), [], result.stderr)
+        return result
+
     def test_version_prints_name_and_version(self):
-        result = run_zelcap("--version")
-        self.assertEqual((result.returncode, result.stdout, result.stderr),
-                         (0, "zelcap 1.0.0\n", ""))
+        result = self.run_zelcap("--version")
+        self.assertEqual(
+            (result.returncode, result.stdout, result.stderr), (0, "zelcap 1.0.0\n", "")
+        )
 
     def test_help_prints_usage(self):
-        result = run_zelcap("--help")
+        result = self.run_zelcap("--help")
         self.assertEqual(result.returncode, 0)
         self.assertTrue(result.stdout.startswith("Usage: zelcap [options]\n"), result.stdout)
         self.assertIn("--version", result.stdout)
 
     def test_unknown_option_fails_with_status_2(self):
-        result = run_zelcap("--bogus")
+        result = self.run_zelcap("--bogus")
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stdout, "")
         self.assertIn("Unknown option 'bogus'", result.stderr)

@@ -1,4 +1,5 @@
-"""Ending the program and living without a tray, seen from outside."""
+"""Ending the program, the tray icon on X11, and living without a tray, seen
+from outside."""
 
 import os
 import signal
@@ -6,8 +7,9 @@ import subprocess
 import time
 import unittest
 
-from xsession import (COPY_EXIT_BUTTON, XSession, make_picture, pixels_equal,
-                      toolbar_button)
+from pictures import crop, make_picture, pixels_equal
+from toolbar_geometry import button_center
+from xsession import X11TestCase, XSession
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -47,7 +49,7 @@ class ExitTest(unittest.TestCase):
         x.start_zelcap()
         x.open_overlay_with_home()
         x.drag((self.LEFT, self.TOP), (self.RIGHT, self.BOTTOM))
-        x.click(*toolbar_button(self.RIGHT, self.BOTTOM, COPY_EXIT_BUTTON))
+        x.click(*button_center((self.LEFT, self.TOP, self.RIGHT, self.BOTTOM), "copy_exit", HEIGHT))
         x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
         x.wait_for(x.clipboard, what="picture on the clipboard")
         end()
@@ -62,10 +64,8 @@ class ExitTest(unittest.TestCase):
         with open(copied, "wb") as f:
             f.write(png)
         expected = os.path.join(x.tmp, "expected.png")
-        x.run("convert", picture, "-crop",
-              f"{self.RIGHT - self.LEFT}x{self.BOTTOM - self.TOP}+{self.LEFT}+{self.TOP}",
-              "+repage", expected)
-        self.assertTrue(pixels_equal(copied, expected, x.env), "kept picture differs")
+        crop(picture, self.LEFT, self.TOP, self.RIGHT - self.LEFT, self.BOTTOM - self.TOP, expected)
+        self.assertTrue(pixels_equal(copied, expected), "kept picture differs")
 
     def test_exit_hands_the_copied_region_to_the_clipboard_manager(self):
         with XSession(WIDTH, HEIGHT) as x:
@@ -99,6 +99,39 @@ class ExitTest(unittest.TestCase):
             self.assertEqual(x.clipboard("UTF8_STRING"), b"text of another program")
 
 
+class ExitWithOverlayTest(X11TestCase):
+    def test_closing_main_window_ends_program_with_overlay_open(self):
+        self.x.arm()
+        self.x.key("Home")
+        self.x.wait_for(self.overlays, what="overlay")
+        self.x.run("wmctrl", "-c", "Zelcap", "-F")
+        self.x.wait_for(
+            lambda: self.x.program.poll() is not None, timeout=10, what="program to end"
+        )
+        self.assertEqual(self.x.program.returncode, 0)
+        self.assertEqual(self.overlays(), [])
+
+
+class TrayTest(unittest.TestCase):
+    def test_tray_menu_exit_ends_the_program(self):
+        with XSession(WIDTH, HEIGHT, tray=True) as x:
+            x.start_zelcap()
+            icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
+            # Left click hides the main window, the next one brings it back.
+            x.click(*icon)
+            x.wait_for(lambda: not x.window_ids("^Zelcap$"), what="main window hidden")
+            # Two clicks in quick succession are a double-click to the tray.
+            time.sleep(1.0)
+            x.click(*icon)
+            x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window shown")
+            x.click(*icon, button=3)
+            time.sleep(0.5)
+            # The menu's one item is under the pointer's corner; choose it by keyboard.
+            x.key("x")
+            x.wait_for(lambda: x.program.poll() is not None, timeout=10, what="program to end")
+            self.assertEqual(x.program.returncode, 0)
+
+
 class NoTrayTest(unittest.TestCase):
     def test_minimise_without_a_tray_keeps_the_window_in_the_taskbar(self):
         with XSession(WIDTH, HEIGHT) as x:
@@ -118,8 +151,10 @@ class NoTrayTest(unittest.TestCase):
             main = x.main_window()
             icon = x.wait_for(x.tray_icon_center, timeout=10, what="tray icon")
             x.run("xdotool", "windowminimize", "--sync", str(main))
-            x.wait_for(lambda: main not in [w[0] for w in x.windows()],
-                       what="main window hidden to the tray")
+            x.wait_for(
+                lambda: main not in [w[0] for w in x.windows()],
+                what="main window hidden to the tray",
+            )
             self.assertIsNotNone(icon)
             trayer = [p for p in x._procs if p.args[0] == "trayer"][0]
             trayer.terminate()

@@ -4,13 +4,14 @@ import os
 import time
 import unittest
 
-from xsession import ProgramTestCase, pixels_equal
+from pictures import crop, pixels_equal
+from xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 BORDER = 2  # the picture box's sunken edge
 
 
-class RegionPinTest(ProgramTestCase):
+class RegionPinTest(X11TestCase):
     def setUp(self):
         super().setUp()
         self.main = self.x.main_window()
@@ -22,11 +23,6 @@ class RegionPinTest(ProgramTestCase):
     def geometry(self, window_id):
         rows = [w for w in self.x.windows() if w[0] == window_id]
         return rows[0][2:] if rows else None
-
-    def crop(self, x, y, w, h, name):
-        path = os.path.join(self.x.tmp, name)
-        self.x.run("convert", self.picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
-        return path
 
     def test_draw_move_resize_and_pin_then_drag_shrink_restore_close(self):
         x = self.x
@@ -60,18 +56,19 @@ class RegionPinTest(ProgramTestCase):
         shot = x.capture(pin)
         inner = os.path.join(x.tmp, "inner.png")
         x.run("convert", shot, "-crop", f"{width}x{height}+{BORDER}+{BORDER}", "+repage", inner)
-        expected = self.crop(left, top, width, height, "expected.png")
-        self.assertTrue(pixels_equal(inner, expected, x.env), "pinned pixels differ")
+        expected = crop(self.picture, left, top, width, height, os.path.join(x.tmp, "expected.png"))
+        self.assertTrue(pixels_equal(inner, expected), "pinned pixels differ")
 
         # A left drag moves the window.
         wx, wy, ww, wh = self.geometry(pin)
         # The window manager takes the move over at the first motion, so the
         # window follows all but that first step (12 x 9 px here).
         x.drag((wx + 40, wy + 40), (wx + 140, wy + 110), steps=8)
-        x.wait_for(lambda: self.geometry(pin)[:2] == (wx + 100 - 12, wy + 70 - 9),
-                   what="moved window")
+        x.wait_for(
+            lambda: self.geometry(pin)[:2] == (wx + 100 - 12, wy + 70 - 9), what="moved window"
+        )
 
-        # Double-click: the 800-twip square; again: exactly the full size.
+        # Double-click: a 53 px square; again: exactly the full size.
         nx, ny = wx + 100 - 12, wy + 70 - 9
         x.click(nx + 20, ny + 20, repeat=2)
         x.wait_for(lambda: self.geometry(pin)[2:] == (53, 53), what="shrunk window")

@@ -4,18 +4,20 @@ import os
 import subprocess
 import unittest
 
-from xsession import SAVE_BUTTON, ProgramTestCase, pixels_equal, toolbar_button
+from pictures import crop, pixels_equal
+from toolbar_geometry import button_center
+from xsession import X11TestCase
 
 # Away from the centred main window, which the frozen screen also holds.
-LEFT, TOP, RIGHT, BOTTOM = 40, 40, 280, 170
+LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
 
 
-class SaveDialogTest(ProgramTestCase):
+class SaveDialogTest(X11TestCase):
     def open_save_dialog(self):
         x = self.x
         overlay = x.open_overlay_with_home()[0][0]
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        x.click(*toolbar_button(RIGHT, BOTTOM, SAVE_BUTTON))
+        x.click(*button_center(REGION, "save", self.HEIGHT))
         dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]
         return overlay, dialog
 
@@ -27,23 +29,30 @@ class SaveDialogTest(ProgramTestCase):
         self.x.wait_for(lambda: os.path.exists(target), timeout=10, what="saved file")
 
     def expected(self):
-        path = os.path.join(self.x.tmp, "expected.png")
-        self.x.run("convert", self.picture, "-crop",
-                   f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", path)
-        return path
+        return crop(
+            self.picture,
+            LEFT,
+            TOP,
+            RIGHT - LEFT,
+            BOTTOM - TOP,
+            os.path.join(self.x.tmp, "expected.png"),
+        )
 
     def test_clipboard_changed_while_the_dialog_is_open_still_saves_the_region(self):
         x = self.x
         _, dialog = self.open_save_dialog()
-        other = subprocess.Popen(["xclip", "-selection", "clipboard"], env=x.env,
-                                 stdin=subprocess.PIPE)
+        other = subprocess.Popen(
+            ["xclip", "-selection", "clipboard"], env=x.env, stdin=subprocess.PIPE
+        )
         other.communicate(b"copied elsewhere")
-        x.wait_for(lambda: x.clipboard("UTF8_STRING") == b"copied elsewhere",
-                   what="other program's text on the clipboard")
+        x.wait_for(
+            lambda: x.clipboard("UTF8_STRING") == b"copied elsewhere",
+            what="other program's text on the clipboard",
+        )
         target = os.path.join(x.tmp, "saved.png")
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
-        self.assertTrue(pixels_equal(target, self.expected(), x.env), "saved file differs")
+        self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
         self.assertEqual(x.clipboard("UTF8_STRING"), b"copied elsewhere")
 
     def test_dialog_blocks_only_its_overlay(self):
@@ -61,7 +70,7 @@ class SaveDialogTest(ProgramTestCase):
         target = os.path.join(x.tmp, "saved.png")
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
-        self.assertTrue(pixels_equal(target, self.expected(), x.env), "saved file differs")
+        self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
 
 
 if __name__ == "__main__":

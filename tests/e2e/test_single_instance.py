@@ -5,15 +5,21 @@ import signal
 import subprocess
 import unittest
 
-from xsession import ProgramTestCase, pixels_equal
+from pictures import crop, pixels_equal
+from toolbar_geometry import button_center
+from xsession import X11TestCase
 
 
-class SingleInstanceTest(ProgramTestCase):
+class SingleInstanceTest(X11TestCase):
     def start_again(self, *options, env=None):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run([os.environ["ZELCAP_BIN"], *options], env=env or self.x.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=20).returncode
+        return subprocess.run(
+            [os.environ["ZELCAP_BIN"], *options],
+            env=env or self.x.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=20,
+        ).returncode
 
     def test_second_start_brings_the_hidden_main_window_back_and_exits(self):
         window = self.x.main_window()
@@ -31,29 +37,31 @@ class SingleInstanceTest(ProgramTestCase):
         self.assertEqual(self.start_again("--capture"), 0)
         overlay = self.x.wait_for(self.overlays, what="overlay")[0]
         self.assertEqual(overlay[2:], (0, 0, self.WIDTH, self.HEIGHT))
-        self.assertTrue(pixels_equal(self.x.capture(overlay[0]), expected),
-                        "overlay differs from the screen")
+        self.assertTrue(
+            pixels_equal(self.x.capture(overlay[0]), expected), "overlay differs from the screen"
+        )
         # It is an ordinary overlay: "复制退出" puts the region on the
-        # clipboard. Its button sits 218 px into the toolbar, whose right edge
-        # is flush with the region's and whose top is 4 px below it.
+        # clipboard.
         self.x.drag((100, 120), (300, 250))
-        self.x.click(round(300 - 3620 / 15) + 218 + 8, 250 + 4 + 13)
+        self.x.click(*button_center((100, 120, 300, 250), "copy_exit", self.HEIGHT))
         self.x.wait_for(lambda: not self.overlays(), what="overlay to close")
         png = self.x.wait_for(self.x.clipboard, what="region on the clipboard")
         region = os.path.join(self.x.tmp, "region.png")
         with open(region, "wb") as f:
             f.write(png)
-        cropped = os.path.join(self.x.tmp, "cropped.png")
-        subprocess.run(["convert", expected, "-crop", "200x130+100+120", "+repage", cropped],
-                       check=True)
+        cropped = crop(expected, 100, 120, 200, 130, os.path.join(self.x.tmp, "cropped.png"))
         self.assertTrue(pixels_equal(region, cropped), "copied region differs")
 
     def test_capture_option_with_none_running_starts_one_that_opens_the_overlay(self):
         self.x.program.terminate()
         self.x.program.wait()
         self.x.wait_for(lambda: not self.x.window_ids("^Zelcap$"), what="first program gone")
-        first = subprocess.Popen([os.environ["ZELCAP_BIN"], "--capture"], env=self.x.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        first = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"], "--capture"],
+            env=self.x.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         try:
             self.x.wait_for(self.overlays, timeout=20, what="overlay")
             self.assertTrue(self.x.window_ids("^Zelcap$"))

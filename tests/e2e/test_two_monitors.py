@@ -4,15 +4,14 @@ the pointer, shows its pixels, keeps its bars on it and copies from it."""
 import os
 import unittest
 
-from xsession import XSession, make_picture, pixels_equal
+import toolbar_geometry as toolbar
+from pictures import crop, make_picture, pixel, pixels_equal
+from xsession import XSession
 
 # x, y, width, height on the desktop.
 FIRST = (0, 0, 1024, 768)
 SECOND = (1024, 0, 800, 600)
 MONITORS = (("second", SECOND), ("first", FIRST))
-TOOLBAR_WIDTH, TOOLBAR_HEIGHT = 3620 / 15, 26
-COPY_EXIT_LEFT = 218  # the button's left edge on the toolbar
-TOOLBAR_BACKGROUND = (0xDE, 0xEE, 0xFF)
 
 
 class TwoMonitorsTest(unittest.TestCase):
@@ -37,16 +36,6 @@ class TwoMonitorsTest(unittest.TestCase):
     def overlays(self):
         return self.x.windows_titled("Form1")
 
-    def crop(self, picture, x, y, w, h, name):
-        out = self.path(name)
-        self.x.run("convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage", out)
-        return out
-
-    def pixel(self, picture, px, py):
-        out = self.x.run("convert", picture, "-format", "%[fx:int(255*r)],%[fx:int(255*g)],"
-                         "%[fx:int(255*b)]", "-crop", f"1x1+{px}+{py}", "info:")
-        return tuple(int(v) for v in out.decode().split(","))
-
     def home_at(self, px, py, name):
         """Puts the pointer there, notes the screen, presses Home; returns
         the overlay and the screen as it was."""
@@ -67,10 +56,11 @@ class TwoMonitorsTest(unittest.TestCase):
                 overlay, before = self.home_at(mx + mw - 1, my + mh - 1, name)
                 try:
                     self.assertEqual(tuple(overlay[2:]), (mx, my, mw, mh))
-                    expected = self.crop(before, mx, my, mw, mh, f"expected-{name}.png")
+                    expected = crop(before, mx, my, mw, mh, self.path(f"expected-{name}.png"))
                     self.x.wait_for(
                         lambda: pixels_equal(self.x.capture(overlay[0]), expected),
-                        what=f"the overlay on the {name} monitor to show its pixels")
+                        what=f"the overlay on the {name} monitor to show its pixels",
+                    )
                 finally:
                     self.close_overlays()
 
@@ -89,19 +79,24 @@ class TwoMonitorsTest(unittest.TestCase):
                 left, top, right, bottom = width - 320, height - 110, width - 20, height - 10
                 _, before = self.home_at(*at(left, top), name)
                 self.x.drag(at(left, top), at(right, bottom))
-                bar_left = round(right - TOOLBAR_WIDTH)
-                bar_top = bottom - TOOLBAR_HEIGHT - 4
+                region = (left, top, right, bottom)
+                bar_left, bar_top = toolbar.toolbar_origin(region, height)
+                self.assertLess(bar_top, bottom, "the toolbar is not inside the region")
                 shown = self.x.capture("root", self.path(f"shown-{name}.png"))
-                self.assertEqual(self.pixel(shown, *at(bar_left + 1, bar_top + 1)),
-                                 TOOLBAR_BACKGROUND)
-                self.x.click(*at(bar_left + COPY_EXIT_LEFT + 8, bar_top + 5 + 8))
+                self.assertEqual(pixel(shown, *at(bar_left + 1, bar_top + 1)), toolbar.BACKGROUND)
+                self.x.click(*at(*toolbar.button_center(region, "copy_exit", height)))
                 self.x.wait_for(lambda: not self.overlays(), what="copy and exit to close")
                 copied = self.path(f"copied-{name}.png")
                 self.x.wait_for(lambda: self.x.clipboard(), what="the clipboard's picture")
                 with open(copied, "wb") as f:
                     f.write(self.x.clipboard())
-                expected = self.crop(before, *at(left, top), r * (right - left),
-                                     r * (bottom - top), f"region-{name}.png")
+                expected = crop(
+                    before,
+                    *at(left, top),
+                    r * (right - left),
+                    r * (bottom - top),
+                    self.path(f"region-{name}.png"),
+                )
                 self.assertTrue(pixels_equal(copied, expected), f"copy on the {name} monitor")
 
     def test_monitor_switched_off_closes_its_overlay_only(self):

@@ -21,15 +21,25 @@ def refused_port():
 
 
 def icon_kind(x, box):
-    """"stop" or "question", read from the colours of the box's icon corner.
+    """ "stop" or "question", read from the colours of the box's icon corner.
 
     The box's text cannot be read from outside (Qt's message box offers no
     copy on X11); its exact wording is checked by the unit tests. The icon
     tells the two boxes apart: the stop icon is red, the question icon blue.
     """
     picture = x.capture(box)
-    red, blue = map(float, x.run("convert", picture, "-crop", "48x48+0+0", "-format",
-                                 "%[fx:mean.r] %[fx:mean.b]", "info:").split())
+    red, blue = map(
+        float,
+        x.run(
+            "convert",
+            picture,
+            "-crop",
+            "48x48+0+0",
+            "-format",
+            "%[fx:mean.r] %[fx:mean.b]",
+            "info:",
+        ).split(),
+    )
     if red - blue > 0.1:
         return "stop"
     if blue - red > 0.01:

@@ -11,13 +11,12 @@ import subprocess
 import unittest
 
 import wlsession
-from xsession import pixels_equal
+from pictures import crop, pixels_equal
+from toolbar_geometry import button_center
 
 # (x, y, width, height): distinct sizes, the second lower than the first's
 # top, so that a crop taken at the wrong offset shows.
 OUTPUTS = [(0, 0, 1280, 800), (1280, 120, 1024, 768)]
-TOOLBAR_WIDTH, TOOLBAR_HEIGHT = 3620 / 15, 26
-COPY_EXIT_LEFT = 218  # the button's left edge on the toolbar
 # How alike two pictures of noise must be (normalised cross-correlation, 1
 # for the same pixels) when one went through a resampling and back.
 ALIKE = 0.5
@@ -34,17 +33,15 @@ class OutputChecks:
     def path(self, name):
         return os.path.join(self.w.tmp, name)
 
-    def crop(self, picture, x, y, w, h, name):
-        subprocess.run(["convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage",
-                        self.path(name)], check=True)
-        return self.path(name)
-
     def assertShows(self, picture, expected, exact, message):
         if exact:
             self.assertTrue(pixels_equal(picture, expected), message)
             return
-        result = subprocess.run(["compare", "-metric", "NCC", picture, expected, "null:"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        result = subprocess.run(
+            ["compare", "-metric", "NCC", picture, expected, "null:"],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        )
         self.assertGreater(float(result.stderr.split()[0]), ALIKE, message)
 
     def capture_and_copy(self, index, exact=True):
@@ -54,8 +51,11 @@ class OutputChecks:
         self.w.wait_cursor_hidden()
         before = self.w.screenshot(f"before-{index}.png", output=index)
         self.assertEqual(self.w.zelcap("--capture"), 0)
-        overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
-                                  timeout=15, what="focused full-screen overlay")[0]
+        overlay = self.w.wait_for(
+            lambda: [o for o in self.overlays() if o[2] and o[3]],
+            timeout=15,
+            what="focused full-screen overlay",
+        )[0]
         self.assertEqual(overlay[4], (x, y, w, h))
         shown = self.w.screenshot(f"shown-{index}.png", output=index)
         self.assertShows(shown, before, exact, "overlay differs from its output")
@@ -64,25 +64,31 @@ class OutputChecks:
         # toolbar goes inside, still on this output.
         left, top, right, bottom = w - 320, h - 110, w - 20, h - 10
         self.w.drag((x + left, y + top), (x + right, y + bottom))
-        bar_left = round(right - TOOLBAR_WIDTH)
-        bar_top = bottom - TOOLBAR_HEIGHT - 4
-        self.w.click(x + bar_left + COPY_EXIT_LEFT + 8, y + bar_top + 5 + 8)
+        bx, by = button_center((left, top, right, bottom), "copy_exit", h)
+        self.w.click(x + bx, y + by)
         self.w.wait_for(lambda: not self.overlays(), what="copy and exit to close")
         png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
         copied = self.path(f"copied-{index}.png")
         with open(copied, "wb") as f:
             f.write(png)
         # The region in the output's own pixels.
-        expected = self.crop(before, left * scale, top * scale, (right - left) * scale,
-                             (bottom - top) * scale, f"expected-{index}.png")
-        self.assertShows(copied, expected, exact,
-                         f"clipboard differs from output {index + 1}'s region")
+        expected = crop(
+            before,
+            left * scale,
+            top * scale,
+            (right - left) * scale,
+            (bottom - top) * scale,
+            self.path(f"expected-{index}.png"),
+        )
+        self.assertShows(
+            copied, expected, exact, f"clipboard differs from output {index + 1}'s region"
+        )
         # The next round must not read this one's picture.
         self.w.run("wl-copy", "--clear")
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandTwoOutputsTest(OutputChecks, wlsession.ZelcapTestCase):
+class WaylandTwoOutputsTest(OutputChecks, wlsession.WaylandTestCase):
     OUTPUTS = OUTPUTS
 
     def test_capture_covers_the_focused_output_and_copies_from_it(self):
@@ -92,7 +98,7 @@ class WaylandTwoOutputsTest(OutputChecks, wlsession.ZelcapTestCase):
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandMixedScalesTest(OutputChecks, wlsession.ZelcapTestCase):
+class WaylandMixedScalesTest(OutputChecks, wlsession.WaylandTestCase):
     # The second output at scale 2: 2048 x 1536 pixels in 1024 x 768 of the
     # layout. sway's screen copy gives each output at its own pixels, so
     # both come through exactly. (The portal draws the whole desktop at the

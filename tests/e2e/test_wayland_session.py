@@ -2,22 +2,19 @@
 the overlay, the clipboard and saving, and one instance per user."""
 
 import os
-import subprocess
 import time
 import unittest
 
 import wlsession
-from xsession import pixels_equal
+from pictures import crop, pixels_equal
+from toolbar_geometry import button_center
 
-# The region dragged in each case, and where its toolbar's buttons are: the
-# toolbar's right edge is flush with the region's, 4 px below it.
-LEFT, TOP, RIGHT, BOTTOM = 300, 200, 700, 460
-BAR_LEFT, BAR_TOP = round(RIGHT - 3620 / 15), BOTTOM + 4
-SAVE_X, COPY_EXIT_X = 163, 218
+# The region dragged in each case.
+LEFT, TOP, RIGHT, BOTTOM = REGION = 300, 200, 700, 460
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandSessionTest(wlsession.ZelcapTestCase):
+class WaylandSessionTest(wlsession.WaylandTestCase):
     def overlays(self):
         return self.w.windows_titled("Form1")
 
@@ -27,23 +24,23 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         before = self.w.screenshot(f"before-{time.monotonic_ns()}.png")
         self.assertEqual(self.w.zelcap("--capture"), 0)
         try:
-            overlay = self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]],
-                                      timeout=15, what="focused full-screen overlay")[0]
+            overlay = self.w.wait_for(
+                lambda: [o for o in self.overlays() if o[2] and o[3]],
+                timeout=15,
+                what="focused full-screen overlay",
+            )[0]
         except AssertionError as error:
             # Which window took the focus, and what the program said (a grab
             # that failed shows a notice instead).
             said = self.w.log().splitlines()[-5:]
-            raise AssertionError(f"{error}; windows: {self.w.windows()}; "
-                                 f"the program said: {said}") from None
+            raise AssertionError(
+                f"{error}; windows: {self.w.windows()}; " f"the program said: {said}"
+            ) from None
         self.assertEqual(overlay[4], (0, 0, wlsession.WIDTH, wlsession.HEIGHT))
         return before
 
     def crop(self, picture, name):
-        path = os.path.join(self.w.tmp, name)
-        subprocess.run(["convert", picture, "-crop",
-                        f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", path],
-                       check=True)
-        return path
+        return crop(picture, LEFT, TOP, RIGHT - LEFT, BOTTOM - TOP, os.path.join(self.w.tmp, name))
 
     def test_capture_option_shows_the_screen_as_it_was_and_escape_closes_it(self):
         before = self.open_overlay()
@@ -55,27 +52,34 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
     def test_copy_exit_gives_exactly_the_region_on_the_clipboard(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.w.click(BAR_LEFT + COPY_EXIT_X + 8, BAR_TOP + 13)
+        self.w.click(*button_center(REGION, "copy_exit", wlsession.HEIGHT))
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
         copied = os.path.join(self.w.tmp, "copied.png")
         with open(copied, "wb") as f:
             f.write(png)
-        self.assertTrue(pixels_equal(copied, self.crop(before, "expected-copy.png")),
-                        "clipboard differs from the region")
+        self.assertTrue(
+            pixels_equal(copied, self.crop(before, "expected-copy.png")),
+            "clipboard differs from the region",
+        )
 
     def test_save_writes_the_region_to_a_png(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.w.click(BAR_LEFT + SAVE_X + 8, BAR_TOP + 13)
+        self.w.click(*button_center(REGION, "save", wlsession.HEIGHT))
         # The Save As dialog shows above the full-screen overlay, as its child
         # window. sway leaves the keyboard with the overlay, so the dialog is
         # given the focus as a person would click it; its name field has it.
-        self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[4][2] > 0],
-                        timeout=15, what="the Save As dialog")
+        self.w.wait_for(
+            lambda: [w for w in self.w.windows_titled("保存为") if w[4][2] > 0],
+            timeout=15,
+            what="the Save As dialog",
+        )
         self.w.run("swaymsg", '[title="^保存为$"] focus')
-        self.w.wait_for(lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
-                        what="the dialog to take the focus")
+        self.w.wait_for(
+            lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
+            what="the dialog to take the focus",
+        )
         target = os.path.join(self.w.tmp, "saved.png")
         # Select the name, type the path, confirm.
         self.w.key_with("ctrl", "a")
@@ -84,8 +88,10 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         self.w.wait_for(lambda: os.path.exists(target), timeout=15, what="saved file")
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         time.sleep(0.3)
-        self.assertTrue(pixels_equal(target, self.crop(before, "expected-save.png")),
-                        "saved file differs from the region")
+        self.assertTrue(
+            pixels_equal(target, self.crop(before, "expected-save.png")),
+            "saved file differs from the region",
+        )
 
     def test_pinned_region_moves_with_the_compositors_own_move(self):
         self.open_overlay()
@@ -93,8 +99,11 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         self.w.click(LEFT + 50, TOP + 50)
         self.w.click(LEFT + 50, TOP + 50)
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+
         # Untitled, it carries the program's name.
-        pinned = lambda: self.w.windows_titled("zelcap")
+        def pinned():
+            return self.w.windows_titled("zelcap")
+
         x, y, _, _ = self.w.wait_for(pinned, what="the pinned window")[0][4]
         # sway takes the move over at the first motion or the second: the
         # window follows the whole drag, or all but its first step.
@@ -110,8 +119,11 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
         # sway's portal has no GlobalShortcuts: arming stays off and says so.
         self.w.run("swaymsg", '[title="^Zelcap$"] focus')
         self.w.key_with("alt", "r")
-        self.w.wait_for(lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
-                        timeout=15, what="the notice")
+        self.w.wait_for(
+            lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
+            timeout=15,
+            what="the notice",
+        )
         # The user tries the command it names before closing it: the overlay
         # opens while disarmed, and takes its keys though the notice is up.
         self.open_overlay()
@@ -124,12 +136,16 @@ class WaylandSessionTest(wlsession.ZelcapTestCase):
     def test_second_start_brings_the_window_forward_with_the_desktops_token(self):
         # The user works on another workspace: the main window is out of view.
         self.w.run("swaymsg", "workspace", "2")
-        self.w.wait_for(lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
-                        what="the main window to lose the focus")
+        self.w.wait_for(
+            lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
+            what="the main window to lose the focus",
+        )
         token = self.w.activation_token()
         self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
-        self.w.wait_for(lambda: any(w[2] for w in self.w.windows_titled("Zelcap")),
-                        what="the main window to take the focus")
+        self.w.wait_for(
+            lambda: any(w[2] for w in self.w.windows_titled("Zelcap")),
+            what="the main window to take the focus",
+        )
         self.assertEqual(len(self.w.windows_titled("Zelcap")), 1)
         self.assertIsNone(self.w.program.poll())
 

@@ -18,7 +18,7 @@ QUIT = "退出(&X)"
 OTHER = "notes on "
 
 
-class TrayCase(wlsession.ZelcapTestCase):
+class TrayCase(wlsession.WaylandTestCase):
     def main_windows(self):
         return self.w.windows_titled(TITLE)
 
@@ -36,8 +36,9 @@ class TrayCase(wlsession.ZelcapTestCase):
         own, whose minimise button is the third from the right: 18 px wide,
         5 px apart, 8 px from the right edge, in a title bar 30 px high."""
         self.w.run("swaymsg", f'[title="^{TITLE}$"] border csd')
-        x, y, width, _ = self.w.wait_for(lambda: [w[4] for w in self.main_windows()
-                                                  if w[4][3] > MAIN_HEIGHT], what="a title bar")[0]
+        x, y, width, _ = self.w.wait_for(
+            lambda: [w[4] for w in self.main_windows() if w[4][3] > MAIN_HEIGHT], what="a title bar"
+        )[0]
         self.w.click(x + width - 8 - 2 * 5 - 2 * 18 - 9, y + 15)
 
 
@@ -63,8 +64,9 @@ class WaylandTrayTest(TrayCase):
             for workspace in ("2", "1"):
                 cls.w.run("swaymsg", "workspace", workspace)
                 cls.others.append(PlainWindow(cls.w.runtime, "wayland-1", OTHER + workspace))
-                cls.w.wait_for(lambda: cls.w.windows_titled(OTHER + workspace),
-                               what="the other window")
+                cls.w.wait_for(
+                    lambda: cls.w.windows_titled(OTHER + workspace), what="the other window"
+                )
         except Exception:
             cls.tearDownClass()
             raise
@@ -81,8 +83,10 @@ class WaylandTrayTest(TrayCase):
 
     def focus_other(self, workspace):
         self.w.run("swaymsg", f'[title="^{OTHER}{workspace}$"] focus')
-        self.w.wait_for(lambda: any(w[2] for w in self.w.windows_titled(OTHER + workspace)),
-                        what="the other window to take the focus")
+        self.w.wait_for(
+            lambda: any(w[2] for w in self.w.windows_titled(OTHER + workspace)),
+            what="the other window to take the focus",
+        )
 
     def tearDown(self):
         if not self.host.proc:
@@ -100,8 +104,10 @@ class WaylandTrayTest(TrayCase):
         self.assertEqual((found["Id"], found["Title"]), ("zelcap", "zelcap"))
         self.assertEqual(found["ToolTip"][2], TITLE)
         self.assertTrue(found["IconPixmap"], "no picture for the panel")
-        self.assertTrue(all(shown > 0 for _, _, shown in found["IconPixmap"]),
-                        f"a blank picture: {found['IconPixmap']}")
+        self.assertTrue(
+            all(shown > 0 for _, _, shown in found["IconPixmap"]),
+            f"a blank picture: {found['IconPixmap']}",
+        )
 
     def test_item_exports_the_exit_menu_over_dbus(self):
         # Panels that draw menus themselves (Plasma, GNOME's AppIndicator

@@ -37,8 +37,18 @@ KEYMAP_FORMAT_XKB_V1 = 1
 # The modifier masks of the "complete" compatibility map.
 MODIFIERS = {"shift": 1, "ctrl": 4, "alt": 8}
 # Keys by keysym name; printable characters are added by their code.
-NAMED_KEYS = ("Escape", "Return", "BackSpace", "Tab", "Home", "Delete", "Left", "Right", "Up",
-              "Down")
+NAMED_KEYS = (
+    "Escape",
+    "Return",
+    "BackSpace",
+    "Tab",
+    "Home",
+    "Delete",
+    "Left",
+    "Right",
+    "Up",
+    "Down",
+)
 
 
 def _string(text):
@@ -65,9 +75,13 @@ class _Client:
                 raise RuntimeError(f"the compositor offers no {interface}")
             name = globals_[interface][0]
             self.bound[interface] = self._new_id()
-            self._send(self.registry, REGISTRY_BIND,
-                       struct.pack("<I", name) + _string(interface) +
-                       struct.pack("<II", version, self.bound[interface]))
+            self._send(
+                self.registry,
+                REGISTRY_BIND,
+                struct.pack("<I", name)
+                + _string(interface)
+                + struct.pack("<II", version, self.bound[interface]),
+            )
 
     def close(self):
         self.sock.close()
@@ -83,8 +97,9 @@ class _Client:
     def _send(self, target, opcode, payload, fds=()):
         message = struct.pack("<II", target, ((8 + len(payload)) << 16) | opcode) + payload
         if fds:
-            self.sock.sendmsg([message],
-                              [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", fds))])
+            self.sock.sendmsg(
+                [message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", fds))]
+            )
         else:
             self.sock.sendall(message)
 
@@ -101,7 +116,7 @@ class _Client:
                     raise RuntimeError("the compositor closed the connection")
                 self._buffer += chunk
             sender, word = struct.unpack_from("<II", self._buffer)
-            size, opcode = word >> 16, word & 0xffff
+            size, opcode = word >> 16, word & 0xFFFF
             while len(self._buffer) < size:
                 self._buffer += self.sock.recv(65536)
             body, self._buffer = self._buffer[8:size], self._buffer[size:]
@@ -109,7 +124,7 @@ class _Client:
                 raise RuntimeError(f"protocol error: {body!r}")
             if sender == self.registry and opcode == 0:
                 name, length = struct.unpack_from("<II", body)
-                interface = body[8:8 + length - 1].decode()
+                interface = body[8 : 8 + length - 1].decode()
                 (version,) = struct.unpack_from("<I", body, 8 + length + (-length % 4))
                 found[interface] = (name, version)
             elif sender == callback:
@@ -132,7 +147,7 @@ def activation_token(runtime_dir, display):
             done = [body for sender, opcode, body in client.events if sender == token]
             if done:
                 (length,) = struct.unpack_from("<I", done[0])
-                return done[0][4:4 + length - 1].decode()
+                return done[0][4 : 4 + length - 1].decode()
     finally:
         client.close()
 
@@ -151,21 +166,28 @@ class VirtualPointer(_Client):
         self.last_activity = time.monotonic()
         self.pointer = self._new_id()
         # A null seat: the compositor's default one.
-        self._send(self.bound[self.MANAGER], POINTER_MANAGER_CREATE,
-                   struct.pack("<II", 0, self.pointer))
+        self._send(
+            self.bound[self.MANAGER], POINTER_MANAGER_CREATE, struct.pack("<II", 0, self.pointer)
+        )
         self.roundtrip()
 
     def move_to(self, x, y):
         self.position = (int(x), int(y))
         self.last_activity = time.monotonic()
-        self._send(self.pointer, POINTER_MOTION_ABSOLUTE,
-                   struct.pack("<IIIII", self._tick(), int(x), int(y), self.width, self.height))
+        self._send(
+            self.pointer,
+            POINTER_MOTION_ABSOLUTE,
+            struct.pack("<IIIII", self._tick(), int(x), int(y), self.width, self.height),
+        )
         self._send(self.pointer, POINTER_FRAME, b"")
 
     def button(self, pressed):
         self.last_activity = time.monotonic()
-        self._send(self.pointer, POINTER_BUTTON,
-                   struct.pack("<III", self._tick(), BTN_LEFT, 1 if pressed else 0))
+        self._send(
+            self.pointer,
+            POINTER_BUTTON,
+            struct.pack("<III", self._tick(), BTN_LEFT, 1 if pressed else 0),
+        )
         self._send(self.pointer, POINTER_FRAME, b"")
 
 
@@ -177,27 +199,36 @@ class VirtualKeyboard(_Client):
         # Every key has a keycode of its own and one level: a capital is a
         # key of its own, as wtype lays its keymaps out. A printable ASCII
         # character's keysym is its code.
-        symbols = list(NAMED_KEYS) + [f"0x{code:04x}" for code in range(0x20, 0x7f)]
+        symbols = list(NAMED_KEYS) + [f"0x{code:04x}" for code in range(0x20, 0x7F)]
         self._codes = {}
         lines = []
         for index, symbol in enumerate(symbols):
             self._codes[symbol] = index + 1  # evdev codes; xkb adds 8
             lines.append(f"<K{index + 1}> = {index + 9};")
-        keymap = ("xkb_keymap {\nxkb_keycodes \"zelcap\" { minimum = 8; maximum = "
-                  f"{len(symbols) + 9}; " + " ".join(lines) + " };\n"
-                  "xkb_types \"zelcap\" { include \"complete\" };\n"
-                  "xkb_compatibility \"zelcap\" { include \"complete\" };\n"
-                  "xkb_symbols \"zelcap\" { " +
-                  " ".join(f"key <K{i + 1}> {{[ {s} ]}};" for i, s in enumerate(symbols)) +
-                  " };\n};\n").encode() + b"\0"
+        keymap = (
+            'xkb_keymap {\nxkb_keycodes "zelcap" { minimum = 8; maximum = '
+            f"{len(symbols) + 9}; " + " ".join(lines) + " };\n"
+            'xkb_types "zelcap" { include "complete" };\n'
+            'xkb_compatibility "zelcap" { include "complete" };\n'
+            'xkb_symbols "zelcap" { '
+            + " ".join(f"key <K{i + 1}> {{[ {s} ]}};" for i, s in enumerate(symbols))
+            + " };\n};\n"
+        ).encode() + b"\0"
         fd = os.memfd_create("keymap")
         try:
             os.write(fd, keymap)
             self.keyboard = self._new_id()
-            self._send(self.bound[self.MANAGER], KEYBOARD_MANAGER_CREATE,
-                       struct.pack("<II", self.bound["wl_seat"], self.keyboard))
-            self._send(self.keyboard, KEYBOARD_KEYMAP,
-                       struct.pack("<II", KEYMAP_FORMAT_XKB_V1, len(keymap)), fds=[fd])
+            self._send(
+                self.bound[self.MANAGER],
+                KEYBOARD_MANAGER_CREATE,
+                struct.pack("<II", self.bound["wl_seat"], self.keyboard),
+            )
+            self._send(
+                self.keyboard,
+                KEYBOARD_KEYMAP,
+                struct.pack("<II", KEYMAP_FORMAT_XKB_V1, len(keymap)),
+                fds=[fd],
+            )
             self.roundtrip()
         finally:
             os.close(fd)

@@ -13,6 +13,7 @@ owns, with its own 0700 runtime folder. The program is copied there, since
 nobody may not be able to reach the build folder.
 """
 
+import collections
 import fcntl
 import json
 import os
@@ -23,14 +24,23 @@ import sys
 import time
 import unittest
 
+from pictures import make_picture
 from session_base import Session
 from wlinput import VirtualKeyboard, VirtualPointer, activation_token
-import update_page as update_server
-from xsession import make_picture
 
-TOOLS = ("sway", "swaymsg", "pipewire", "grim", "wl-paste", "dbus-run-session",
-         "dbus-update-activation-environment", "gdbus", "/usr/libexec/xdg-desktop-portal",
-         "/usr/libexec/xdg-desktop-portal-wlr", "/usr/libexec/xdg-desktop-portal-gtk")
+TOOLS = (
+    "sway",
+    "swaymsg",
+    "pipewire",
+    "grim",
+    "wl-paste",
+    "dbus-run-session",
+    "dbus-update-activation-environment",
+    "gdbus",
+    "/usr/libexec/xdg-desktop-portal",
+    "/usr/libexec/xdg-desktop-portal-wlr",
+    "/usr/libexec/xdg-desktop-portal-gtk",
+)
 WIDTH, HEIGHT = 1920, 1080
 NOBODY = 65534
 # sway hides the cursor this long after the pointer's last activity
@@ -43,6 +53,11 @@ CURSOR_IDLE_S = 3 * CURSOR_IDLE_MS / 1000
 # half-written ones, or none, and the program reports that it could not grab
 # the screen. A session holds this lock for its whole life.
 PORTAL_FILE_LOCK = "/tmp/zelcap-e2e-portal-wlr.lock"
+
+# A window as sway's tree shows it: its title, its Wayland app id, whether it
+# has the focus, whether it is full screen, and (x, y, width, height) on the
+# desktop in the layout's logical pixels.
+WaylandWindow = collections.namedtuple("WaylandWindow", "title app_id focused fullscreen rect")
 
 
 def missing_tools():
@@ -63,38 +78,34 @@ class WaylandSession(Session):
         outputs = list(outputs or [(0, 0, WIDTH, HEIGHT)])
         self.outputs = [tuple(o[:4]) for o in outputs]
         self.scales = [o[4] if len(o) > 4 else 1 for o in outputs]
-        self.env = None
-        self._server = None
         self._pointer = None
         self._keyboard = None
         self._portal_lock = None
         self.as_other_user = os.geteuid() == 0
 
     # ----- lifecycle -------------------------------------------------------
-    def __exit__(self, *exc):
-        # Each runs in a process group of its own: the bus, sway and the
-        # portals the bus started go with it, never left behind.
-        self._end_processes()
+    def _after_processes(self):
+        # Each ran in a process group of its own: the bus, sway and the
+        # portals the bus started went with it, never left behind.
         if self.tmp:
             # xdg-document-portal mounts a file system in the runtime folder.
             with open("/proc/mounts") as mounts:
                 points = [line.split()[1] for line in mounts if self.tmp in line]
             for point in points:
-                subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
-                               ["fusermount", "-u", "-z", point],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                subprocess.run(
+                    ["umount", "-l", point]
+                    if os.geteuid() == 0
+                    else ["fusermount", "-u", "-z", point],
+                    stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL,
+                )
         for device in (self._pointer, self._keyboard):
             if device:
                 device.close()
-        for log in getattr(self, "_logs", []):
-            log.close()
-        update_server.stop(self._server)
-        if self.tmp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
+        self._pointer = self._keyboard = None
         if self._portal_lock is not None:
             os.close(self._portal_lock)  # and with it the lock
             self._portal_lock = None
-        return False
 
     def _take_portal_file(self):
         try:
@@ -113,7 +124,6 @@ class WaylandSession(Session):
             os.chown(path, NOBODY, NOBODY)
 
     def _start(self):
-        self._logs = []
         self._take_portal_file()
         os.chmod(self.tmp, 0o755)
         self._own(self.tmp)
@@ -132,25 +142,28 @@ class WaylandSession(Session):
         self.pictures = []
         for index, (_, _, w, h) in enumerate(self.outputs):
             scale = self.scales[index]
-            picture = make_picture(os.path.join(self.tmp, f"desktop-{index + 1}.png"), w * scale,
-                                   h * scale, seed=7 + index)
+            picture = make_picture(
+                os.path.join(self.tmp, f"desktop-{index + 1}.png"),
+                w * scale,
+                h * scale,
+                seed=7 + index,
+            )
             os.chmod(picture, 0o644)
             self.pictures.append(picture)
         config = os.path.join(self.tmp, "sway.conf")
         with open(config, "w") as f:
-            f.write("".join(self._output_line(i) + "\n" for i in range(len(self.outputs))) +
-                    "xwayland disable\n"
-                    "default_border none\n"
-                    # A window activated with a valid token takes the focus
-                    # (sway's default only marks it urgent).
-                    "focus_on_window_activation focus\n"
-                    # The portal's screenshots show the cursor; hidden 100 ms
-                    # after the last pointer action, it is never in them.
-                    f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n")
+            f.write(
+                "".join(self._output_line(i) + "\n" for i in range(len(self.outputs)))
+                + "xwayland disable\n"
+                "default_border none\n"
+                # A window activated with a valid token takes the focus
+                # (sway's default only marks it urgent).
+                "focus_on_window_activation focus\n"
+                # The portal's screenshots show the cursor; hidden 100 ms
+                # after the last pointer action, it is never in them.
+                f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n"
+            )
         bus_file = os.path.join(self.tmp, "bus")
-        # The start-up version check finds the current version published.
-        self._server = update_server.serve()
-        port = self._server.server_address[1]
         base = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": home,
@@ -161,18 +174,32 @@ class WaylandSession(Session):
             "XDG_CURRENT_DESKTOP": "sway",
             "SWAYSOCK": os.path.join(self.runtime, "sway.sock"),
             "LANG": "C.UTF-8",
-            # Test-only: where the program reads the published version.
-            "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
         }
-        compositor_env = dict(base, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
-                              WLR_LIBINPUT_NO_DEVICES="1")
+        # The start-up version check finds the current version published.
+        base.update(self._serve_update_page())
+        base.update(self.sanitizer_env())
+        compositor_env = dict(
+            base, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
+        )
         sway = self._spawn(
-            ["dbus-run-session", "--", "sh", "-c",
-             f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec sway -c {config}'],
-            compositor_env, "sway.log")
-        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")) and
-                      os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
-                      timeout=20, what="sway", alive=sway)
+            [
+                "dbus-run-session",
+                "--",
+                "sh",
+                "-c",
+                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec sway -c {config}',
+            ],
+            compositor_env,
+            "sway.log",
+        )
+        self.wait_for(
+            lambda: os.path.exists(os.path.join(self.runtime, "wayland-1"))
+            and os.path.exists(bus_file)
+            and os.path.getsize(bus_file) > 0,
+            timeout=20,
+            what="sway",
+            alive=sway,
+        )
         with open(bus_file) as f:
             bus = f.read().strip()
         self.env = dict(base, WAYLAND_DISPLAY="wayland-1", DBUS_SESSION_BUS_ADDRESS=bus)
@@ -190,34 +217,48 @@ class WaylandSession(Session):
         # Likewise the keyboard: its keymap is the seat's before the program
         # binds the keyboard, so its first key already means something.
         self._keyboard = VirtualKeyboard(self.runtime, "wayland-1")
-        self.wait_for(self._background_shown, timeout=20, what="the desktop picture",
-                      interval=0.2)
+        self.wait_for(self._background_shown, timeout=20, what="the desktop picture", interval=0.2)
         # xdg-desktop-portal-wlr ends at once without pipewire.
         self._spawn(["pipewire"], self.env, "pipewire.log")
-        self.wait_for(lambda: any(n.startswith("pipewire-0") for n in os.listdir(self.runtime)),
-                      what="pipewire")
+        self.wait_for(
+            lambda: any(n.startswith("pipewire-0") for n in os.listdir(self.runtime)),
+            what="pipewire",
+        )
         # The portals start on demand from the bus, with this environment.
-        self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
-                 "XDG_RUNTIME_DIR", "SWAYSOCK")
-        self.wait_for(self._screenshot_portal_ready, timeout=30, what="the screenshot portal",
-                      interval=0.2)
+        self.run(
+            "dbus-update-activation-environment",
+            "WAYLAND_DISPLAY",
+            "XDG_CURRENT_DESKTOP",
+            "XDG_RUNTIME_DIR",
+            "SWAYSOCK",
+        )
+        self.wait_for(
+            self._screenshot_portal_ready, timeout=30, what="the screenshot portal", interval=0.2
+        )
 
     def _output_line(self, index):
         x, y, w, h = self.outputs[index]
         scale = self.scales[index]
-        return (f"output HEADLESS-{index + 1} resolution {w * scale}x{h * scale} "
-                f"position {x},{y} scale {scale} bg {self.pictures[index]} stretch")
+        return (
+            f"output HEADLESS-{index + 1} resolution {w * scale}x{h * scale} "
+            f"position {x},{y} scale {scale} bg {self.pictures[index]} stretch"
+        )
 
     def _outputs_in_place(self):
-        found = {o["name"]: o["rect"] for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
-                                                                   "-r"))}
-        return all(found.get(f"HEADLESS-{i + 1}") == dict(zip(("x", "y", "width", "height"), o))
-                   for i, o in enumerate(self.outputs))
+        found = {
+            o["name"]: o["rect"] for o in json.loads(self.run("swaymsg", "-t", "get_outputs", "-r"))
+        }
+        return all(
+            found.get(f"HEADLESS-{i + 1}") == dict(zip(("x", "y", "width", "height"), o))
+            for i, o in enumerate(self.outputs)
+        )
 
     def desktop_size(self):
         """The bounding box of the outputs, which starts at the origin."""
-        return (max(x + w for x, _, w, _ in self.outputs),
-                max(y + h for _, y, _, h in self.outputs))
+        return (
+            max(x + w for x, _, w, _ in self.outputs),
+            max(y + h for _, y, _, h in self.outputs),
+        )
 
     def focus_output(self, index):
         """Gives output `index` (from 0) the focus, as a person working on
@@ -225,97 +266,104 @@ class WaylandSession(Session):
         x, y, w, h = self.outputs[index]
         self.run("swaymsg", "focus", "output", f"HEADLESS-{index + 1}")
         self._pointer.move_to(x + w // 2, y + h // 2)
-        self.wait_for(lambda: any(o["focused"] and o["name"] == f"HEADLESS-{index + 1}"
-                                  for o in json.loads(self.run("swaymsg", "-t", "get_outputs",
-                                                               "-r"))),
-                      what="the output's focus")
+        self.wait_for(
+            lambda: any(
+                o["focused"] and o["name"] == f"HEADLESS-{index + 1}"
+                for o in json.loads(self.run("swaymsg", "-t", "get_outputs", "-r"))
+            ),
+            what="the output's focus",
+        )
 
     def _background_shown(self):
         # sway's plain background is one colour; the noisy picture is not.
         shot = self.screenshot("background.png")
-        spread = subprocess.run(["convert", shot, "-format", "%[fx:standard_deviation]", "info:"],
-                                stdout=subprocess.PIPE, check=True).stdout
+        spread = subprocess.run(
+            ["convert", shot, "-format", "%[fx:standard_deviation]", "info:"],
+            stdout=subprocess.PIPE,
+            check=True,
+        ).stdout
         return float(spread) > 0.05
 
     def _screenshot_portal_ready(self):
-        return self.run_ok("gdbus", "call", "--session", "--dest",
-                           "org.freedesktop.portal.Desktop", "--object-path",
-                           "/org/freedesktop/portal/desktop", "--method",
-                           "org.freedesktop.DBus.Properties.Get",
-                           "org.freedesktop.portal.Screenshot", "version")
+        return self.run_ok(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.freedesktop.portal.Desktop",
+            "--object-path",
+            "/org/freedesktop/portal/desktop",
+            "--method",
+            "org.freedesktop.DBus.Properties.Get",
+            "org.freedesktop.portal.Screenshot",
+            "version",
+        )
 
     def _command(self, args):
         if self.as_other_user:
-            return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                    "--"] + list(args)
+            return [
+                "setpriv",
+                f"--reuid={NOBODY}",
+                f"--regid={NOBODY}",
+                "--clear-groups",
+                "--",
+            ] + list(args)
         return list(args)
 
     def _spawn(self, args, env, log_name):
-        log = open(os.path.join(self.tmp, log_name), "wb")
-        self._logs.append(log)
-        proc = subprocess.Popen(self._command(args), env=env, stdout=log,
-                                stderr=subprocess.STDOUT, cwd=self.tmp, start_new_session=True)
+        proc = subprocess.Popen(
+            self._command(args),
+            env=env,
+            stdout=self._open_log(log_name),
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         self._procs.append(proc)
         return proc
-
-    # ----- running things --------------------------------------------------
-    def run(self, *args, check=True, timeout=30, input=None):
-        result = subprocess.run(self._command(args), env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout, input=input,
-                                cwd=self.tmp)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
-
-    def run_ok(self, *args):
-        return subprocess.run(self._command(args), env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, cwd=self.tmp).returncode == 0
-
-    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if alive is not None and alive.poll() is not None:
-                raise AssertionError(f"{what} ended early")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
 
     # ----- the program -----------------------------------------------------
     def start_zelcap(self, *options, extra_env=None):
         env = dict(self.env, **(extra_env or {}))
-        log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
-        self._logs.append(log)
-        self.program = subprocess.Popen(self._command([self.bin, *options]), env=env,
-                                        stdout=log, stderr=subprocess.STDOUT, cwd=self.tmp,
-                                        start_new_session=True)
+        self.program = subprocess.Popen(
+            self._command([self.bin, *options]),
+            env=env,
+            stdout=self._open_log("zelcap.log"),
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         return self.program
 
     def zelcap(self, *options, extra_env=None):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run(self._command([self.bin, *options]),
-                              env=dict(self.env, **(extra_env or {})),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=30, cwd=self.tmp).returncode
-
-    def log(self):
-        with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
-            return f.read().decode(errors="replace")
+        return subprocess.run(
+            self._command([self.bin, *options]),
+            env=dict(self.env, **(extra_env or {})),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+            cwd=self.tmp,
+        ).returncode
 
     # ----- looking from outside -------------------------------------------
     def windows(self):
-        """(title, app_id, focused, fullscreen, (x, y, w, h)) of every window."""
+        """A WaylandWindow for every window of a program."""
         tree = json.loads(self.run("swaymsg", "-t", "get_tree", "-r"))
         found = []
 
         def walk(node):
             if node.get("type") in ("con", "floating_con") and node.get("pid"):
                 r = node["rect"]
-                found.append((node.get("name") or "", node.get("app_id") or "",
-                              bool(node.get("focused")), node.get("fullscreen_mode", 0) != 0,
-                              (r["x"], r["y"], r["width"], r["height"])))
+                found.append(
+                    WaylandWindow(
+                        node.get("name") or "",
+                        node.get("app_id") or "",
+                        bool(node.get("focused")),
+                        node.get("fullscreen_mode", 0) != 0,
+                        (r["x"], r["y"], r["width"], r["height"]),
+                    )
+                )
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
 
@@ -328,6 +376,7 @@ class WaylandSession(Session):
         a box, overlay or pinned window one case left behind must not decide
         where the next case's keys go. A window under a modal box ignores the
         close until the box has gone, so closing repeats."""
+
         def others():
             return {w[0] for w in self.windows() if w[0] != "Zelcap"}
 
@@ -345,9 +394,6 @@ class WaylandSession(Session):
         """A token as the desktop gives a program it launches."""
         return activation_token(self.runtime, "wayland-1")
 
-    def windows_titled(self, title):
-        return [w for w in self.windows() if w[0] == title]
-
     def screenshot(self, name, output=None):
         """grim's picture of the whole desktop, or of one output by index."""
         path = os.path.join(self.tmp, name)
@@ -360,17 +406,26 @@ class WaylandSession(Session):
         portal show it whether asked to or not: wait for sway's idle timer
         (CURSOR_IDLE_S) to have run out since the pointer's last activity,
         then for the region under the pointer to stop changing."""
-        self.wait_for(lambda: time.monotonic() - self._pointer.last_activity > CURSOR_IDLE_S,
-                      what="the pointer to be idle")
+        self.wait_for(
+            lambda: time.monotonic() - self._pointer.last_activity > CURSOR_IDLE_S,
+            what="the pointer to be idle",
+        )
         x, y = self._pointer.position
         region = f"{max(x - 8, 0)},{max(y - 8, 0)} 48x48"
-        self.wait_for(lambda: self.run("grim", "-g", region, "-") ==
-                      self.run("grim", "-g", region, "-"), what="the cursor to hide")
+        self.wait_for(
+            lambda: self.run("grim", "-g", region, "-") == self.run("grim", "-g", region, "-"),
+            what="the cursor to hide",
+        )
 
     def clipboard(self, mime="image/png"):
-        result = subprocess.run(self._command(["wl-paste", "-n", "-t", mime]), env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10,
-                                cwd=self.tmp)
+        result = subprocess.run(
+            self._command(["wl-paste", "-n", "-t", mime]),
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=10,
+            cwd=self.tmp,
+        )
         return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
@@ -399,8 +454,10 @@ class WaylandSession(Session):
         self._approach(*start)
         self._pointer.button(True)
         for i in range(1, steps + 1):
-            self._pointer.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
-                                  round(start[1] + (end[1] - start[1]) * i / steps))
+            self._pointer.move_to(
+                round(start[0] + (end[0] - start[0]) * i / steps),
+                round(start[1] + (end[1] - start[1]) * i / steps),
+            )
             time.sleep(0.03)
         self._pointer.button(False)
         time.sleep(0.1)
@@ -416,9 +473,9 @@ class WaylandSession(Session):
         self._keyboard.type_text(text)
 
 
-class ZelcapTestCase(unittest.TestCase):
-    """One sway session per test class, with Zelcap started in it and its
-    main window up; OUTPUTS (x, y, width, height[, scale] per output) when the
+class WaylandTestCase(unittest.TestCase):
+    """One sway session per test class (self.w), with Zelcap started in it
+    and its main window up; OUTPUTS (x, y, width, height[, scale] per output) when the
     class needs more than the one default output."""
 
     OUTPUTS = None
@@ -433,8 +490,12 @@ class ZelcapTestCase(unittest.TestCase):
             cls.session.__exit__(None, None, None)
             raise
         cls.w.start_zelcap()
-        cls.w.wait_for(lambda: cls.w.windows_titled("Zelcap"), timeout=20, what="main window",
-                       alive=cls.w.program)
+        cls.w.wait_for(
+            lambda: cls.w.windows_titled("Zelcap"),
+            timeout=20,
+            what="main window",
+            alive=cls.w.program,
+        )
 
     def tearDown(self):
         self.w.tidy()

@@ -25,22 +25,30 @@ FORMAT_XRGB8888 = 1
 
 class PlainWindow(_Client):
     def __init__(self, runtime_dir, display, title, width=320, height=200):
-        super().__init__(runtime_dir, display,
-                         [("wl_compositor", 4), ("wl_shm", 1), ("xdg_wm_base", 1)])
+        super().__init__(
+            runtime_dir, display, [("wl_compositor", 4), ("wl_shm", 1), ("xdg_wm_base", 1)]
+        )
         self.surface = self._new_id()
-        self._send(self.bound["wl_compositor"], COMPOSITOR_CREATE_SURFACE,
-                   struct.pack("<I", self.surface))
+        self._send(
+            self.bound["wl_compositor"], COMPOSITOR_CREATE_SURFACE, struct.pack("<I", self.surface)
+        )
         xdg_surface = self._new_id()
-        self._send(self.bound["xdg_wm_base"], WM_BASE_GET_XDG_SURFACE,
-                   struct.pack("<II", xdg_surface, self.surface))
+        self._send(
+            self.bound["xdg_wm_base"],
+            WM_BASE_GET_XDG_SURFACE,
+            struct.pack("<II", xdg_surface, self.surface),
+        )
         toplevel = self._new_id()
         self._send(xdg_surface, XDG_SURFACE_GET_TOPLEVEL, struct.pack("<I", toplevel))
         self._send(toplevel, TOPLEVEL_SET_TITLE, _string(title))
         self._send(self.surface, SURFACE_COMMIT, b"")
         while True:
             self.roundtrip()
-            configures = [body for sender, opcode, body in self.events
-                          if sender == xdg_surface and opcode == XDG_SURFACE_CONFIGURE]
+            configures = [
+                body
+                for sender, opcode, body in self.events
+                if sender == xdg_surface and opcode == XDG_SURFACE_CONFIGURE
+            ]
             if configures:
                 break
         self._send(xdg_surface, XDG_SURFACE_ACK_CONFIGURE, configures[-1][:4])
@@ -51,13 +59,20 @@ class PlainWindow(_Client):
         try:
             os.write(memory, b"\x80" * (stride * height))
             pool = self._new_id()
-            self._send(self.bound["wl_shm"], SHM_CREATE_POOL,
-                       struct.pack("<Ii", pool, stride * height), fds=(memory,))
+            self._send(
+                self.bound["wl_shm"],
+                SHM_CREATE_POOL,
+                struct.pack("<Ii", pool, stride * height),
+                fds=(memory,),
+            )
         finally:
             os.close(memory)
         buffer = self._new_id()
-        self._send(pool, POOL_CREATE_BUFFER,
-                   struct.pack("<IiiiiI", buffer, 0, width, height, stride, FORMAT_XRGB8888))
+        self._send(
+            pool,
+            POOL_CREATE_BUFFER,
+            struct.pack("<IiiiiI", buffer, 0, width, height, stride, FORMAT_XRGB8888),
+        )
         self._send(self.surface, SURFACE_ATTACH, struct.pack("<Iii", buffer, 0, 0))
         self._send(self.surface, SURFACE_DAMAGE, struct.pack("<iiii", 0, 0, width, height))
         self._send(self.surface, SURFACE_COMMIT, b"")

@@ -7,31 +7,25 @@ and drives the program as a person would, with xdotool. Everything the session
 creates lives in a temporary folder that is removed at the end.
 """
 
+import collections
 import os
 import re
-import shutil
 import subprocess
 import time
 import unittest
 
 import update_page as update_server
 import xorg_dummy
+from pictures import make_picture
 from session_base import Session
 
 # python3-xlib is a Debian package: its modules are on the system
 # interpreter's path, whichever python3 runs the tests.
 SYSTEM_PYTHON = "/usr/bin/python3"
 
-# The toolbar's right edge is flush with the region's, 4 px below it; left
-# edge of each of its buttons (16 px square, 5 px down), by index.
-TOOLBAR_WIDTH = round(3620 / 15)
-TOOLBAR_BUTTON_X = {7: 7, 6: 32, 5: 57, 4: 81, 0: 113, 8: 138, 2: 163, 3: 193, 1: 218}
-SAVE_BUTTON, EXIT_BUTTON, COPY_EXIT_BUTTON = 2, 3, 1
-
-
-def toolbar_button(region_right, region_bottom, index):
-    """Centre of a toolbar button under a region with those right and bottom edges."""
-    return (region_right - TOOLBAR_WIDTH + TOOLBAR_BUTTON_X[index] + 8, region_bottom + 4 + 5 + 8)
+# A managed window as the window manager lists it: its X id, its title, and
+# its frame's place and size on the desktop.
+X11Window = collections.namedtuple("X11Window", "id title x y width height")
 
 
 def _read_display_number(read_end, what):
@@ -48,8 +42,15 @@ def _read_display_number(read_end, what):
 class XSession(Session):
     PREFIX = "zelcap-e2e-"
 
-    def __init__(self, width=1280, height=800, root_picture=None, tray=False,
-                 update_page=update_server.UPDATE_PAGE, monitors=None):
+    def __init__(
+        self,
+        width=1280,
+        height=800,
+        root_picture=None,
+        tray=False,
+        update_page=update_server.UPDATE_PAGE,
+        monitors=None,
+    ):
         """monitors: sizes (width, height) of monitors side by side, top
         edges aligned, the first one primary; the screen is their bounding
         box. Each size must be a standard mode (1024x768, 800x600, ...)."""
@@ -69,19 +70,8 @@ class XSession(Session):
         self.tray = tray
         self.update_page = update_page
         self.display = None
-        self.env = None
-        self._server = None
 
     # ----- lifecycle -------------------------------------------------------
-    def __exit__(self, *exc):
-        self._end_processes()
-        if getattr(self, "_log", None):
-            self._log.close()
-        update_server.stop(self._server)
-        if self.tmp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
-        return False
-
     def _start(self):
         home = os.path.join(self.tmp, "home")
         runtime = os.path.join(self.tmp, "runtime")
@@ -97,64 +87,119 @@ class XSession(Session):
             os.makedirs(config_dir)
             # -sharevts and -novtswitch: a server on no console leaves the
             # machine's virtual terminals alone.
-            command = [xorg_dummy.XORG, "-displayfd", str(write_end), "-config", config,
-                       "-configdir", config_dir, "-logfile", os.path.join(self.tmp, "xorg.log"),
-                       "-nolisten", "tcp", "-noreset", "-sharevts", "-novtswitch"]
+            command = [
+                xorg_dummy.XORG,
+                "-displayfd",
+                str(write_end),
+                "-config",
+                config,
+                "-configdir",
+                config_dir,
+                "-logfile",
+                os.path.join(self.tmp, "xorg.log"),
+                "-nolisten",
+                "tcp",
+                "-noreset",
+                "-sharevts",
+                "-novtswitch",
+            ]
             what = "Xorg"
         else:
-            command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                       f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"]
+            command = [
+                "Xvfb",
+                "-displayfd",
+                str(write_end),
+                "-screen",
+                "0",
+                f"{self.width}x{self.height}x24",
+                "-nolisten",
+                "tcp",
+                "-noreset",
+            ]
             what = "Xvfb"
-        server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
+        server = subprocess.Popen(
+            command, pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
         os.close(write_end)
         self._procs.append(server)
         self.display = _read_display_number(read_end, what)
 
-        self._server = update_server.serve(self.update_page)
-        port = self._server.server_address[1]
-
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")}
-        env.update({
-            "DISPLAY": self.display,
-            "HOME": home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "LANG": "C.UTF-8",
-            # Test-only: where the program reads the published version.
-            "ZELCAP_UPDATE_URL": f"http://127.0.0.1:{port}/version.html",
-        })
+        env = {
+            k: v
+            for k, v in os.environ.items()
+            if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")
+        }
+        env.update(
+            {
+                "DISPLAY": self.display,
+                "HOME": home,
+                "XDG_RUNTIME_DIR": runtime,
+                "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                "LANG": "C.UTF-8",
+            }
+        )
+        env.update(self._serve_update_page(self.update_page))
+        env.update(self.sanitizer_env())
         self.env = env
         if self.monitors:
             self._lay_out_monitors()
         if self.root_picture:
             self.set_root_picture(self.root_picture)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = subprocess.Popen(
+            ["openbox", "--sm-disable"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         self._procs.append(wm)
         self.wait_for(lambda: self.run_ok("wmctrl", "-m"), timeout=10, what="openbox")
         if self.tray:
-            log = open(os.path.join(self.tmp, "trayer.log"), "wb")
             tray = subprocess.Popen(
-                ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                 "--height", "24", "--SetDockType", "true", "--transparent", "false"],
-                env=env, stdout=log, stderr=subprocess.STDOUT)
-            log.close()
+                [
+                    "trayer",
+                    "--edge",
+                    "bottom",
+                    "--align",
+                    "right",
+                    "--widthtype",
+                    "request",
+                    "--height",
+                    "24",
+                    "--SetDockType",
+                    "true",
+                    "--transparent",
+                    "false",
+                ],
+                env=env,
+                stdout=self._open_log("trayer.log"),
+                stderr=subprocess.STDOUT,
+            )
             self._procs.append(tray)
             # What the program looks for: an owner of the tray selection. An
             # empty trayer's panel may have no visible window to search for.
-            self.wait_for(lambda: tray.poll() is None and self._tray_selection_owned(),
-                          timeout=10, what="trayer to own the tray selection")
+            self.wait_for(
+                lambda: tray.poll() is None and self._tray_selection_owned(),
+                timeout=10,
+                what="trayer to own the tray selection",
+            )
 
     def _tray_selection_owned(self):
-        check = ("import sys\nfrom Xlib import display\nd = display.Display()\n"
-                 "sys.exit(0 if d.get_selection_owner("
-                 "d.intern_atom('_NET_SYSTEM_TRAY_S0')) else 1)\n")
-        return subprocess.run([SYSTEM_PYTHON, "-c", check], env=self.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        check = (
+            "import sys\nfrom Xlib import display\nd = display.Display()\n"
+            "sys.exit(0 if d.get_selection_owner("
+            "d.intern_atom('_NET_SYSTEM_TRAY_S0')) else 1)\n"
+        )
+        return (
+            subprocess.run(
+                [SYSTEM_PYTHON, "-c", check],
+                env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            ).returncode
+            == 0
+        )
 
     def _lay_out_monitors(self):
         args = ["xrandr"]
@@ -167,35 +212,18 @@ class XSession(Session):
             if index == 0:
                 args.append("--primary")
         self.run(*args)
-        self.wait_for(lambda: self.run("xrandr", "--listmonitors").decode().startswith(
-            f"Monitors: {len(self.monitors)}"), what="the monitors")
+        self.wait_for(
+            lambda: self.run("xrandr", "--listmonitors")
+            .decode()
+            .startswith(f"Monitors: {len(self.monitors)}"),
+            what="the monitors",
+        )
 
     def set_monitor_off(self, index):
         """Switches one monitor off, as unplugging it would."""
         self.run("xrandr", "--output", f"DUMMY{index}", "--off")
 
-    # ----- running things --------------------------------------------------
-    def run(self, *args, check=True, timeout=30):
-        result = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
-
-    def run_ok(self, *args):
-        return subprocess.run(list(args), env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0
-
-    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
-
+    # ----- the desktop -----------------------------------------------------
     def set_root_picture(self, path):
         # display exits non-zero after painting the root window; the picture
         # is there all the same.
@@ -205,17 +233,15 @@ class XSession(Session):
     def start_zelcap(self, extra_env=None, wait_main=True):
         env = dict(self.env)
         env.update(extra_env or {})
-        self.log_path = os.path.join(self.tmp, "zelcap.log")
-        self._log = open(self.log_path, "wb")
-        self.program = subprocess.Popen([os.environ["ZELCAP_BIN"]], env=env,
-                                        stdout=self._log, stderr=subprocess.STDOUT)
+        self.program = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"]],
+            env=env,
+            stdout=self._open_log("zelcap.log"),
+            stderr=subprocess.STDOUT,
+        )
         if wait_main:
             self.wait_for(lambda: self.window_ids("^Zelcap$"), timeout=20, what="main window")
         return self.program
-
-    def log(self):
-        with open(self.log_path, "rb") as f:
-            return f.read().decode(errors="replace")
 
     def main_window(self):
         ids = self.window_ids("^Zelcap$")
@@ -258,8 +284,7 @@ class XSession(Session):
             seen.append(now)
             return steady
 
-        self.wait_for(settled, timeout=15, what=f"the arm button to react to {keys}",
-                      interval=0.3)
+        self.wait_for(settled, timeout=15, what=f"the arm button to react to {keys}", interval=0.3)
 
     def window_pixels(self, window_id):
         return self.run("import", "-window", str(window_id), "rgb:-")
@@ -269,18 +294,26 @@ class XSession(Session):
 
     # ----- looking from outside -------------------------------------------
     def window_ids(self, name_pattern):
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
-                             env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL).stdout
+        out = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+        ).stdout
         return [int(line) for line in out.split()]
 
     def windows(self):
-        """(id, title, x, y, w, h) of every managed window."""
+        """An X11Window for every managed window."""
         # wmctrl fails with BadWindow when a window closes while it reads the
         # list; the next read no longer sees that window.
         for _ in range(5):
-            result = subprocess.run(["wmctrl", "-lG"], env=self.env, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, timeout=30)
+            result = subprocess.run(
+                ["wmctrl", "-lG"],
+                env=self.env,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                timeout=30,
+            )
             if result.returncode == 0:
                 break
         else:
@@ -293,11 +326,8 @@ class XSession(Session):
                 continue
             wid, _desk, x, y, w, h = parts[:6]
             title = parts[7] if len(parts) > 7 else ""
-            rows.append((int(wid, 16), title, int(x), int(y), int(w), int(h)))
+            rows.append(X11Window(int(wid, 16), title, int(x), int(y), int(w), int(h)))
         return rows
-
-    def windows_titled(self, title):
-        return [w for w in self.windows() if w[1] == title]
 
     def window_state(self, window_id):
         return self.run("xprop", "-id", str(window_id), "_NET_WM_STATE").decode()
@@ -311,8 +341,11 @@ class XSession(Session):
         """Screen position of our icon docked in the tray host, or None."""
         tree = self.run("xwininfo", "-root", "-tree").decode(errors="replace")
         for line in tree.splitlines():
-            match = re.search(r'"zelcap": \("zelcap" "zelcap"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+'
-                              r'\s+\+(-?\d+)\+(-?\d+)', line)
+            match = re.search(
+                r'"zelcap": \("zelcap" "zelcap"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+'
+                r"\s+\+(-?\d+)\+(-?\d+)",
+                line,
+            )
             if match:
                 w, h, x, y = map(int, match.groups())
                 if 0 < w <= 64 and 0 < h <= 64 and x >= 0 and y >= 0:
@@ -320,16 +353,21 @@ class XSession(Session):
         return None
 
     def clipboard(self, target="image/png"):
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target],
-                                env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, timeout=10)
+        result = subprocess.run(
+            ["xclip", "-selection", "clipboard", "-o", "-t", target],
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=10,
+        )
         return result.stdout if result.returncode == 0 else b""
 
     def start_clipboard_manager(self):
         """A clipboard manager on this display (tests/e2e/clipboard_manager.py)."""
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_manager.py")
-        manager = subprocess.Popen([SYSTEM_PYTHON, script], env=self.env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT)
+        manager = subprocess.Popen(
+            [SYSTEM_PYTHON, script], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT
+        )
         self._procs.append(manager)
         line = manager.stdout.readline()
         if line.strip() != b"ready":
@@ -371,32 +409,17 @@ class XSession(Session):
         time.sleep(0.1)
 
 
-def make_picture(path, width, height, seed=7):
-    """A deterministic noisy picture: any misplaced pixel shows in a compare."""
-    subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "plasma:",
-                    "-seed", str(seed), "+noise", "Random", "-depth", "8", "-type", "TrueColor",
-                    path], check=True)
-    return path
-
-
-def pixels_equal(a, b, env=None):
-    """True when two pictures have the same size and the same pixels."""
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    return result.returncode == 0 and result.stderr.strip() in (b"0", b"0 (0)")
-
-
-class ProgramTestCase(unittest.TestCase):
-    """Each test gets its own session: a noisy root picture (so any misplaced
-    pixel shows) and the program started, its main window up."""
+class X11TestCase(unittest.TestCase):
+    """Each test gets its own X session (self.x): a noisy root picture
+    (self.picture, so any misplaced pixel shows) and the program started,
+    its main window up."""
 
     WIDTH, HEIGHT = 1024, 768
 
     def setUp(self):
         self.session = XSession(self.WIDTH, self.HEIGHT)
         self.x = self.session.__enter__()
-        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), self.WIDTH,
-                                    self.HEIGHT)
+        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), self.WIDTH, self.HEIGHT)
         self.x.set_root_picture(self.picture)
         self.x.start_zelcap()
 

@@ -79,12 +79,19 @@ class InstallTest(unittest.TestCase):
         groups = desktop_groups(path)
         entry = groups["Desktop Entry"]
         # Every command the menu offers runs the installed program.
-        commands = [entry["Exec"]] + [groups[f"Desktop Action {action}"]["Exec"]
-                                      for action in entry["Actions"].rstrip(";").split(";")]
+        commands = [entry["Exec"]] + [
+            groups[f"Desktop Action {action}"]["Exec"]
+            for action in entry["Actions"].rstrip(";").split(";")
+        ]
         self.assertEqual(commands, ["zelcap", "zelcap --capture"])
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "bin", "zelcap")))
-        self.assertTrue(os.path.exists(os.path.join(
-            self.prefix, "share/icons/hicolor/scalable/apps", entry["Icon"] + ".svg")))
+        self.assertTrue(
+            os.path.exists(
+                os.path.join(
+                    self.prefix, "share/icons/hicolor/scalable/apps", entry["Icon"] + ".svg"
+                )
+            )
+        )
 
     def test_program_entry_names_the_installed_program_for_kwins_screenshots(self):
         # KWin lends its screenshot interface by the asking process's
@@ -109,8 +116,9 @@ class InstallTest(unittest.TestCase):
         problems = [line for line in checked.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
         self.assertEqual(problems, [])
         with open(path, encoding="utf-8") as metainfo:
-            self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>',
-                          metainfo.read())
+            self.assertIn(
+                f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', metainfo.read()
+            )
 
     def test_icons_are_pngs_of_their_size(self):
         for size in ICON_SIZES:
@@ -120,8 +128,13 @@ class InstallTest(unittest.TestCase):
 
     def test_man_page_renders_without_warnings(self):
         path = os.path.join(self.prefix, "share/man/man1/zelcap.1.gz")
-        rendered = run("man", "--warnings", "-l", path,
-                       env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_STDERR": "1"})
+        rendered = run(
+            "man",
+            "--warnings",
+            "-l",
+            path,
+            env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_STDERR": "1"},
+        )
         self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
         for section in ("OPTIONS", "--capture", "--version", "Home", "FILES"):
             self.assertIn(section, rendered.stdout)
