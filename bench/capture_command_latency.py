@@ -131,19 +131,23 @@ def main():
     os.environ["ZELCAP_BIN"] = os.path.abspath(os.path.join(build, "zelcap"))
     if not wayland_only:
         home, command = x11_figures(runs)
-        print(f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
-              f"zelcap --capture -> painted overlay {command:.1f} ms "
-              f"(the command adds {command - home:+.1f} ms)")
+        print(
+            f"X11 1920x1080, median of {runs}: Home -> painted overlay {home:.1f} ms, "
+            f"zelcap --capture -> painted overlay {command:.1f} ms "
+            f"(the command adds {command - home:+.1f} ms)"
+        )
     missing = wlsession.missing_tools()
     if missing:
         print(f"Wayland: skipped, missing {', '.join(missing)}")
         return
     overlay, grim = wayland_figures(runs)
     target = 2 * grim + 50
-    print(f"Wayland (sway headless 1920x1080), median of {runs}: "
-          f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim -t ppm alone "
-          f"{grim:.1f} ms; target 2 x grim + 50 = {target:.1f} ms: "
-          f"{'met' if overlay <= target else 'MISSED'}")
+    print(
+        f"Wayland (sway headless 1920x1080), median of {runs}: "
+        f"zelcap --capture -> painted overlay {overlay:.1f} ms, grim -t ppm alone "
+        f"{grim:.1f} ms; target 2 x grim + 50 = {target:.1f} ms: "
+        f"{'met' if overlay <= target else 'MISSED'}"
+    )
     if wayland_only:
         return
     for index, at in wayland_two_output_figures(runs).items():

@@ -30,8 +30,14 @@ def main():
     os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
     with XSession(width, height) as x:
         picture = os.path.join(x.tmp, "desktop.png")
-        x.run("convert", os.path.join(PICTURES, "desktop-3840x2160.png"), "-resize",
-              f"{width}x{height}!", picture, timeout=300)
+        x.run(
+            "convert",
+            os.path.join(PICTURES, "desktop-3840x2160.png"),
+            "-resize",
+            f"{width}x{height}!",
+            picture,
+            timeout=300,
+        )
         x.run("display", "-window", "root", picture, check=False, timeout=300)
         program = x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
         x.arm()
@@ -41,23 +47,30 @@ def main():
         for _ in range(runs):
             latencies.append(press_home_until_painted(x, program.pid, open_rss, timeout=120))
         grabs = []
-        out = x.run(os.path.join(build, "bench", "zelcap_grab_probe"), str(runs + 1),
-                    timeout=300).decode()
+        out = x.run(
+            os.path.join(build, "bench", "zelcap_grab_probe"), str(runs + 1), timeout=300
+        ).decode()
         for line in out.splitlines()[1:]:
             grabs.append(float(line.split()[1]))
     pixels = width * height * 4 / 1024
     latency, grab = statistics.median(latencies), statistics.median(grabs)
     worst_open = max(open_rss)
-    print(f"{width}x{height}: Home -> first full paint {latency:.1f} ms (bare grab {grab:.1f} ms,"
-          f" target {2 * grab + 15:.1f})")
-    print(f"{width}x{height}: armed idle VmRSS {idle / 1024:.1f} MB; overlay open"
-          f" {worst_open / 1024:.1f} MB (target idle + 1.1 x pixels ="
-          f" {(idle + 1.1 * pixels) / 1024:.1f})")
+    print(
+        f"{width}x{height}: Home -> first full paint {latency:.1f} ms (bare grab {grab:.1f} ms,"
+        f" target {2 * grab + 15:.1f})"
+    )
+    print(
+        f"{width}x{height}: armed idle VmRSS {idle / 1024:.1f} MB; overlay open"
+        f" {worst_open / 1024:.1f} MB (target idle + 1.1 x pixels ="
+        f" {(idle + 1.1 * pixels) / 1024:.1f})"
+    )
     print(f"figure\t{width}x{height} Home -> first full paint, ms\t{latency:.1f}")
     print(f"figure\t{width}x{height} bare grab, ms (target 2 x + 15)\t{grab:.1f}")
     print(f"figure\t{width}x{height} armed idle VmRSS, MiB\t{idle / 1024:.1f}")
-    print(f"figure\t{width}x{height} overlay open VmRSS, MiB (target"
-          f" {(idle + 1.1 * pixels) / 1024:.1f})\t{worst_open / 1024:.1f}")
+    print(
+        f"figure\t{width}x{height} overlay open VmRSS, MiB (target"
+        f" {(idle + 1.1 * pixels) / 1024:.1f})\t{worst_open / 1024:.1f}"
+    )
 
 
 if __name__ == "__main__":

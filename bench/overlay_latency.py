@@ -121,6 +121,8 @@ def composited(build, width, height, runs, probe):
                 process.terminate()
                 process.wait()
     return samples, black
+
+
 def press_home_until_painted(x, pid=None, open_rss=None, timeout=10):
     """Presses Home, waits for the first paint, closes the overlay; returns
     the latency in milliseconds. With a pid, the program's VmRSS while the

@@ -19,8 +19,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from xsession import XSession  # noqa: E402
 
-PICTURES = os.environ.get("ZELCAP_BENCH_PICTURES",
-                          os.path.join(HERE, "..", "..", "shared", "bench"))
+PICTURES = os.environ.get(
+    "ZELCAP_BENCH_PICTURES", os.path.join(HERE, "..", "..", "shared", "bench")
+)
 
 
 def rss_kb(pid):
@@ -58,12 +59,18 @@ def main():
         pins = len([w for w in x.windows() if w[1] not in ("Zelcap", "trayer", "Form1")])
     pixels = (right - left) * (bottom - top) * 4 / 1024
     per_pin = (after[-1] - after[0]) / (count - 1)
-    print(f"{count} pins of {right - left}x{bottom - top}: armed {before / 1024:.1f} MB, after the"
-          f" first {after[0] / 1024:.1f} MB, after the last {after[-1] / 1024:.1f} MB;"
-          f" {pins} pinned windows open")
-    print(f"per pin {per_pin / 1024:.2f} MB = {per_pin / pixels:.2f} x its pixel bytes"
-          f" ({pixels / 1024:.2f} MB)")
-    print(f"figure\tper pin of {right - left}x{bottom - top}, x pixel bytes\t{per_pin / pixels:.2f}")
+    print(
+        f"{count} pins of {right - left}x{bottom - top}: armed {before / 1024:.1f} MB, after the"
+        f" first {after[0] / 1024:.1f} MB, after the last {after[-1] / 1024:.1f} MB;"
+        f" {pins} pinned windows open"
+    )
+    print(
+        f"per pin {per_pin / 1024:.2f} MB = {per_pin / pixels:.2f} x its pixel bytes"
+        f" ({pixels / 1024:.2f} MB)"
+    )
+    print(
+        f"figure\tper pin of {right - left}x{bottom - top}, x pixel bytes\t{per_pin / pixels:.2f}"
+    )
 
 
 if __name__ == "__main__":

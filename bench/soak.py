@@ -20,10 +20,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from xsession import COPY_EXIT_BUTTON, SAVE_BUTTON, XSession, toolbar_button  # noqa: E402
+from toolbar_geometry import button_center  # noqa: E402
+from xsession import XSession  # noqa: E402
 
-PICTURES = os.environ.get("ZELCAP_BENCH_PICTURES",
-                          os.path.join(HERE, "..", "..", "shared", "bench"))
+PICTURES = os.environ.get(
+    "ZELCAP_BENCH_PICTURES", os.path.join(HERE, "..", "..", "shared", "bench")
+)
 EVERY = 50
 
 
@@ -52,8 +54,7 @@ def settled_others(x):
 class Soak:
     def __init__(self, x, width, height):
         self.x = x
-        self.region = (width * 20 // 100, height * 20 // 100,
-                       width * 70 // 100, height * 75 // 100)
+        self.region = (width * 20 // 100, height * 20 // 100, width * 70 // 100, height * 75 // 100)
         self.saved = os.path.join(x.tmp, "soak.png")
 
     def open(self):
@@ -81,13 +82,13 @@ class Soak:
     def copy_exit(self, overlay):
         self.choose(overlay)
         _, _, right, bottom = self.region
-        self.x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
+        self.x.click(*button_center(self.region, "copy_exit", self.x.height))
 
     def save(self, overlay):
         x = self.x
         self.choose(overlay)
         _, _, right, bottom = self.region
-        x.click(*toolbar_button(right, bottom, SAVE_BUTTON))
+        x.click(*button_center(self.region, "save", x.height))
         dialog = x.wait_for(lambda: x.window_ids("^保存为$"), timeout=30, what="Save As")[0]
         if os.path.exists(self.saved):
             os.remove(self.saved)
@@ -134,12 +135,17 @@ def run(build, width, height, captures, copy_only):
                 time.sleep(1.0)
                 figures[n] = vmrss_mb(pid)
                 left = len(settled_others(x))
-                print(f"  capture {n:4d}: VmRSS {figures[n]:6.1f} MB, windows left open {left},"
-                      f" {time.monotonic() - begun:5.0f} s", flush=True)
+                print(
+                    f"  capture {n:4d}: VmRSS {figures[n]:6.1f} MB, windows left open {left},"
+                    f" {time.monotonic() - begun:5.0f} s",
+                    flush=True,
+                )
         first = figures.get(EVERY, start)
-        print(f"{width}x{height}: capture {min(EVERY, captures)} -> {captures}: "
-              f"{figures[captures] - first:+.1f} MB; from armed: {figures[captures] - start:+.1f} MB",
-              flush=True)
+        print(
+            f"{width}x{height}: capture {min(EVERY, captures)} -> {captures}: "
+            f"{figures[captures] - first:+.1f} MB; from armed: {figures[captures] - start:+.1f} MB",
+            flush=True,
+        )
         return start, first, figures[captures]
 
 

@@ -136,7 +136,8 @@ void MainWindow::toggleArmed() {
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
-            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information, kNoticeTitle);
+            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information,
+                                     kNoticeTitle);
             break;
         case platform::GlobalHotkey::GrabResult::Unavailable:
         case platform::GlobalHotkey::GrabResult::Declined:
@@ -149,7 +150,8 @@ void MainWindow::toggleArmed() {
             // that first capture, when no window of ours has it and its
             // question would be refused.
             m_services.screen.prepare();
-            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information, kNoticeTitle);
+            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information,
+                                     kNoticeTitle);
             break;
         }
     } else {

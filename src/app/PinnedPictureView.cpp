@@ -59,8 +59,8 @@ void PinnedPictureView::paintEvent(QPaintEvent* event) {
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoomPercent < kNoZoomPercent);
-    painter.drawImage(QRect(contentsRect().topLeft(), zoomedSize(m_pixelSize, m_ratio, m_zoomPercent)),
-                      shown);
+    painter.drawImage(
+        QRect(contentsRect().topLeft(), zoomedSize(m_pixelSize, m_ratio, m_zoomPercent)), shown);
 }
 
 void PinnedPictureView::mousePressEvent(QMouseEvent* event) {

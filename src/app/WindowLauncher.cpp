@@ -60,7 +60,8 @@ capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services
         // with several it would pick one by its own rules, often not the
         // one the region came from.
         const bool several = services.monitors.monitors().size() > 1;
-        openPinnedWindow(services, services.clipboard.image(), several ? shown->monitor().geometry : QRect());
+        openPinnedWindow(services, services.clipboard.image(),
+                         several ? shown->monitor().geometry : QRect());
     };
     shown->present();
     return shown;

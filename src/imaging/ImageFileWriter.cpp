@@ -16,7 +16,6 @@ using platform::EncodeFailure;
 using platform::FileFailure;
 using platform::ImageFormat;
 
-
 QString formatName(ImageFormat format) {
     switch (format) {
     case ImageFormat::Png:

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>

@@ -26,9 +26,15 @@ import time
 
 from session_base import Session
 
-TOOLS = ("gnome-shell", "/usr/libexec/xdg-desktop-portal",
-         "/usr/libexec/xdg-desktop-portal-gnome", "dbus-run-session", "dbus-daemon", "gdbus",
-         "gsettings")
+TOOLS = (
+    "gnome-shell",
+    "/usr/libexec/xdg-desktop-portal",
+    "/usr/libexec/xdg-desktop-portal-gnome",
+    "dbus-run-session",
+    "dbus-daemon",
+    "gdbus",
+    "gsettings",
+)
 WIDTH, HEIGHT = 1280, 800
 SOCKET = "wayland-gnome"
 PORTAL_FILES = ("gnome.portal", "gtk.portal", "gnome-shell.portal")
@@ -59,7 +65,8 @@ class Extension {
 }
 function init() { return new Extension(); }
 """
-SYSTEM_BUS_CONF = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+SYSTEM_BUS_CONF = """\
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
@@ -76,10 +83,12 @@ SYSTEM_BUS_CONF = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus C
 
 
 def missing_tools():
-    missing = [t for t in TOOLS
-               if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))]
-    return missing + [p for p in PORTAL_FILES
-                      if not os.path.exists(f"/usr/share/xdg-desktop-portal/portals/{p}")]
+    missing = [
+        t for t in TOOLS if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))
+    ]
+    return missing + [
+        p for p in PORTAL_FILES if not os.path.exists(f"/usr/share/xdg-desktop-portal/portals/{p}")
+    ]
 
 
 class GnomeSession(Session):
@@ -99,9 +108,13 @@ class GnomeSession(Session):
             with open("/proc/mounts") as mounts:
                 points = [line.split()[1] for line in mounts if self.tmp in line]
             for point in points:
-                subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
-                               ["fusermount", "-u", "-z", point],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                subprocess.run(
+                    ["umount", "-l", point]
+                    if os.geteuid() == 0
+                    else ["fusermount", "-u", "-z", point],
+                    stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL,
+                )
         for log in self._logs:
             log.close()
         # A process of the session's group still on its way out (a sound
@@ -119,13 +132,20 @@ class GnomeSession(Session):
         self.runtime = os.path.join(self.tmp, "runtime")
         os.makedirs(self.home)
         os.makedirs(self.runtime, mode=0o700)
-        extension = os.path.join(self.home, ".local", "share", "gnome-shell", "extensions",
-                                 EXTENSION)
+        extension = os.path.join(
+            self.home, ".local", "share", "gnome-shell", "extensions", EXTENSION
+        )
         os.makedirs(extension)
         with open(os.path.join(extension, "metadata.json"), "w") as f:
-            json.dump({"uuid": EXTENSION, "name": "Zelcap tests",
-                       "description": "Lists the windows for the tests",
-                       "shell-version": ["43"]}, f)
+            json.dump(
+                {
+                    "uuid": EXTENSION,
+                    "name": "Zelcap tests",
+                    "description": "Lists the windows for the tests",
+                    "shell-version": ["43"],
+                },
+                f,
+            )
         with open(os.path.join(extension, "extension.js"), "w") as f:
             f.write(EXTENSION_JS)
         portals = os.path.join(self.tmp, "portals")
@@ -155,79 +175,157 @@ class GnomeSession(Session):
         # The address alone on its output: the log starts with a warning
         # where the container caps open files.
         address_file = os.path.join(self.tmp, "system-bus.address")
-        with open(address_file, "wb") as address, \
-                open(os.path.join(self.tmp, "system-bus.log"), "wb") as log:
-            system_bus = subprocess.Popen(["dbus-daemon", "--nofork", "--print-address=1",
-                                           f"--config-file={system_conf}"], env=base,
-                                          stdout=address, stderr=log, cwd=self.tmp,
-                                          start_new_session=True)
+        with open(address_file, "wb") as address, open(
+            os.path.join(self.tmp, "system-bus.log"), "wb"
+        ) as log:
+            system_bus = subprocess.Popen(
+                ["dbus-daemon", "--nofork", "--print-address=1", f"--config-file={system_conf}"],
+                env=base,
+                stdout=address,
+                stderr=log,
+                cwd=self.tmp,
+                start_new_session=True,
+            )
         self._procs.append(system_bus)
-        self.wait_for(lambda: os.path.getsize(address_file) > 0, what="the system bus",
-                      alive=system_bus)
+        self.wait_for(
+            lambda: os.path.getsize(address_file) > 0, what="the system bus", alive=system_bus
+        )
         with open(address_file) as f:
             base["DBUS_SYSTEM_BUS_ADDRESS"] = f.readline().strip()
         bus_file = os.path.join(self.tmp, "bus")
         shell = self._spawn(
-            ["dbus-run-session", "--", "sh", "-c",
-             f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; '
-             f"gsettings set org.gnome.shell enabled-extensions \"['{EXTENSION}']\"; "
-             "exec gnome-shell --headless --wayland --no-x11 "
-             f"--wayland-display {SOCKET} --virtual-monitor {WIDTH}x{HEIGHT}"],
-            dict(base, LIBGL_ALWAYS_SOFTWARE="1"), "gnome-shell.log")
-        self.wait_for(lambda: os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
-                      timeout=30, what="the session bus", alive=shell)
+            [
+                "dbus-run-session",
+                "--",
+                "sh",
+                "-c",
+                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; '
+                f"gsettings set org.gnome.shell enabled-extensions \"['{EXTENSION}']\"; "
+                "exec gnome-shell --headless --wayland --no-x11 "
+                f"--wayland-display {SOCKET} --virtual-monitor {WIDTH}x{HEIGHT}",
+            ],
+            dict(base, LIBGL_ALWAYS_SOFTWARE="1"),
+            "gnome-shell.log",
+        )
+        self.wait_for(
+            lambda: os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
+            timeout=30,
+            what="the session bus",
+            alive=shell,
+        )
         with open(bus_file) as f:
             bus = f.read().strip()
-        self.env = dict(base, WAYLAND_DISPLAY=SOCKET, DBUS_SESSION_BUS_ADDRESS=bus,
-                        QT_QPA_PLATFORM="wayland")
-        self.wait_for(self._windows_listed, timeout=60, what="gnome-shell", alive=shell,
-                      interval=0.2)
+        self.env = dict(
+            base, WAYLAND_DISPLAY=SOCKET, DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="wayland"
+        )
+        self.wait_for(
+            self._windows_listed, timeout=60, what="gnome-shell", alive=shell, interval=0.2
+        )
         self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
-        self.wait_for(lambda: self.run_ok("gdbus", "call", "--session", "--dest",
-                                          "org.freedesktop.portal.Desktop", "--object-path",
-                                          "/org/freedesktop/portal/desktop", "--method",
-                                          "org.freedesktop.DBus.Properties.Get",
-                                          "org.freedesktop.portal.Screenshot", "version"),
-                      timeout=30, what="the screenshot portal", interval=0.2)
+        self.wait_for(
+            lambda: self.run_ok(
+                "gdbus",
+                "call",
+                "--session",
+                "--dest",
+                "org.freedesktop.portal.Desktop",
+                "--object-path",
+                "/org/freedesktop/portal/desktop",
+                "--method",
+                "org.freedesktop.DBus.Properties.Get",
+                "org.freedesktop.portal.Screenshot",
+                "version",
+            ),
+            timeout=30,
+            what="the screenshot portal",
+            interval=0.2,
+        )
 
     def _windows_listed(self):
-        return self.run_ok("gdbus", "call", "--session", "--dest", "org.zelcap.Tests",
-                           "--object-path", "/org/zelcap/Tests", "--method",
-                           "org.zelcap.Tests.Windows")
+        return self.run_ok(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.zelcap.Tests",
+            "--object-path",
+            "/org/zelcap/Tests",
+            "--method",
+            "org.zelcap.Tests.Windows",
+        )
 
     def _spawn(self, args, env, log_name):
         log = open(os.path.join(self.tmp, log_name), "wb")
         self._logs.append(log)
-        proc = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                cwd=self.tmp, start_new_session=True)
+        proc = subprocess.Popen(
+            args,
+            env=env,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         self._procs.append(proc)
         return proc
 
     # ----- the user's earlier answer ---------------------------------------
     def set_screenshot_permission(self, answer):
-        """"yes" or "no" for every program outside a sandbox, as GNOME keeps
+        """ "yes" or "no" for every program outside a sandbox, as GNOME keeps
         the answer to its question; None: never asked."""
-        store = ["gdbus", "call", "--session", "--dest",
-                 "org.freedesktop.impl.portal.PermissionStore", "--object-path",
-                 "/org/freedesktop/impl/portal/PermissionStore", "--method"]
+        store = [
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.freedesktop.impl.portal.PermissionStore",
+            "--object-path",
+            "/org/freedesktop/impl/portal/PermissionStore",
+            "--method",
+        ]
         if answer is None:
-            self.run(*store, "org.freedesktop.impl.portal.PermissionStore.Delete", "screenshot",
-                     "screenshot", check=False)
+            self.run(
+                *store,
+                "org.freedesktop.impl.portal.PermissionStore.Delete",
+                "screenshot",
+                "screenshot",
+                check=False,
+            )
         else:
-            self.run(*store, "org.freedesktop.impl.portal.PermissionStore.SetPermission",
-                     "screenshot", "true", "screenshot", "''", f"['{answer}']")
+            self.run(
+                *store,
+                "org.freedesktop.impl.portal.PermissionStore.SetPermission",
+                "screenshot",
+                "true",
+                "screenshot",
+                "''",
+                f"['{answer}']",
+            )
 
     # ----- running things --------------------------------------------------
     def run(self, *args, check=True, timeout=30):
-        result = subprocess.run(args, env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout, cwd=self.tmp)
+        result = subprocess.run(
+            args,
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            timeout=timeout,
+            cwd=self.tmp,
+        )
         if check and result.returncode != 0:
             raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout
 
     def run_ok(self, *args):
-        return subprocess.run(args, env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, cwd=self.tmp).returncode == 0
+        return (
+            subprocess.run(
+                args,
+                env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+                cwd=self.tmp,
+            ).returncode
+            == 0
+        )
 
     def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
         deadline = time.monotonic() + timeout
@@ -245,15 +343,26 @@ class GnomeSession(Session):
     def start_zelcap(self, *options):
         log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
         self._logs.append(log)
-        self.program = subprocess.Popen([self.bin, *options], env=self.env, stdout=log,
-                                        stderr=subprocess.STDOUT, cwd=self.tmp,
-                                        start_new_session=True)
+        self.program = subprocess.Popen(
+            [self.bin, *options],
+            env=self.env,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         return self.program
 
     def zelcap(self, *options):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run([self.bin, *options], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=30, cwd=self.tmp).returncode
+        return subprocess.run(
+            [self.bin, *options],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+            cwd=self.tmp,
+        ).returncode
 
     def log(self):
         with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
@@ -262,11 +371,19 @@ class GnomeSession(Session):
     # ----- looking from outside -------------------------------------------
     def windows(self):
         """(title, focused, fullscreen, (x, y, w, h)) of every window."""
-        out = self.run("gdbus", "call", "--session", "--dest", "org.zelcap.Tests",
-                       "--object-path", "/org/zelcap/Tests", "--method",
-                       "org.zelcap.Tests.Windows").decode()
+        out = self.run(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.zelcap.Tests",
+            "--object-path",
+            "/org/zelcap/Tests",
+            "--method",
+            "org.zelcap.Tests.Windows",
+        ).decode()
         # gdbus prints ('[...]',): the JSON inside single quotes.
-        listed = json.loads(out[out.index("'") + 1:out.rindex("'")])
+        listed = json.loads(out[out.index("'") + 1 : out.rindex("'")])
         return [(t, f, s, tuple(r)) for t, f, s, r in listed]
 
     def windows_titled(self, title):

@@ -30,9 +30,16 @@ from session_base import Session
 from wlinput import BTN_LEFT, _Client, _string
 
 KWIN = "/usr/bin/kwin_wayland"
-TOOLS = (KWIN, "/usr/libexec/xdg-desktop-portal", "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde",
-         "spectacle", "dbus-run-session", "dbus-update-activation-environment", "gdbus",
-         "wl-paste")
+TOOLS = (
+    KWIN,
+    "/usr/libexec/xdg-desktop-portal",
+    "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde",
+    "spectacle",
+    "dbus-run-session",
+    "dbus-update-activation-environment",
+    "gdbus",
+    "wl-paste",
+)
 WIDTH, HEIGHT = 1280, 800
 SOCKET = "wayland-kwin"
 # Linux input event codes (linux/input-event-codes.h) of the keys the tests press.
@@ -53,8 +60,11 @@ class FakeInput(_Client):
     def __init__(self, runtime_dir, display):
         super().__init__(runtime_dir, display, [(self.INTERFACE, 4)])
         self.device = self.bound[self.INTERFACE]
-        self._send(self.device, self.AUTHENTICATE,
-                   _string("Zelcap tests") + _string("drive the program as a person would"))
+        self._send(
+            self.device,
+            self.AUTHENTICATE,
+            _string("Zelcap tests") + _string("drive the program as a person would"),
+        )
         self.roundtrip()
 
     def key(self, name, modifier=None):
@@ -95,9 +105,13 @@ class KWinSession(Session):
             with open("/proc/mounts") as mounts:
                 points = [line.split()[1] for line in mounts if self.tmp in line]
             for point in points:
-                subprocess.run(["umount", "-l", point] if os.geteuid() == 0 else
-                               ["fusermount", "-u", "-z", point],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                subprocess.run(
+                    ["umount", "-l", point]
+                    if os.geteuid() == 0
+                    else ["fusermount", "-u", "-z", point],
+                    stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL,
+                )
         if self.input:
             self.input.close()
         for log in self._logs:
@@ -120,9 +134,11 @@ class KWinSession(Session):
         applications = os.path.join(self.home, ".local", "share", "applications")
         os.makedirs(applications)
         with open(os.path.join(applications, "zelcap-test-input.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Zelcap test input\nNoDisplay=true\n"
-                    f"Exec={os.path.realpath(sys.executable)}\n"
-                    "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+            f.write(
+                "[Desktop Entry]\nType=Application\nName=Zelcap test input\nNoDisplay=true\n"
+                f"Exec={os.path.realpath(sys.executable)}\n"
+                "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"
+            )
         kwin = os.path.join(self.tmp, "kwin_wayland")
         shutil.copy(KWIN, kwin)  # without the file capability
         self.bin = os.path.join(self.tmp, "zelcap")
@@ -141,50 +157,110 @@ class KWinSession(Session):
         }
         bus_file = os.path.join(self.tmp, "bus")
         compositor = self._spawn(
-            ["dbus-run-session", "--", "sh", "-c",
-             f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec {kwin} --virtual '
-             f"--width {WIDTH} --height {HEIGHT} --socket {SOCKET} --no-lockscreen"],
-            dict(base, KWIN_COMPOSE="O2", LIBGL_ALWAYS_SOFTWARE="1"), "kwin.log")
-        self.wait_for(lambda: os.path.exists(os.path.join(self.runtime, SOCKET)) and
-                      os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
-                      timeout=30, what="KWin", alive=compositor)
+            [
+                "dbus-run-session",
+                "--",
+                "sh",
+                "-c",
+                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec {kwin} --virtual '
+                f"--width {WIDTH} --height {HEIGHT} --socket {SOCKET} --no-lockscreen",
+            ],
+            dict(base, KWIN_COMPOSE="O2", LIBGL_ALWAYS_SOFTWARE="1"),
+            "kwin.log",
+        )
+        self.wait_for(
+            lambda: os.path.exists(os.path.join(self.runtime, SOCKET))
+            and os.path.exists(bus_file)
+            and os.path.getsize(bus_file) > 0,
+            timeout=30,
+            what="KWin",
+            alive=compositor,
+        )
         with open(bus_file) as f:
             bus = f.read().strip()
-        self.env = dict(base, WAYLAND_DISPLAY=SOCKET, DBUS_SESSION_BUS_ADDRESS=bus,
-                        QT_QPA_PLATFORM="wayland")
-        self.wait_for(lambda: self.run_ok("gdbus", "introspect", "--session", "--dest",
-                                          "org.kde.KWin", "--object-path", "/Scripting"),
-                      timeout=30, what="KWin's scripting")
+        self.env = dict(
+            base, WAYLAND_DISPLAY=SOCKET, DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="wayland"
+        )
+        self.wait_for(
+            lambda: self.run_ok(
+                "gdbus",
+                "introspect",
+                "--session",
+                "--dest",
+                "org.kde.KWin",
+                "--object-path",
+                "/Scripting",
+            ),
+            timeout=30,
+            what="KWin's scripting",
+        )
         # The portals start on demand from the bus, with this environment.
-        self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
-                 "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM")
-        self.wait_for(lambda: self.run_ok("gdbus", "call", "--session", "--dest",
-                                          "org.freedesktop.portal.Desktop", "--object-path",
-                                          "/org/freedesktop/portal/desktop", "--method",
-                                          "org.freedesktop.DBus.Properties.Get",
-                                          "org.freedesktop.portal.GlobalShortcuts", "version"),
-                      timeout=30, what="the portal's global shortcuts", interval=0.2)
+        self.run(
+            "dbus-update-activation-environment",
+            "WAYLAND_DISPLAY",
+            "XDG_CURRENT_DESKTOP",
+            "XDG_RUNTIME_DIR",
+            "QT_QPA_PLATFORM",
+        )
+        self.wait_for(
+            lambda: self.run_ok(
+                "gdbus",
+                "call",
+                "--session",
+                "--dest",
+                "org.freedesktop.portal.Desktop",
+                "--object-path",
+                "/org/freedesktop/portal/desktop",
+                "--method",
+                "org.freedesktop.DBus.Properties.Get",
+                "org.freedesktop.portal.GlobalShortcuts",
+                "version",
+            ),
+            timeout=30,
+            what="the portal's global shortcuts",
+            interval=0.2,
+        )
         self.input = FakeInput(self.runtime, SOCKET)
 
     def _spawn(self, args, env, log_name):
         log = open(os.path.join(self.tmp, log_name), "wb")
         self._logs.append(log)
-        proc = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                cwd=self.tmp, start_new_session=True)
+        proc = subprocess.Popen(
+            args,
+            env=env,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         self._procs.append(proc)
         return proc
 
     # ----- running things --------------------------------------------------
     def run(self, *args, check=True, timeout=30):
-        result = subprocess.run(args, env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout, cwd=self.tmp)
+        result = subprocess.run(
+            args,
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            timeout=timeout,
+            cwd=self.tmp,
+        )
         if check and result.returncode != 0:
             raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout
 
     def run_ok(self, *args):
-        return subprocess.run(args, env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, cwd=self.tmp).returncode == 0
+        return (
+            subprocess.run(
+                args,
+                env=self.env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+                cwd=self.tmp,
+            ).returncode
+            == 0
+        )
 
     def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
         deadline = time.monotonic() + timeout
@@ -202,15 +278,26 @@ class KWinSession(Session):
     def start_zelcap(self, *options):
         log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
         self._logs.append(log)
-        self.program = subprocess.Popen([self.bin, *options], env=self.env, stdout=log,
-                                        stderr=subprocess.STDOUT, cwd=self.tmp,
-                                        start_new_session=True)
+        self.program = subprocess.Popen(
+            [self.bin, *options],
+            env=self.env,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            cwd=self.tmp,
+            start_new_session=True,
+        )
         return self.program
 
     def zelcap(self, *options):
         """Runs a later start to its end; returns its exit status."""
-        return subprocess.run([self.bin, *options], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=30, cwd=self.tmp).returncode
+        return subprocess.run(
+            [self.bin, *options],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=30,
+            cwd=self.tmp,
+        ).returncode
 
     def log(self):
         with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
@@ -224,29 +311,61 @@ class KWinSession(Session):
         marker = f"zelcap-windows-{self._scripts}"
         script = os.path.join(self.tmp, f"{marker}.js")
         with open(script, "w") as f:
-            f.write(f'print("{marker} " + JSON.stringify(workspace.clientList().map(function (c) '
-                    "{ return [c.caption, c.active, c.fullScreen, "
-                    "[c.x, c.y, c.width, c.height]]; })));\n")
-        number = self.run("gdbus", "call", "--session", "--dest", "org.kde.KWin",
-                          "--object-path", "/Scripting", "--method",
-                          "org.kde.kwin.Scripting.loadScript", script, marker).decode()
+            f.write(
+                f'print("{marker} " + JSON.stringify(workspace.clientList().map(function (c) '
+                "{ return [c.caption, c.active, c.fullScreen, "
+                "[c.x, c.y, c.width, c.height]]; })));\n"
+            )
+        number = self.run(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.kde.KWin",
+            "--object-path",
+            "/Scripting",
+            "--method",
+            "org.kde.kwin.Scripting.loadScript",
+            script,
+            marker,
+        ).decode()
         number = "".join(c for c in number if c.isdigit())
-        self.run("gdbus", "call", "--session", "--dest", "org.kde.KWin", "--object-path",
-                 f"/{number}", "--method", "org.kde.kwin.Script.run")
+        self.run(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.kde.KWin",
+            "--object-path",
+            f"/{number}",
+            "--method",
+            "org.kde.kwin.Script.run",
+        )
         try:
-            line = self.wait_for(lambda: self._logged(f"js: {marker} "), what="KWin's script",
-                                 timeout=5)
+            line = self.wait_for(
+                lambda: self._logged(f"js: {marker} "), what="KWin's script", timeout=5
+            )
         finally:
-            self.run("gdbus", "call", "--session", "--dest", "org.kde.KWin", "--object-path",
-                     "/Scripting", "--method", "org.kde.kwin.Scripting.unloadScript", marker,
-                     check=False)
+            self.run(
+                "gdbus",
+                "call",
+                "--session",
+                "--dest",
+                "org.kde.KWin",
+                "--object-path",
+                "/Scripting",
+                "--method",
+                "org.kde.kwin.Scripting.unloadScript",
+                marker,
+                check=False,
+            )
         return [(t, a, f, tuple(r)) for t, a, f, r in json.loads(line)]
 
     def _logged(self, prefix):
         with open(os.path.join(self.tmp, "kwin.log"), "rb") as f:
             for line in f.read().decode(errors="replace").splitlines():
                 if line.startswith(prefix):
-                    return line[len(prefix):]
+                    return line[len(prefix) :]
         return None
 
     def windows_titled(self, title):
@@ -259,9 +378,14 @@ class KWinSession(Session):
         return path
 
     def clipboard(self, mime="image/png"):
-        result = subprocess.run(["wl-paste", "-n", "-t", mime], env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10,
-                                cwd=self.tmp)
+        result = subprocess.run(
+            ["wl-paste", "-n", "-t", mime],
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            timeout=10,
+            cwd=self.tmp,
+        )
         return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
@@ -284,8 +408,10 @@ class KWinSession(Session):
         time.sleep(0.05)
         self.input.button(True)
         for i in range(1, steps + 1):
-            self.input.move_to(round(start[0] + (end[0] - start[0]) * i / steps),
-                               round(start[1] + (end[1] - start[1]) * i / steps))
+            self.input.move_to(
+                round(start[0] + (end[0] - start[0]) * i / steps),
+                round(start[1] + (end[1] - start[1]) * i / steps),
+            )
             time.sleep(0.03)
         self.input.button(False)
         time.sleep(0.1)

@@ -182,11 +182,17 @@ def command(argv):
         # What a panel that draws the menu itself does: reads the layout
         # from the object the item's Menu property names, and sends a click
         # on an entry back as an event.
-        reply = _item_call(bus, argv[1], "org.freedesktop.DBus.Properties", "Get",
-                           GLib.Variant("(ss)", (ITEM_INTERFACE, "Menu")))
-        menu = argv[1][:argv[1].index("/")] + reply.unpack()[0]
-        layout = _item_call(bus, menu, MENU_INTERFACE, "GetLayout",
-                            GLib.Variant("(iias)", (0, -1, []))).unpack()[1]
+        reply = _item_call(
+            bus,
+            argv[1],
+            "org.freedesktop.DBus.Properties",
+            "Get",
+            GLib.Variant("(ss)", (ITEM_INTERFACE, "Menu")),
+        )
+        menu = argv[1][: argv[1].index("/")] + reply.unpack()[0]
+        layout = _item_call(
+            bus, menu, MENU_INTERFACE, "GetLayout", GLib.Variant("(iias)", (0, -1, []))
+        ).unpack()[1]
         entries = {}
 
         def walk(node):
@@ -199,9 +205,13 @@ def command(argv):
         walk(layout)
         if argv[0] == "menu":
             return {"path": reply.unpack()[0], "labels": list(entries)}
-        _item_call(bus, menu, MENU_INTERFACE, "Event",
-                   GLib.Variant("(isvu)", (entries[argv[2]], "clicked",
-                                           GLib.Variant("s", ""), 0)))
+        _item_call(
+            bus,
+            menu,
+            MENU_INTERFACE,
+            "Event",
+            GLib.Variant("(isvu)", (entries[argv[2]], "clicked", GLib.Variant("s", ""), 0)),
+        )
         return None
     if argv[0] == "activate":
         _item_call(

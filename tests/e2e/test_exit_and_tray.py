@@ -31,8 +31,11 @@ def keepers_on(display):
                 ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
         except OSError:
             continue
-        if ([part.decode(errors="replace") for part in command] == KEEPER_COMMAND
-                and not ended and f"DISPLAY={display}".encode() in environment):
+        if (
+            [part.decode(errors="replace") for part in command] == KEEPER_COMMAND
+            and not ended
+            and f"DISPLAY={display}".encode() in environment
+        ):
             found.append(int(pid))
     return found
 
@@ -70,8 +73,7 @@ class ExitTest(unittest.TestCase):
     def test_exit_hands_the_copied_region_to_the_clipboard_manager(self):
         with XSession(WIDTH, HEIGHT) as x:
             x.start_clipboard_manager()
-            picture = self.copy_region_then_end(
-                x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
+            picture = self.copy_region_then_end(x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
             self.assert_clipboard_holds_the_region(x, picture)
             # The manager has it: no keeper was needed.
             self.assertEqual(keepers_on(x.display), [])
@@ -85,16 +87,21 @@ class ExitTest(unittest.TestCase):
 
     def test_without_a_manager_a_keeper_serves_the_copy_until_another_copy(self):
         with XSession(WIDTH, HEIGHT) as x:
-            picture = self.copy_region_then_end(
-                x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
+            picture = self.copy_region_then_end(x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
             keepers = keepers_on(x.display)
             self.assertEqual(len(keepers), 1, "one keeper serves the copy")
             self.assert_clipboard_holds_the_region(x, picture)
 
             # Another program copies something: the keeper ends.
-            subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
-                           input=b"text of another program", env=x.env, check=True,
-                           timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(
+                ["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
+                input=b"text of another program",
+                env=x.env,
+                check=True,
+                timeout=10,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            )
             x.wait_for(lambda: not keepers_on(x.display), timeout=10, what="the keeper to end")
             self.assertEqual(x.clipboard("UTF8_STRING"), b"text of another program")
 
@@ -175,8 +182,9 @@ class TrayRestoreTest(unittest.TestCase):
             x.wait_for(lambda: x.window_ids("^Zelcap$"), what="main window restored")
             self.assertNotIn("_NET_WM_STATE_HIDDEN", x.window_state(main))
             # In front and given the keyboard.
-            x.wait_for(lambda: int(x.run("xdotool", "getactivewindow")) == main,
-                       what="main window active")
+            x.wait_for(
+                lambda: int(x.run("xdotool", "getactivewindow")) == main, what="main window active"
+            )
 
 
 if __name__ == "__main__":

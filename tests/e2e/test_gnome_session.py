@@ -25,8 +25,12 @@ class GnomeSessionTest(unittest.TestCase):
         # A program of its own per case: nothing but the keyboard, which
         # this rig does not drive, closes an overlay.
         self.g.start_zelcap()
-        self.g.wait_for(lambda: self.g.windows_titled("Zelcap"), timeout=30,
-                        what="main window", alive=self.g.program)
+        self.g.wait_for(
+            lambda: self.g.windows_titled("Zelcap"),
+            timeout=30,
+            what="main window",
+            alive=self.g.program,
+        )
 
     def tearDown(self):
         self.g.program.terminate()
@@ -50,17 +54,20 @@ class GnomeSessionTest(unittest.TestCase):
             screen = (0, 0, gnomesession.WIDTH, gnomesession.HEIGHT)
             self.g.wait_for(
                 lambda: [w for w in self.g.windows_titled("Form1") if w[2] and w[3] == screen],
-                timeout=20, what="full-screen overlay")
+                timeout=20,
+                what="full-screen overlay",
+            )
         except AssertionError as error:
-            raise AssertionError(f"{error}; windows: {self.g.windows()}; the program said: "
-                                 f"{self.g.log().splitlines()[-5:]}") from None
+            raise AssertionError(
+                f"{error}; windows: {self.g.windows()}; the program said: "
+                f"{self.g.log().splitlines()[-5:]}"
+            ) from None
         self.assertEqual(self.stray_files(), [])
 
     def test_denied_capture_says_so_and_leaves_no_file(self):
         self.g.set_screenshot_permission("no")
         self.capture()
-        self.g.wait_for(lambda: self.g.windows_titled("系统提示"), timeout=20,
-                        what="the notice")
+        self.g.wait_for(lambda: self.g.windows_titled("系统提示"), timeout=20, what="the notice")
         self.assertEqual(self.g.windows_titled("Form1"), [])
         # GNOME answers a denial with 2; the program tells it from a
         # breakdown by the stored answer.

@@ -5,14 +5,12 @@ Spectacle shows them."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import kwinsession
-from xsession import pixels_equal
+from pictures import pixels_equal
+from toolbar_geometry import button_center
 
-# The region's toolbar lies flush with its right edge, 4 px below it.
-BAR_RIGHT_OFFSET, BAR_BELOW, COPY_EXIT_X = round(3620 / 15), 4, 218
 # Where the pointer waits while the screen is shot.
 POINTER_AWAY = (kwinsession.WIDTH - 20, kwinsession.HEIGHT - 20)
 
@@ -25,8 +23,12 @@ class KWinSessionTest(unittest.TestCase):
         cls.k = cls.session.__enter__()
         try:
             cls.k.start_zelcap()
-            cls.k.wait_for(lambda: cls.k.windows_titled("Zelcap"), timeout=30,
-                           what="main window", alive=cls.k.program)
+            cls.k.wait_for(
+                lambda: cls.k.windows_titled("Zelcap"),
+                timeout=30,
+                what="main window",
+                alive=cls.k.program,
+            )
         except Exception:
             cls.session.__exit__(None, None, None)
             raise
@@ -43,24 +45,37 @@ class KWinSessionTest(unittest.TestCase):
             return self.k.wait_for(self.overlays, timeout=20, what="active full-screen overlay")
         except AssertionError as error:
             said = self.k.log().splitlines()[-6:]
-            raise AssertionError(f"{error}; windows: {self.k.windows()}; "
-                                 f"the program said: {said}") from None
+            raise AssertionError(
+                f"{error}; windows: {self.k.windows()}; " f"the program said: {said}"
+            ) from None
 
     def close_overlay(self):
         self.k.key("Escape")
         self.k.wait_for(lambda: not self.k.windows_titled("Form1"), what="overlay to close")
 
     def test_arming_registers_home_and_home_opens_the_overlay(self):
-        self.k.wait_for(lambda: [w for w in self.k.windows_titled("Zelcap") if w[1]],
-                        what="the main window's focus")
+        self.k.wait_for(
+            lambda: [w for w in self.k.windows_titled("Zelcap") if w[1]],
+            what="the main window's focus",
+        )
         self.k.key_with("alt", "r")  # 启用(&R)
         # Armed once the portal's session lists the key: nothing else shows.
-        self.k.wait_for(lambda: "capture stays off" in self.k.log() or
-                        self.k.run_ok("gdbus", "call", "--session", "--dest",
-                                      "org.kde.kglobalaccel", "--object-path",
-                                      "/component/zelcap", "--method",
-                                      "org.kde.kglobalaccel.Component.isActive"),
-                        timeout=15, what="the portal's shortcut")
+        self.k.wait_for(
+            lambda: "capture stays off" in self.k.log()
+            or self.k.run_ok(
+                "gdbus",
+                "call",
+                "--session",
+                "--dest",
+                "org.kde.kglobalaccel",
+                "--object-path",
+                "/component/zelcap",
+                "--method",
+                "org.kde.kglobalaccel.Component.isActive",
+            ),
+            timeout=15,
+            what="the portal's shortcut",
+        )
         self.assertNotIn("capture stays off", self.k.log())
         self.assertEqual(self.k.windows_titled("系统提示"), [])
         self.k.key("Home")
@@ -78,16 +93,24 @@ class KWinSessionTest(unittest.TestCase):
         self.assertEqual(self.k.zelcap("--capture"), 0)
         self.wait_overlay()
         self.k.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.k.click(RIGHT - BAR_RIGHT_OFFSET + COPY_EXIT_X + 8, BOTTOM + BAR_BELOW + 13)
+        self.k.click(*button_center((LEFT, TOP, RIGHT, BOTTOM), "copy_exit", kwinsession.HEIGHT))
         self.k.wait_for(lambda: not self.k.windows_titled("Form1"), what="overlay to close")
         png = self.k.wait_for(self.k.clipboard, what="picture on the clipboard")
         copied = os.path.join(self.k.tmp, "copied.png")
         with open(copied, "wb") as f:
             f.write(png)
         expected = os.path.join(self.k.tmp, "expected.png")
-        subprocess.run(["convert", reference, "-crop",
-                        f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", expected],
-                       check=True)
+        subprocess.run(
+            [
+                "convert",
+                reference,
+                "-crop",
+                f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}",
+                "+repage",
+                expected,
+            ],
+            check=True,
+        )
         self.assertTrue(pixels_equal(copied, expected), "the copy differs from Spectacle's")
 
 

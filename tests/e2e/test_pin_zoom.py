@@ -4,12 +4,12 @@ pointer and Ctrl+wheel fades it, seen from outside with wmctrl and xprop."""
 import time
 import unittest
 
-from xsession import ProgramTestCase
+from xsession import X11TestCase
 
 BORDER = 2  # the pinned picture box's sunken edge
 
 
-class PinWheelTest(ProgramTestCase):
+class PinWheelTest(X11TestCase):
     def geometry(self, window_id):
         rows = [w for w in self.x.windows() if w[0] == window_id]
         return rows[0][2:] if rows else None
@@ -35,22 +35,36 @@ class PinWheelTest(ProgramTestCase):
         x.move(cx, cy)
         time.sleep(0.2)
         x.run("xdotool", "click", "4")
-        x.wait_for(lambda: self.geometry(pin)[2:] == (250 + 2 * BORDER, 188 + 2 * BORDER),
-                   what="zoomed window")
+        x.wait_for(
+            lambda: self.geometry(pin)[2:] == (250 + 2 * BORDER, 188 + 2 * BORDER),
+            what="zoomed window",
+        )
         zx, zy, zw, zh = self.geometry(pin)
         self.assertLessEqual(abs(zx + zw // 2 - cx), 2)
         self.assertLessEqual(abs(zy + zh // 2 - cy), 2)
         # Two notches down: 80 %.
         x.run("xdotool", "click", "--repeat", "2", "--delay", "100", "5")
-        x.wait_for(lambda: self.geometry(pin)[2:] == (160 + 2 * BORDER, 120 + 2 * BORDER),
-                   what="zoomed-out window")
+        x.wait_for(
+            lambda: self.geometry(pin)[2:] == (160 + 2 * BORDER, 120 + 2 * BORDER),
+            what="zoomed-out window",
+        )
 
         # Ctrl and three notches down: 70 % opaque; size unchanged.
-        x.run("xdotool", "keydown", "ctrl", "click", "--repeat", "3", "--delay", "100", "5",
-              "keyup", "ctrl")
+        x.run(
+            "xdotool",
+            "keydown",
+            "ctrl",
+            "click",
+            "--repeat",
+            "3",
+            "--delay",
+            "100",
+            "5",
+            "keyup",
+            "ctrl",
+        )
         x.wait_for(lambda: abs(self.opacity(pin) - 0.7) < 0.01, what="faded window")
         self.assertEqual(self.geometry(pin)[2:], (160 + 2 * BORDER, 120 + 2 * BORDER))
-
 
 
 if __name__ == "__main__":

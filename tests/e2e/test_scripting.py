@@ -7,10 +7,11 @@ import subprocess
 import time
 import unittest
 
-from xsession import XSession, make_picture, pixels_equal, toolbar_button, COPY_EXIT_BUTTON
+from pictures import make_picture, pixels_equal
+from toolbar_geometry import button_center
+from xsession import XSession
 
 WIDTH, HEIGHT = 1024, 768
-RECTANGLE_BUTTON = 7
 
 
 class ScriptedSession(unittest.TestCase):
@@ -29,8 +30,12 @@ class ScriptedSession(unittest.TestCase):
         return os.path.join(self.x.tmp, name)
 
     def zelcap(self, *options, env=None, timeout=30):
-        return subprocess.run([os.environ["ZELCAP_BIN"], *options], env=env or self.x.env,
-                              capture_output=True, timeout=timeout)
+        return subprocess.run(
+            [os.environ["ZELCAP_BIN"], *options],
+            env=env or self.x.env,
+            capture_output=True,
+            timeout=timeout,
+        )
 
     def assert_failed_in_one_line(self, result, *words):
         self.assertNotEqual(result.returncode, 0, result)
@@ -52,13 +57,13 @@ class FullScreenTest(ScriptedSession):
         for name in ("alone.png", "alone.bmp", "alone.tiff"):
             result = self.zelcap("--full", "--path", self.path(name))
             self.assertEqual((result.returncode, result.stderr), (0, b""), name)
-            self.assertTrue(pixels_equal(self.path(name), self.picture, x.env), name)
+            self.assertTrue(pixels_equal(self.path(name), self.picture), name)
         result = self.zelcap("--full")
         self.assertEqual(result.returncode, 0)
         self.assertTrue(result.stdout.startswith(b"\x89PNG\r\n\x1a\n"))
         with open(self.path("stdout.png"), "wb") as f:
             f.write(result.stdout)
-        self.assertTrue(pixels_equal(self.path("stdout.png"), self.picture, x.env))
+        self.assertTrue(pixels_equal(self.path("stdout.png"), self.picture))
 
         # With Zelcap running (its main window now on the screen) the file is
         # still this process's own grab, and the clipboard goes to Zelcap,
@@ -66,16 +71,18 @@ class FullScreenTest(ScriptedSession):
         x.start_zelcap()
         time.sleep(0.5)
         screen = x.capture("root", self.path("screen.png"))
-        result = self.zelcap("--full", "--path", self.path("running.png"), "--clipboard",
-                             "--delay", "0.2")
+        result = self.zelcap(
+            "--full", "--path", self.path("running.png"), "--clipboard", "--delay", "0.2"
+        )
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertTrue(pixels_equal(self.path("running.png"), screen, x.env))
+        self.assertTrue(pixels_equal(self.path("running.png"), screen))
         copied = x.wait_for(x.clipboard, what="clipboard picture")
         with open(self.path("clipboard.png"), "wb") as f:
             f.write(copied)
-        self.assertTrue(pixels_equal(self.path("clipboard.png"), screen, x.env))
-        self.assertEqual([n for n in os.listdir(self.path("runtime"))
-                          if n.startswith("zelcap-clipboard-")], [])
+        self.assertTrue(pixels_equal(self.path("clipboard.png"), screen))
+        self.assertEqual(
+            [n for n in os.listdir(self.path("runtime")) if n.startswith("zelcap-clipboard-")], []
+        )
 
     def test_errors_are_one_line_with_a_failure_status_and_write_nothing(self):
         x = self.x
@@ -87,8 +94,7 @@ class FullScreenTest(ScriptedSession):
         cases = [
             (("--full", "--path", self.path("shot.xyz")), None, ["unknown picture format"]),
             (("--full", "--path", self.path("missing/shot.png")), None, ["does not exist"]),
-            (("--full", "--path", os.path.join(locked, "shot.png")), None,
-             ["permission denied"]),
+            (("--full", "--path", os.path.join(locked, "shot.png")), None, ["permission denied"]),
             (("--edit", self.path("notes.png")), None, ["cannot read", "notes.png"]),
             (("--edit", self.path("absent.png")), None, ["cannot read", "absent.png"]),
             (("--full", "--path", self.path("shot.png")), no_display, ["display"]),
@@ -112,8 +118,12 @@ class EditTest(ScriptedSession):
         # Centred on the monitor.
         px, py = (WIDTH - 400) // 2, (HEIGHT - 300) // 2
         x.move(WIDTH - 1, HEIGHT - 1)
-        program = subprocess.Popen([os.environ["ZELCAP_BIN"], "--edit", picture], env=x.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = subprocess.Popen(
+            [os.environ["ZELCAP_BIN"], "--edit", picture],
+            env=x.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         self.session._procs.append(program)
         x.wait_for(lambda: x.windows_titled("Form1"), timeout=20, what="overlay")
         time.sleep(0.5)
@@ -121,20 +131,26 @@ class EditTest(ScriptedSession):
         left, top, right, bottom = px + 40, py + 40, px + 300, py + 240
         x.drag((left, top), (right, bottom))
         time.sleep(0.2)
-        x.click(*toolbar_button(right, bottom, RECTANGLE_BUTTON))
+        x.click(*button_center((left, top, right, bottom), "rectangle", x.height))
         time.sleep(0.2)
         rect_from, rect_to = (left + 50, top + 50), (left + 150, top + 120)
         x.drag(rect_from, rect_to)
         time.sleep(0.3)
-        x.click(*toolbar_button(right, bottom, COPY_EXIT_BUTTON))
+        x.click(*button_center((left, top, right, bottom), "copy_exit", x.height))
         x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
         copied = x.wait_for(x.clipboard, what="clipboard picture")
         with open(self.path("copy.png"), "wb") as f:
             f.write(copied)
 
         width, height = right - left, bottom - top
-        x.run("convert", picture, "-crop", f"{width}x{height}+40+40", "+repage",
-              self.path("expected.png"))
+        x.run(
+            "convert",
+            picture,
+            "-crop",
+            f"{width}x{height}+40+40",
+            "+repage",
+            self.path("expected.png"),
+        )
         copy, expected = self.rgb(self.path("copy.png")), self.rgb(self.path("expected.png"))
         self.assertEqual(len(copy), len(expected), "the copy has the region's size")
         # Every pixel is the file's, but on the rectangle's outline.
@@ -142,12 +158,16 @@ class EditTest(ScriptedSession):
         rx1, ry1 = rect_to[0] - left, rect_to[1] - top
         changed = set()
         for i in range(0, len(copy), 3):
-            if copy[i:i + 3] != expected[i:i + 3]:
+            if copy[i : i + 3] != expected[i : i + 3]:
                 changed.add(divmod(i // 3, width)[::-1])
         self.assertTrue(changed, "no annotation in the copy")
-        on_outline = [(cx, cy) for cx, cy in changed
-                      if rx0 - 2 <= cx <= rx1 + 2 and ry0 - 2 <= cy <= ry1 + 2
-                      and not (rx0 + 2 < cx < rx1 - 2 and ry0 + 2 < cy < ry1 - 2)]
+        on_outline = [
+            (cx, cy)
+            for cx, cy in changed
+            if rx0 - 2 <= cx <= rx1 + 2
+            and ry0 - 2 <= cy <= ry1 + 2
+            and not (rx0 + 2 < cx < rx1 - 2 and ry0 + 2 < cy < ry1 - 2)
+        ]
         self.assertEqual(len(on_outline), len(changed), "pixels changed off the outline")
         # The outline goes all round: both vertical edges and both horizontal.
         self.assertTrue(any(abs(cx - rx0) <= 2 for cx, _ in changed))

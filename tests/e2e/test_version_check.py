@@ -73,9 +73,13 @@ class VersionCheckTest(unittest.TestCase):
             x.start_zelcap(wait_main=False)
             box = x.wait_for(lambda: x.window_ids(NOTICE), timeout=20, what="message box")[0]
             # The running instance takes the request while its box is up.
-            later = subprocess.run([os.environ["ZELCAP_BIN"], "--capture"], env=x.env,
-                                   timeout=10, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+            later = subprocess.run(
+                [os.environ["ZELCAP_BIN"], "--capture"],
+                env=x.env,
+                timeout=10,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            )
             self.assertEqual(later.returncode, 0)
             time.sleep(0.3)
             self.assertEqual(x.windows_titled("Form1"), [])
@@ -83,8 +87,11 @@ class VersionCheckTest(unittest.TestCase):
             x.activate(box)
             x.key("Return")
             x.wait_for(lambda: x.window_ids("^Zelcap$"), timeout=10, what="main window")
-            x.wait_for(lambda: x.windows_titled("Form1"), timeout=10,
-                       what="the overlay asked for during the check")
+            x.wait_for(
+                lambda: x.windows_titled("Form1"),
+                timeout=10,
+                what="the overlay asked for during the check",
+            )
             self.assertEqual(len(x.windows_titled("Form1")), 1)
 
     def test_server_down_shows_failure_box_first(self):

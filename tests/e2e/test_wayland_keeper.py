@@ -9,7 +9,7 @@ import unittest
 import test_wayland_session as session_tests
 import wlsession
 from test_wayland_session import BAR_LEFT, BAR_TOP, BOTTOM, COPY_EXIT_X, LEFT, RIGHT, TOP
-from xsession import pixels_equal
+from pictures import pixels_equal
 
 
 def wayland_keepers(env):
@@ -26,14 +26,17 @@ def wayland_keepers(env):
                 ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
         except OSError:
             continue
-        if (command == [b"wl-copy", b"--type", b"image/png"] and not ended
-                and all(entry in environment for entry in wanted)):
+        if (
+            command == [b"wl-copy", b"--type", b"image/png"]
+            and not ended
+            and all(entry in environment for entry in wanted)
+        ):
             found.append(int(pid))
     return found
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class WaylandKeeperTest(wlsession.ZelcapTestCase):
+class WaylandKeeperTest(wlsession.WaylandTestCase):
     """The program quits; its last copy stays on sway's clipboard."""
 
     # Opening the overlay and cutting the region as the session's own tests do.
@@ -57,14 +60,22 @@ class WaylandKeeperTest(wlsession.ZelcapTestCase):
         copied = os.path.join(self.w.tmp, "kept.png")
         with open(copied, "wb") as f:
             f.write(png)
-        self.assertTrue(pixels_equal(copied, self.crop(before, "expected-kept.png")),
-                        "kept picture differs from the region")
+        self.assertTrue(
+            pixels_equal(copied, self.crop(before, "expected-kept.png")),
+            "kept picture differs from the region",
+        )
 
         # Another program copies something: the keeper ends.
         # Its own keeper lives on with the output it was given: none.
-        subprocess.run(self.w._command(["wl-copy", "text of another program"]), env=self.w.env,
-                       check=True, timeout=10, cwd=self.w.tmp, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run(
+            self.w._command(["wl-copy", "text of another program"]),
+            env=self.w.env,
+            check=True,
+            timeout=10,
+            cwd=self.w.tmp,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         self.w.wait_for(lambda: not wayland_keepers(self.w.env), what="the keeper to end")
         self.assertEqual(self.w.clipboard("text/plain"), b"text of another program")
 

@@ -9,10 +9,11 @@ import subprocess
 import unittest
 
 import wlsession
-from xsession import pixels_equal
+from pictures import pixels_equal
+from toolbar_geometry import button_center
 
 LEFT, TOP, RIGHT, BOTTOM = 500, 300, 900, 560
-COPY_EXIT = (round(RIGHT - 3620 / 15) + 218 + 8, BOTTOM + 4 + 13)
+COPY_EXIT = button_center((LEFT, TOP, RIGHT, BOTTOM), "copy_exit", wlsession.HEIGHT)
 
 
 def files_under(folder):
@@ -20,26 +21,34 @@ def files_under(folder):
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
-class ScreencopyTest(wlsession.ZelcapTestCase):
+class ScreencopyTest(wlsession.WaylandTestCase):
     def overlays(self):
         return self.w.windows_titled("Form1")
 
     def test_capture_copies_the_output_exactly_with_no_file_in_between(self):
-        self.assertIn("screen grabs: wlr-screencopy", self.w.log(),
-                      "the program did not choose the compositor's screen copy")
+        self.assertIn(
+            "screen grabs: wlr-screencopy",
+            self.w.log(),
+            "the program did not choose the compositor's screen copy",
+        )
         home = self.w.env["HOME"]
         files_before = files_under(home)
         self.w.wait_cursor_hidden()
         before = self.w.screenshot("before.png")
         self.assertEqual(self.w.zelcap("--capture"), 0)
         try:
-            self.w.wait_for(lambda: [o for o in self.overlays() if o[2] and o[3]], timeout=15,
-                            what="focused full-screen overlay")
+            self.w.wait_for(
+                lambda: [o for o in self.overlays() if o[2] and o[3]],
+                timeout=15,
+                what="focused full-screen overlay",
+            )
         except AssertionError as error:
             raise AssertionError(f"{error}; the program said: {self.w.log()[-2000:]}") from None
         # The overlay shows the output as it was, every pixel.
-        self.assertTrue(pixels_equal(self.w.screenshot("shown.png"), before),
-                        "the overlay differs from grim's picture")
+        self.assertTrue(
+            pixels_equal(self.w.screenshot("shown.png"), before),
+            "the overlay differs from grim's picture",
+        )
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
         self.w.click(*COPY_EXIT)
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
@@ -48,9 +57,17 @@ class ScreencopyTest(wlsession.ZelcapTestCase):
         with open(copied, "wb") as f:
             f.write(png)
         expected = os.path.join(self.w.tmp, "expected.png")
-        subprocess.run(["convert", before, "-crop",
-                        f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}", "+repage", expected],
-                       check=True)
+        subprocess.run(
+            [
+                "convert",
+                before,
+                "-crop",
+                f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}",
+                "+repage",
+                expected,
+            ],
+            check=True,
+        )
         self.assertTrue(pixels_equal(copied, expected), "the copied region differs from grim's")
         # No picture file was written on the way.
         self.assertEqual(files_under(home) - files_before, set())

@@ -162,8 +162,9 @@ class WaylandTrayMenuTest(TrayCase):
     def test_exit_chosen_in_the_panels_menu_ends_the_program(self):
         item = self.w.wait_for(self.host.items, what="the program's item")[0]
         self.host.choose(item, QUIT.replace("&", "_"))
-        self.w.wait_for(lambda: self.w.program.poll() is not None, timeout=15,
-                        what="the program to end")
+        self.w.wait_for(
+            lambda: self.w.program.poll() is not None, timeout=15, what="the program to end"
+        )
         self.assertEqual(self.w.program.returncode, 0)
         self.w.wait_for(lambda: not self.host.items(), what="the item to go")
 

@@ -17,19 +17,21 @@ APP_ID = "io.github.zelcap.Zelcap"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 # Every file the install rules put under the prefix, and nothing else.
-INSTALLED_FILES = sorted([
-    "bin/zelcap",
-    "libexec/zelcap/zelcap-app",
-    "libexec/zelcap/zelcap-fetch",
-    f"share/applications/{APP_ID}.desktop",
-    f"share/applications/{APP_ID}.Program.desktop",
-    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-    *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
-    f"share/metainfo/{APP_ID}.metainfo.xml",
-    "share/man/man1/zelcap.1.gz",
-    "share/doc/zelcap/copyright",
-    "share/doc/zelcap/changelog.gz",
-])
+INSTALLED_FILES = sorted(
+    [
+        "bin/zelcap",
+        "libexec/zelcap/zelcap-app",
+        "libexec/zelcap/zelcap-fetch",
+        f"share/applications/{APP_ID}.desktop",
+        f"share/applications/{APP_ID}.Program.desktop",
+        f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+        *[f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES],
+        f"share/metainfo/{APP_ID}.metainfo.xml",
+        "share/man/man1/zelcap.1.gz",
+        "share/doc/zelcap/copyright",
+        "share/doc/zelcap/changelog.gz",
+    ]
+)
 
 
 def run(*command, **kwargs):
@@ -102,11 +104,11 @@ class InstallTest(unittest.TestCase):
         entry = desktop_groups(path)["Desktop Entry"]
         self.assertEqual(entry["Exec"], os.path.join(self.prefix, "libexec/zelcap/zelcap-app"))
         self.assertEqual(entry["NoDisplay"], "true")
-        main = desktop_groups(os.path.join(self.prefix, "share/applications",
-                                           f"{APP_ID}.desktop"))["Desktop Entry"]
+        main = desktop_groups(os.path.join(self.prefix, "share/applications", f"{APP_ID}.desktop"))[
+            "Desktop Entry"
+        ]
         for each in (entry, main):
-            self.assertEqual(each["X-KDE-DBUS-Restricted-Interfaces"],
-                             "org.kde.KWin.ScreenShot2")
+            self.assertEqual(each["X-KDE-DBUS-Restricted-Interfaces"], "org.kde.KWin.ScreenShot2")
 
     def test_metainfo_passes_the_validator(self):
         path = os.path.join(self.prefix, "share/metainfo", f"{APP_ID}.metainfo.xml")
@@ -168,8 +170,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(sorted(files), INSTALLED_FILES)
         for path, (mode, owner) in files.items():
             self.assertEqual(owner, "root/root", path)
-            executable = path in ("bin/zelcap", "libexec/zelcap/zelcap-app",
-                                  "libexec/zelcap/zelcap-fetch")
+            executable = path in (
+                "bin/zelcap",
+                "libexec/zelcap/zelcap-app",
+                "libexec/zelcap/zelcap-fetch",
+            )
             self.assertEqual(mode, "-rwxr-xr-x" if executable else "-rw-r--r--", path)
 
     def test_control_fields(self):

@@ -22,8 +22,7 @@ constexpr QRgb kGround = qRgb(0x40, 0x40, 0x40);
 class PictureEditing : public ::testing::Test {
 protected:
     PictureEditing() {
-        window = std::make_unique<app::MainWindow>(fake.services,
-                                                   std::make_unique<fakes::Hotkey>(),
+        window = std::make_unique<app::MainWindow>(fake.services, std::make_unique<fakes::Hotkey>(),
                                                    std::make_unique<fakes::TrayBackend>());
         window->setExitHandler([] {});
         window->startUp();
