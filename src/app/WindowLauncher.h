@@ -22,12 +22,14 @@ struct CaptureSettings {
     bool captureArmed = false; // the Home key opens an overlay
 };
 
-// Opens a new capture overlay when capture is armed; several may be open.
+// Opens a capture overlay when capture is armed (see openCaptureOverlay).
 void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays);
 
-// Opens a new capture overlay whether or not capture is armed: an explicit
-// request such as `zelcap --capture`.
+// Opens a capture overlay whether or not capture is armed: an explicit
+// request such as `zelcap --capture`. One overlay for each monitor: while one
+// covers the monitor in use, that one comes forward and takes the focus
+// instead, and while one is being made, nothing more happens.
 void openCaptureOverlay(platform::PlatformServices& services, OverlayStack& overlays);
 
 // Opens a new pinned window showing its own copy of `picture`. The window

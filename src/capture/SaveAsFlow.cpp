@@ -60,11 +60,11 @@ QString saveErrorText(const SaveResult& result) {
         .arg(result.description);
 }
 
-void saveRegionAs(OverlayContext& context, const QImage& picture) {
+SaveOutcome saveRegionAs(OverlayContext& context, const QImage& picture) {
     platform::PlatformServices& services = context.services;
     auto& state = context.state;
     if (state.saveDialogOpen) {
-        return;
+        return SaveOutcome::Cancelled;
     }
     platform::SaveDialogRequest request;
     request.title = QStringLiteral("保存为");
@@ -78,21 +78,22 @@ void saveRegionAs(OverlayContext& context, const QImage& picture) {
     const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
     state.saveDialogOpen = false;
     if (!path || path->isEmpty()) {
-        return;
+        return SaveOutcome::Cancelled;
     }
     const SaveResult result = writePicture(services.pointer, picture, *path);
     if (!result.ok()) {
-        // The clipboard keeps the region: it is the only copy left.
+        // The clipboard keeps the region, and the overlay keeps it too.
         qCWarning(lcSave) << "saving" << *path << "failed:" << result.number()
                           << result.description;
         services.messages.show(saveErrorText(result), platform::MessageIcon::Information,
                                QStringLiteral("错误"));
-        return;
+        return SaveOutcome::Failed;
     }
     // Whatever another program copied meanwhile is the user's and stays.
     if (services.clipboard.ownsContents()) {
         services.clipboard.clear();
     }
+    return SaveOutcome::Saved;
 }
 
 } // namespace capture

@@ -9,14 +9,21 @@ namespace capture {
 struct OverlayContext;
 struct SaveResult;
 
+// How a save ended.
+enum class SaveOutcome {
+    Saved,
+    Cancelled, // the dialog was closed without a name, or is open already
+    Failed,    // the file could not be written; a message box said why
+};
+
 // Saves the region that the save button has just copied: asks for a file
 // name in the Save As dialog, writes the picture in the format the name's
 // extension names, and clears the clipboard once the file is written, if it
 // still holds the copy. Cancelling writes nothing; a failure is reported in a
-// message box. In both cases the clipboard keeps the region, which is then
-// the only copy. The picture is passed in rather than read back from the
-// clipboard: while the dialog is open anything may replace what is there.
-void saveRegionAs(OverlayContext& context, const QImage& picture);
+// message box. In both cases the clipboard keeps the region. The picture is
+// passed in rather than read back from the clipboard: while the dialog is
+// open anything may replace what is there.
+SaveOutcome saveRegionAs(OverlayContext& context, const QImage& picture);
 
 // The dialog's filter entries, in their order; the first one is preselected.
 QStringList saveDialogFilters();
