@@ -17,6 +17,15 @@ int OverlayStack::count() const {
                                           [](const auto& overlay) { return !overlay.isNull(); }));
 }
 
+capture::CaptureOverlay* OverlayStack::onMonitor(const QString& name) const {
+    for (const auto& overlay : m_overlays) {
+        if (overlay && overlay->monitor().name == name) {
+            return overlay.data();
+        }
+    }
+    return nullptr;
+}
+
 void OverlayStack::onClosed(capture::CaptureOverlay* overlay) {
     std::erase_if(m_overlays, [overlay](const QPointer<capture::CaptureOverlay>& entry) {
         return entry.isNull() || entry.data() == overlay;

@@ -60,10 +60,9 @@ capture::CaptureOverlay* openEditOverlay(platform::PlatformServices& services,
     // A child goes after the overlay's own members, which use it to the end.
     own.release()->setParent(overlay);
     // A pinned window outlives the overlay: it gets the program's services.
-    overlay->context().openPinnedWindow = [&services, overlay] {
+    overlay->context().openPinnedWindow = [&services, overlay](const QImage& region) {
         const bool several = services.monitors.monitors().size() > 1;
-        openPinnedWindow(services, services.clipboard.image(),
-                         several ? overlay->monitor().geometry : QRect());
+        openPinnedWindow(services, region, several ? overlay->monitor().geometry : QRect());
     };
     return overlay;
 }

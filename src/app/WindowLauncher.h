@@ -26,13 +26,16 @@ struct CaptureSettings {
     bool captureArmed = false; // the Home key opens an overlay
 };
 
-// Opens a new capture overlay when capture is armed; several may be open.
+// Opens a capture overlay when capture is armed (see openCaptureOverlay).
 void showCaptureOverlay(const CaptureSettings& settings, platform::PlatformServices& services,
                         OverlayStack& overlays);
 
-// Opens a new capture overlay whether or not capture is armed: an explicit
-// request such as `zelcap --capture`. Returns the overlay, or nothing when
-// the screen could not be had (the user has been told why).
+// Opens a capture overlay whether or not capture is armed: an explicit
+// request such as `zelcap --capture`. One overlay for each monitor: while one
+// covers the monitor in use, that one comes forward and takes the focus
+// instead, and while one is being made, nothing more happens.
+// Returns the overlay it opened; nothing when none opened (the screen could
+// not be had and the user has been told why, or another overlay serves).
 capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services,
                                             OverlayStack& overlays);
 

@@ -161,6 +161,20 @@ void CaptureOverlay::present() {
     platform::trace("overlay-shown");
 }
 
+void CaptureOverlay::bringForward() {
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    // The Save As dialog blocks the overlay while it is open: it comes
+    // forward too, above the overlay, and keeps the keyboard.
+    for (QWidget* dialog : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isWindow() && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+        }
+    }
+}
+
 QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
@@ -182,8 +196,8 @@ QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     return region;
 }
 
-void CaptureOverlay::saveRegionAs(const QImage& picture) {
-    capture::saveRegionAs(m_context, picture);
+SaveOutcome CaptureOverlay::saveRegionAs(const QImage& picture) {
+    return capture::saveRegionAs(m_context, picture);
 }
 
 void CaptureOverlay::onMonitorRemoved(const QString& name) {
@@ -284,7 +298,10 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
 void CaptureOverlay::mouseReleaseEvent(QMouseEvent* qtEvent) {
     const PointerEvent event = toPointerEvent(qtEvent);
     const Receiver receiver = m_receiver == Receiver::None ? Receiver::Overlay : m_receiver;
-    if (qtEvent->buttons() == Qt::NoButton) {
+    // Only the buttons the overlay acts on keep the mouse with its receiver:
+    // a side button's release never arrives (ExtraMouseInputFilter), so one
+    // held through this release would otherwise keep the receiver forever.
+    if ((qtEvent->buttons() & kOverlayButtons) == Qt::NoButton) {
         m_receiver = Receiver::None;
     }
     if (receiver == Receiver::Handle) {

@@ -6,6 +6,7 @@
 #include "capture/OverlayState.h"
 #include "capture/RegionSelection.h"
 #include "capture/ResizeHandles.h"
+#include "capture/SaveAsFlow.h"
 #include "capture/SnapshotHistory.h"
 #include "platform/PlatformServices.h"
 #include "widgets/DrawingSurface.h"
@@ -30,6 +31,9 @@ public:
 
     // Shows the overlay over the whole of its monitor.
     void present();
+    // Raises the shown overlay, with any dialog it holds open, and gives it
+    // the focus.
+    void bringForward();
 
     // The monitor the overlay covers, chosen when the screen is frozen.
     const platform::Monitor& monitor() const { return m_monitor; }
@@ -40,7 +44,7 @@ public:
     QImage copyRectToClipboard(const QRect& pixels);
 
     // Saves a region the overlay has copied to a file the user chooses.
-    void saveRegionAs(const QImage& picture);
+    SaveOutcome saveRegionAs(const QImage& picture);
 
     OverlayContext& context() { return m_context; }
     OverlayState& state() { return m_state; }
@@ -83,6 +87,9 @@ private:
     void pickTool(ToolbarButton which, Tool tool);
     void undo();
     void saveAndExit();
+    // After a failed save: the region's outline, labels and handles back on
+    // show, as before the copy hid them.
+    void showRegionAgain();
     // Which piece gets the mouse: the handles are painted controls, so the
     // overlay finds the handle under a press itself; while a button is held
     // every event goes where the first press went, as with a real capture.

@@ -82,9 +82,20 @@ void CaptureOverlay::saveAndExit() {
         m_controls.propertyBar.show();
     }
     m_controls.regionOutline.show();
-    capture::saveRegionAs(m_context, picture);
-    // The overlay closes whether a file was written or not.
+    // A failed save keeps the overlay, its region and its annotations, so the
+    // user can save again elsewhere or copy: the clipboard alone may not keep
+    // them (another program can take it while the error box is up).
+    if (capture::saveRegionAs(m_context, picture) == SaveOutcome::Failed) {
+        showRegionAgain();
+        return;
+    }
     close();
+}
+
+void CaptureOverlay::showRegionAgain() {
+    m_controls.sizeLabel.show();
+    m_controls.colorLabel.show();
+    m_handles.layOutAroundRegion();
 }
 
 } // namespace capture

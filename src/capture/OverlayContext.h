@@ -29,9 +29,9 @@ struct OverlayContext {
     std::function<QImage(const QRect&)> copyRect;
     // The overlay window, which the Save As dialog belongs to.
     QWidget* window = nullptr;
-    // Opens a pinned window with the clipboard's picture. Set by whoever
-    // opens the overlay, so the overlay needs nothing of the windows above it.
-    std::function<void()> openPinnedWindow;
+    // Opens a pinned window with the region's picture. Set by whoever opens
+    // the overlay, so the overlay needs nothing of the windows above it.
+    std::function<void(const QImage&)> openPinnedWindow;
 };
 
 } // namespace capture

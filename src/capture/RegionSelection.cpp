@@ -211,10 +211,12 @@ void RegionSelection::pinRegion() {
         return;
     }
     // Hides both bars, lets the window repaint without them, hides the
-    // outline and puts the region's pixels on the clipboard.
-    copyRegionToClipboard(m_context);
+    // outline and puts the region's pixels on the clipboard. The pinned
+    // window shows this copy: reading the clipboard back would wait on
+    // whichever program holds it by then, and show that program's picture.
+    const QImage region = copyRegionToClipboard(m_context);
     if (m_context.openPinnedWindow) {
-        m_context.openPinnedWindow();
+        m_context.openPinnedWindow(region);
     }
     if (m_context.closeOverlay) {
         m_context.closeOverlay();

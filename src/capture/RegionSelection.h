@@ -26,8 +26,8 @@ public:
     // The press and move taken while no tool is active.
     void onPress(const PointerEvent& event);
     void onMove(const PointerEvent& event);
-    // A double-click inside the region: copies it, opens a pinned window
-    // with it and closes the overlay.
+    // A double-click inside the region: copies it to the clipboard, opens a
+    // pinned window with the copy and closes the overlay.
     void pinRegion();
     // Runs in every release, after any annotation step.
     void onRelease(const PointerEvent& event);

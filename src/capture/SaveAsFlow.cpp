@@ -58,7 +58,8 @@ QString saveErrorText(const SaveResult& result) {
         .arg(result.description);
 }
 
-bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const QImage& picture) {
+SaveOutcome savePictureAs(platform::PlatformServices& services, QWidget* owner,
+                          const QImage& picture) {
     platform::SaveDialogRequest request;
     request.title = QStringLiteral("保存为");
     request.filters = saveDialogFilters();
@@ -69,7 +70,7 @@ bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const Q
     request.owner = owner;
     const std::optional<QString> path = services.fileDialogs.getSaveFileName(request);
     if (!path || path->isEmpty()) {
-        return false;
+        return SaveOutcome::Cancelled;
     }
     const SaveResult result = [&] {
         const BusyPointer busy(services.pointer);
@@ -80,29 +81,30 @@ bool savePictureAs(platform::PlatformServices& services, QWidget* owner, const Q
                           << result.description;
         services.messages.show(saveErrorText(result), platform::MessageIcon::Information,
                                QStringLiteral("错误"));
-        return false;
+        return SaveOutcome::Failed;
     }
-    return true;
+    return SaveOutcome::Saved;
 }
 
-void saveRegionAs(OverlayContext& context, const QImage& picture) {
+SaveOutcome saveRegionAs(OverlayContext& context, const QImage& picture) {
     platform::PlatformServices& services = context.services;
     auto& state = context.state;
     if (state.saveDialogOpen) {
-        return;
+        return SaveOutcome::Cancelled;
     }
     state.saveDialogOpen = true;
-    const bool saved = savePictureAs(services, context.window, picture);
+    const SaveOutcome outcome = savePictureAs(services, context.window, picture);
     state.saveDialogOpen = false;
-    // On failure or cancel the clipboard keeps the region: it is the only
-    // copy left.
-    if (!saved) {
-        return;
+    // On failure or cancel the clipboard keeps the region, and on failure the
+    // overlay keeps it too.
+    if (outcome != SaveOutcome::Saved) {
+        return outcome;
     }
     // Whatever another program copied meanwhile is the user's and stays.
     if (services.clipboard.ownsContents()) {
         services.clipboard.clear();
     }
+    return SaveOutcome::Saved;
 }
 
 } // namespace capture

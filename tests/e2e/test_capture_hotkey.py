@@ -74,28 +74,38 @@ class CaptureHotkeyTest(X11TestCase):
         self.x.capture("root", expected)
         self.assertTrue(pixels_equal(shot, expected), "overlay differs from the screen")
 
-    def test_escape_closes_and_home_twice_gives_two_overlays(self):
+    def test_home_again_brings_the_open_overlay_forward_and_opens_no_other(self):
+        logger = KeyLogger(self.x)
         self.x.arm()
         self.x.key("Home")
-        self.x.wait_for(self.overlays, what="first overlay")
+        overlay = self.x.wait_for(self.overlays, what="overlay")[0][0]
+        # Another window takes the focus over the overlay; Home gives it back.
+        logger.focus()
+        self.x.wait_for(lambda: self.active_window() == logger.window, what="key logger active")
         self.x.key("Home")
-        self.x.wait_for(lambda: len(self.overlays()) == 2, what="second overlay")
+        self.x.wait_for(lambda: self.active_window() == overlay, what="overlay active again")
+        time.sleep(0.3)
+        self.assertEqual([w[0] for w in self.overlays()], [overlay])
         self.x.key("Escape")
-        self.x.wait_for(lambda: len(self.overlays()) == 1, what="one overlay closed")
-        self.x.key("Escape")
-        self.x.wait_for(lambda: not self.overlays(), what="both overlays closed")
+        self.x.wait_for(lambda: not self.overlays(), what="overlay closed")
+        logger.close()
 
-    def test_holding_home_opens_one_overlay_per_press(self):
+    def test_holding_home_opens_one_overlay(self):
         self.x.arm()
         # Held past the auto-repeat delay, the key repeats about 25 times a second.
         self.x.run("xdotool", "keydown", "Home")
         time.sleep(1.2)
         self.x.run("xdotool", "keyup", "Home")
-        # A second press after it: once its overlay is there, every overlay
-        # the held key could have asked for is there too.
+        self.x.wait_for(self.overlays, what="overlay")
+        # A second press after it: every press the held key made is handled
+        # by the time this one is.
         self.x.key("Home")
-        self.x.wait_for(lambda: len(self.overlays()) >= 2, what="overlay of the second press")
-        self.assertEqual(len(self.overlays()), 2)
+        time.sleep(0.5)
+        self.assertEqual(len(self.overlays()), 1)
+
+    def active_window(self):
+        out = self.x.run("xdotool", "getactivewindow", check=False).strip()
+        return int(out) if out else None
 
     def test_home_with_numlock_on_still_opens_the_overlay(self):
         self.x.arm()

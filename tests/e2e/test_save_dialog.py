@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import time
 import unittest
 
 from pictures import crop, pixels_equal
@@ -55,18 +56,16 @@ class SaveDialogTest(X11TestCase):
         self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
         self.assertEqual(x.clipboard("UTF8_STRING"), b"copied elsewhere")
 
-    def test_dialog_blocks_only_its_overlay(self):
+    def test_home_while_the_dialog_is_open_opens_no_second_overlay(self):
         x = self.x
         overlay, dialog = self.open_save_dialog()
         transient = x.run("xprop", "-id", str(dialog), "WM_TRANSIENT_FOR").decode()
         self.assertIn(hex(overlay), transient)
-        # A second overlay opens and takes input while the dialog is open.
+        # The overlay on this monitor comes forward with its dialog.
         x.key("Home")
-        x.wait_for(lambda: len(self.overlays()) == 2, what="second overlay")
-        second = [w[0] for w in self.overlays() if w[0] != overlay][0]
-        x.activate(second)
-        x.key("Escape")
-        x.wait_for(lambda: len(self.overlays()) == 1, what="second overlay closed by Escape")
+        time.sleep(0.5)
+        self.assertEqual([w[0] for w in self.overlays()], [overlay])
+        self.assertEqual(x.window_ids("^保存为$"), [dialog])
         target = os.path.join(x.tmp, "saved.png")
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")

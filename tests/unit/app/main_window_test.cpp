@@ -87,14 +87,28 @@ TEST_F(MainWindowTest, ArmButton_WhenHomeIsHeldElsewhere_StaysDisarmedAndSaysSo)
     EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("Home")));
 }
 
-TEST_F(MainWindowTest, Hotkey_OpensOneOverlayPerPressOnlyWhileArmed) {
+TEST_F(MainWindowTest, Hotkey_OpensAnOverlayOnlyWhileArmed_AndThenBringsItForward) {
     m_hotkey->press();
     EXPECT_EQ(openOverlayCount(), 0);
     QTest::mouseClick(window->armButton(), Qt::LeftButton);
     m_hotkey->press();
-    m_hotkey->press();
-    EXPECT_EQ(openOverlayCount(), 2);
-    EXPECT_EQ(window->overlays().count(), 2);
+    ASSERT_EQ(openOverlayCount(), 1);
+    QWidget* overlay = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<capture::CaptureOverlay*>(widget) && widget->isVisible()) {
+            overlay = widget;
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowActive(overlay));
+    // The user goes back to the main window, then presses Home again.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (int press = 0; press < 3; ++press) {
+        m_hotkey->press();
+    }
+    EXPECT_EQ(openOverlayCount(), 1);
+    EXPECT_EQ(window->overlays().count(), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(overlay));
 }
 
 TEST_F(MainWindowTest, TrayLeftClick_HidesThenRestoresTheWindow) {

@@ -148,7 +148,7 @@ TEST(Monitors, CopyOnTheSecond_TakesItsDevicePixels) {
     OverlayDriver d(firstPicture(), twoMonitorsWithPointerAt(kOnSecond));
     d.move(QPointF(37, 42));
     EXPECT_EQ(d.controls().colorLabel.text(), colourCaption(secondPicture().pixel(74, 84)));
-    d.overlay->context().openPinnedWindow = [] {};
+    d.overlay->context().openPinnedWindow = [](const QImage&) {};
     d.drag(QPointF(100, 50), QPointF(180, 110));
     d.click(QPointF(130, 80));
     d.doubleClick(QPointF(130, 80));
@@ -198,6 +198,26 @@ TEST(Monitors, OverlaysOnEachMonitor_KeepTheirOwnRegions) {
     EXPECT_EQ(first.state().region.mode, capture::RegionMode::Move);
 }
 
+TEST(Monitors, CaptureRequests_OpenOneOverlayForEachMonitor) {
+    fakes::Services fake(firstPicture());
+    twoMonitorsWithPointerAt(kOnFirst)(fake);
+    app::OverlayStack stack;
+    app::openCaptureOverlay(fake.services, stack);
+    app::openCaptureOverlay(fake.services, stack);
+    EXPECT_EQ(stack.count(), 1);
+    fake.cursor.moveTo(kOnSecond);
+    app::openCaptureOverlay(fake.services, stack);
+    app::openCaptureOverlay(fake.services, stack);
+    EXPECT_EQ(stack.count(), 2);
+    capture::CaptureOverlay* onFirst = stack.onMonitor(kFirst.name);
+    capture::CaptureOverlay* onSecond = stack.onMonitor(kSecond.name);
+    ASSERT_NE(onFirst, nullptr);
+    ASSERT_NE(onSecond, nullptr);
+    onFirst->close();
+    onSecond->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
     // With one monitor the window manager places it; with two, it opens
     // centred on the monitor the region came from.
@@ -229,7 +249,7 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
             }
         }
         ASSERT_NE(overlay, nullptr) << c.name;
-        overlay->context().openPinnedWindow();
+        overlay->context().openPinnedWindow(fakes::noisyPicture(60, 40));
         app::PinnedWindow* pinned = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<app::PinnedWindow*>(widget)) {

@@ -182,8 +182,8 @@ TEST_F(PinnedWindows, LeftPress_NeverOpensTheMenu) {
 TEST_F(PinnedWindows, DoubleClickOnTheOverlay_PinsExactlyTheRegion) {
     OverlayDriver d;
     std::vector<PinnedWindow*> pinned;
-    d.overlay->context().openPinnedWindow = [&] {
-        pinned.push_back(open(d.fakes.clipboard.image()));
+    d.overlay->context().openPinnedWindow = [&](const QImage& region) {
+        pinned.push_back(open(region));
     };
     d.drag(QPointF(30, 40), QPointF(130, 110));
     d.click(QPointF(60, 60));

@@ -24,7 +24,7 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionWhereItIsNowOnTheClipboardAndClos
     for (const auto& c : cases) {
         OverlayDriver d;
         int opened = 0;
-        d.overlay->context().openPinnedWindow = [&] {
+        d.overlay->context().openPinnedWindow = [&](const QImage&) {
             ++opened;
             EXPECT_FALSE(d.closed) << c.name; // the window opens before the overlay goes
         };
@@ -46,7 +46,7 @@ TEST(RegionPin, DoubleClickInside_PutsTheRegionWhereItIsNowOnTheClipboardAndClos
 TEST(RegionPin, DoubleClickWithoutAPressInside_DoesNothing) {
     OverlayDriver d;
     int opened = 0;
-    d.overlay->context().openPinnedWindow = [&] { ++opened; };
+    d.overlay->context().openPinnedWindow = [&](const QImage&) { ++opened; };
     d.drag(QPointF(100, 50), QPointF(180, 110));
     d.doubleClick(QPointF(130, 80)); // no press since the region was chosen
     EXPECT_EQ(opened, 0);
@@ -83,7 +83,7 @@ TEST(RegionPin, DoubleClickWithoutARegionLeftInPlace_ActsAsItsClicks) {
     for (const auto& c : cases) {
         OverlayDriver d;
         int pinned = 0;
-        d.overlay->context().openPinnedWindow = [&] { ++pinned; };
+        d.overlay->context().openPinnedWindow = [&](const QImage&) { ++pinned; };
         d.drag(QPointF(100, 50), QPointF(180, 110));
         c.before(d);
         d.fakes.clipboard.setImage(kept);

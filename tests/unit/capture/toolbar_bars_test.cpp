@@ -248,6 +248,38 @@ TEST_F(Bars, SaveCancelled_ClosesAndKeepsRegionOnClipboard) {
     EXPECT_EQ(closed.count(), 1);
 }
 
+TEST_F(Bars, SaveFailed_KeepsTheOverlayItsRegionAndItsAnnotationsForAnotherTry) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("region.png"));
+    services.fileDialogs.answers.push_back(folder.filePath(QStringLiteral("missing/region.png")));
+    services.fileDialogs.answers.push_back(file);
+    QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
+    click(kArrow);
+    drag({150, 120}, {250, 200});
+    const QImage expected = picture().copy(kLeft, kTop, kWidth, kHeight);
+    auto& controls = overlay->controls();
+
+    click(kSave);
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_TRUE(services.messages.shown[0].text.contains(QStringLiteral("错误号: 76")));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(controls.regionOutline.visible());
+    EXPECT_TRUE(controls.sizeLabel.visible());
+    for (const auto& handle : controls.handleBoxes) {
+        EXPECT_TRUE(handle.visible());
+    }
+    EXPECT_FALSE(toolbar().isHidden());
+    EXPECT_EQ(QRectF(controls.regionOutline.left(), controls.regionOutline.top(),
+                     controls.regionOutline.width(), controls.regionOutline.height()),
+              QRectF(kLeft, kTop, kWidth, kHeight));
+    EXPECT_EQ(countDifferences(picture().copy(kLeft, kTop, kWidth, kHeight), expected), 0);
+
+    click(kSave);
+    EXPECT_EQ(countDifferences(QImage(file), expected), 0);
+    EXPECT_EQ(closed.count(), 1);
+}
+
 TEST_F(Bars, ExitButton_ClosesWithoutTouchingClipboard) {
     QSignalSpy closed(overlay.get(), &capture::CaptureOverlay::closed);
     click(kExit);

@@ -42,7 +42,7 @@ TEST(ExtraButtons, OnTheOverlay_LeaveTheRegionTheClipboardAndTheOverlayAlone) {
     for (const Qt::MouseButton button : kExtraButtons) {
         OverlayDriver d;
         int pinned = 0;
-        d.overlay->context().openPinnedWindow = [&] { ++pinned; };
+        d.overlay->context().openPinnedWindow = [&](const QImage&) { ++pinned; };
         d.drag(QPointF(100, 50), QPointF(180, 110));
         d.click(QPointF(130, 80)); // a left press inside: a double-click would pin
         const QRectF region = d.region();
@@ -53,6 +53,25 @@ TEST(ExtraButtons, OnTheOverlay_LeaveTheRegionTheClipboardAndTheOverlayAlone) {
         EXPECT_EQ(d.region(), region) << button;
         EXPECT_EQ(d.state().region.mode, capture::RegionMode::Move) << button;
         EXPECT_FALSE(d.controls().toolbar.isHidden()) << button;
+    }
+}
+
+// A side button held through a handle drag: its release never reaches the
+// overlay, and the next press must still go where it lands.
+TEST(ExtraButtons, HeldThroughAHandleDrag_LeaveTheNextPressWhereItLands) {
+    for (const Qt::MouseButton button : kExtraButtons) {
+        OverlayDriver d;
+        d.drag(QPointF(100, 50), QPointF(180, 110));
+        const auto& corner =
+            d.controls().handleBoxes[static_cast<std::size_t>(capture::Handle::BottomRight)];
+        const QPointF onCorner(corner.left() + 2, corner.top() + 2);
+        d.press(QPointF(300, 300), button); // held from here on
+        d.drag(onCorner, QPointF(200, 150));
+        ASSERT_EQ(d.region(), QRectF(100, 50, 100, 100)) << button;
+        d.press(QPointF(400, 300));
+        EXPECT_EQ(d.state().region.latestPress, capture::PressOutcome::DroppedRegion) << button;
+        EXPECT_EQ(d.state().region.mode, capture::RegionMode::Draw) << button;
+        d.release(QPointF(400, 300));
     }
 }
 
