@@ -59,7 +59,7 @@ capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services
     // and a second one over the first would only freeze the first: impatient
     // presses must not pile them up.
     if (overlays.opening()) {
-        return;
+        return nullptr;
     }
     const platform::Monitor inUse = services.monitors.monitorAt(services.cursor.position());
     if (capture::CaptureOverlay* open = overlays.onMonitor(inUse.name)) {
