@@ -95,7 +95,7 @@ TEST_F(PictureEditing, PinFromAnEditOverlay_OutlivesIt) {
     QPointer<capture::CaptureOverlay> overlay = shownOverlay();
     ASSERT_TRUE(overlay);
     const QImage region = overlay->copyRectToClipboard(QRect(50, 20, 30, 30));
-    overlay->context().openPinnedWindow();
+    overlay->context().openPinnedWindow(region);
     overlay->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(overlay.isNull());
