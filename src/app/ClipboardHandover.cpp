@@ -4,7 +4,7 @@
 #include "imaging/ImageEncoders.h"
 #include "instance/InstanceChannel.h"
 #include "platform/Clipboard.h"
-#include "platform/ClipboardManager.h"
+#include "platform/SessionPlatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ QString ClipboardHandover::keep(const QImage& picture) {
     if (handToInstance(picture)) {
         return {};
     }
-    if (!platform::clipboardManagerRunning()) {
+    if (!platform::clipboardKeeping().keptBySession) {
         return QStringLiteral("no running Zelcap and no clipboard manager would keep it after "
                               "zelcap ends; start zelcap first");
     }
