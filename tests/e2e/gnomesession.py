@@ -64,6 +64,18 @@ class Extension {
 }
 function init() { return new Extension(); }
 """
+# The extension's listing of the windows, over the session bus.
+WINDOWS_CALL = (
+    "gdbus",
+    "call",
+    "--session",
+    "--dest",
+    "org.zelcap.Tests",
+    "--object-path",
+    "/org/zelcap/Tests",
+    "--method",
+    "org.zelcap.Tests.Windows",
+)
 SYSTEM_BUS_CONF = """\
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -160,17 +172,7 @@ class GnomeSession(DesktopSession):
         self._wait_portal("org.freedesktop.portal.Screenshot", "the screenshot portal")
 
     def _windows_listed(self):
-        return self.run_ok(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.zelcap.Tests",
-            "--object-path",
-            "/org/zelcap/Tests",
-            "--method",
-            "org.zelcap.Tests.Windows",
-        )
+        return self.run_ok(*WINDOWS_CALL)
 
     # ----- the user's earlier answer ---------------------------------------
     def set_screenshot_permission(self, answer):
@@ -209,17 +211,7 @@ class GnomeSession(DesktopSession):
     def windows(self):
         """A DesktopWindow for every window, as the session's extension
         lists them."""
-        out = self.run(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.zelcap.Tests",
-            "--object-path",
-            "/org/zelcap/Tests",
-            "--method",
-            "org.zelcap.Tests.Windows",
-        ).decode()
+        out = self.run(*WINDOWS_CALL).decode()
         # gdbus prints ('[...]',): the JSON inside single quotes.
         listed = json.loads(out[out.index("'") + 1 : out.rindex("'")])
         return [DesktopWindow(t, f, s, tuple(r)) for t, f, s, r in listed]

@@ -164,50 +164,32 @@ class KWinSession(DesktopSession):
                 "{ return [c.caption, c.active, c.fullScreen, "
                 "[c.x, c.y, c.width, c.height]]; })));\n"
             )
-        number = self.run(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.kde.KWin",
-            "--object-path",
-            "/Scripting",
-            "--method",
-            "org.kde.kwin.Scripting.loadScript",
-            script,
-            marker,
-        ).decode()
+        number = self._kwin_call("/Scripting", "Scripting.loadScript", script, marker).decode()
         number = "".join(c for c in number if c.isdigit())
-        self.run(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.kde.KWin",
-            "--object-path",
-            f"/{number}",
-            "--method",
-            "org.kde.kwin.Script.run",
-        )
+        self._kwin_call(f"/{number}", "Script.run")
         try:
             line = self.wait_for(
                 lambda: self._logged(f"js: {marker} "), what="KWin's script", timeout=5
             )
         finally:
-            self.run(
-                "gdbus",
-                "call",
-                "--session",
-                "--dest",
-                "org.kde.KWin",
-                "--object-path",
-                "/Scripting",
-                "--method",
-                "org.kde.kwin.Scripting.unloadScript",
-                marker,
-                check=False,
-            )
+            self._kwin_call("/Scripting", "Scripting.unloadScript", marker, check=False)
         return [DesktopWindow(t, a, f, tuple(r)) for t, a, f, r in json.loads(line)]
+
+    def _kwin_call(self, path, method, *args, check=True):
+        """Calls org.kde.kwin.`method` on KWin's object at `path`."""
+        return self.run(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.kde.KWin",
+            "--object-path",
+            path,
+            "--method",
+            f"org.kde.kwin.{method}",
+            *args,
+            check=check,
+        )
 
     def _logged(self, prefix):
         with open(os.path.join(self.tmp, "kwin.log"), "rb") as f:
