@@ -22,9 +22,8 @@ import json
 import os
 import shutil
 import subprocess
-import time
 
-from session_base import Session
+from desktop_bus import DesktopSession, DesktopWindow, missing
 
 TOOLS = (
     "gnome-shell",
@@ -65,6 +64,18 @@ class Extension {
 }
 function init() { return new Extension(); }
 """
+# The extension's listing of the windows, over the session bus.
+WINDOWS_CALL = (
+    "gdbus",
+    "call",
+    "--session",
+    "--dest",
+    "org.zelcap.Tests",
+    "--object-path",
+    "/org/zelcap/Tests",
+    "--method",
+    "org.zelcap.Tests.Windows",
+)
 SYSTEM_BUS_CONF = """\
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -83,49 +94,13 @@ SYSTEM_BUS_CONF = """\
 
 
 def missing_tools():
-    missing = [
-        t for t in TOOLS if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))
-    ]
-    return missing + [
+    return missing(TOOLS) + [
         p for p in PORTAL_FILES if not os.path.exists(f"/usr/share/xdg-desktop-portal/portals/{p}")
     ]
 
 
-class GnomeSession(Session):
+class GnomeSession(DesktopSession):
     PREFIX = "zelcap-gnome-"
-    OWN_GROUPS = True
-
-    def __init__(self):
-        super().__init__()
-        self.env = None
-        self._logs = []
-
-    def __exit__(self, *exc):
-        self._end_processes()
-        if self.tmp:
-            # xdg-document-portal mounts a file system in the runtime folder,
-            # which outlives it and stops the folder's removal.
-            with open("/proc/mounts") as mounts:
-                points = [line.split()[1] for line in mounts if self.tmp in line]
-            for point in points:
-                subprocess.run(
-                    ["umount", "-l", point]
-                    if os.geteuid() == 0
-                    else ["fusermount", "-u", "-z", point],
-                    stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL,
-                )
-        for log in self._logs:
-            log.close()
-        # A process of the session's group still on its way out (a sound
-        # client of gnome-shell's) wrote into the runtime folder after it
-        # was removed once.
-        for _ in range(5):
-            if not self.tmp or not os.path.exists(self.tmp):
-                break
-            shutil.rmtree(self.tmp, ignore_errors=True)
-            time.sleep(0.2)
-        return False
 
     def _start(self):
         self.home = os.path.join(self.tmp, "home")
@@ -152,26 +127,13 @@ class GnomeSession(Session):
         os.makedirs(portals)
         for name in PORTAL_FILES:
             shutil.copy(f"/usr/share/xdg-desktop-portal/portals/{name}", portals)
-        self.bin = os.path.join(self.tmp, "zelcap")
-        built = os.path.dirname(os.environ["ZELCAP_BIN"])
-        for name in ("zelcap", "zelcap-app"):
-            shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
+        self._copy_program()
         system_folder = os.path.join(self.tmp, "system-bus")
         os.makedirs(system_folder)
         system_conf = os.path.join(self.tmp, "system-bus.conf")
         with open(system_conf, "w") as f:
             f.write(SYSTEM_BUS_CONF.format(folder=system_folder))
-        base = {
-            "PATH": "/usr/local/bin:/usr/bin:/bin",
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_CURRENT_DESKTOP": "GNOME",
-            "XDG_DESKTOP_PORTAL_DIR": portals,
-            "LANG": "C.UTF-8",
-        }
+        base = dict(self._desktop_env(self.home, "GNOME"), XDG_DESKTOP_PORTAL_DIR=portals)
         # The address alone on its output: the log starts with a warning
         # where the container caps open files.
         address_file = os.path.join(self.tmp, "system-bus.address")
@@ -192,29 +154,14 @@ class GnomeSession(Session):
         )
         with open(address_file) as f:
             base["DBUS_SYSTEM_BUS_ADDRESS"] = f.readline().strip()
-        bus_file = os.path.join(self.tmp, "bus")
-        shell = self._spawn(
-            [
-                "dbus-run-session",
-                "--",
-                "sh",
-                "-c",
-                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; '
-                f"gsettings set org.gnome.shell enabled-extensions \"['{EXTENSION}']\"; "
-                "exec gnome-shell --headless --wayland --no-x11 "
-                f"--wayland-display {SOCKET} --virtual-monitor {WIDTH}x{HEIGHT}",
-            ],
+        shell, bus = self._start_on_private_bus(
+            f"gsettings set org.gnome.shell enabled-extensions \"['{EXTENSION}']\"; "
+            "exec gnome-shell --headless --wayland --no-x11 "
+            f"--wayland-display {SOCKET} --virtual-monitor {WIDTH}x{HEIGHT}",
             dict(base, LIBGL_ALWAYS_SOFTWARE="1"),
             "gnome-shell.log",
+            "the session bus",
         )
-        self.wait_for(
-            lambda: os.path.exists(bus_file) and os.path.getsize(bus_file) > 0,
-            timeout=30,
-            what="the session bus",
-            alive=shell,
-        )
-        with open(bus_file) as f:
-            bus = f.read().strip()
         self.env = dict(
             base, WAYLAND_DISPLAY=SOCKET, DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="wayland"
         )
@@ -222,51 +169,10 @@ class GnomeSession(Session):
             self._windows_listed, timeout=60, what="gnome-shell", alive=shell, interval=0.2
         )
         self.run("dbus-update-activation-environment", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
-        self.wait_for(
-            lambda: self.run_ok(
-                "gdbus",
-                "call",
-                "--session",
-                "--dest",
-                "org.freedesktop.portal.Desktop",
-                "--object-path",
-                "/org/freedesktop/portal/desktop",
-                "--method",
-                "org.freedesktop.DBus.Properties.Get",
-                "org.freedesktop.portal.Screenshot",
-                "version",
-            ),
-            timeout=30,
-            what="the screenshot portal",
-            interval=0.2,
-        )
+        self._wait_portal("org.freedesktop.portal.Screenshot", "the screenshot portal")
 
     def _windows_listed(self):
-        return self.run_ok(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.zelcap.Tests",
-            "--object-path",
-            "/org/zelcap/Tests",
-            "--method",
-            "org.zelcap.Tests.Windows",
-        )
-
-    def _spawn(self, args, env, log_name):
-        log = open(os.path.join(self.tmp, log_name), "wb")
-        self._logs.append(log)
-        proc = subprocess.Popen(
-            args,
-            env=env,
-            stdout=log,
-            stderr=subprocess.STDOUT,
-            cwd=self.tmp,
-            start_new_session=True,
-        )
-        self._procs.append(proc)
-        return proc
+        return self.run_ok(*WINDOWS_CALL)
 
     # ----- the user's earlier answer ---------------------------------------
     def set_screenshot_permission(self, answer):
@@ -301,90 +207,11 @@ class GnomeSession(Session):
                 f"['{answer}']",
             )
 
-    # ----- running things --------------------------------------------------
-    def run(self, *args, check=True, timeout=30):
-        result = subprocess.run(
-            args,
-            env=self.env,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            timeout=timeout,
-            cwd=self.tmp,
-        )
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
-
-    def run_ok(self, *args):
-        return (
-            subprocess.run(
-                args,
-                env=self.env,
-                stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL,
-                cwd=self.tmp,
-            ).returncode
-            == 0
-        )
-
-    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if alive is not None and alive.poll() is not None:
-                raise AssertionError(f"{what} ended early")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
-
-    # ----- the program -----------------------------------------------------
-    def start_zelcap(self, *options):
-        log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
-        self._logs.append(log)
-        self.program = subprocess.Popen(
-            [self.bin, *options],
-            env=self.env,
-            stdout=log,
-            stderr=subprocess.STDOUT,
-            cwd=self.tmp,
-            start_new_session=True,
-        )
-        return self.program
-
-    def zelcap(self, *options):
-        """Runs a later start to its end; returns its exit status."""
-        return subprocess.run(
-            [self.bin, *options],
-            env=self.env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            timeout=30,
-            cwd=self.tmp,
-        ).returncode
-
-    def log(self):
-        with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
-            return f.read().decode(errors="replace")
-
     # ----- looking from outside -------------------------------------------
     def windows(self):
-        """(title, focused, fullscreen, (x, y, w, h)) of every window."""
-        out = self.run(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.zelcap.Tests",
-            "--object-path",
-            "/org/zelcap/Tests",
-            "--method",
-            "org.zelcap.Tests.Windows",
-        ).decode()
+        """A DesktopWindow for every window, as the session's extension
+        lists them."""
+        out = self.run(*WINDOWS_CALL).decode()
         # gdbus prints ('[...]',): the JSON inside single quotes.
         listed = json.loads(out[out.index("'") + 1 : out.rindex("'")])
-        return [(t, f, s, tuple(r)) for t, f, s, r in listed]
-
-    def windows_titled(self, title):
-        return [w for w in self.windows() if w[0] == title]
+        return [DesktopWindow(t, f, s, tuple(r)) for t, f, s, r in listed]

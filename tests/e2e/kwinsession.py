@@ -22,11 +22,10 @@ import json
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import time
 
-from session_base import Session
+from desktop_bus import DesktopSession, DesktopWindow, missing
 from wlinput import BTN_LEFT, _Client, _string
 
 KWIN = "/usr/bin/kwin_wayland"
@@ -47,7 +46,7 @@ KEY_CODES = {"Escape": 1, "Home": 102, "r": 19, "alt": 56}
 
 
 def missing_tools():
-    return [t for t in TOOLS if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))]
+    return missing(TOOLS)
 
 
 class FakeInput(_Client):
@@ -86,45 +85,19 @@ class FakeInput(_Client):
         self.roundtrip()
 
 
-class KWinSession(Session):
+class KWinSession(DesktopSession):
     PREFIX = "zelcap-kwin-"
-    OWN_GROUPS = True
 
     def __init__(self):
         super().__init__()
-        self.env = None
         self.input = None
-        self._logs = []
         self._scripts = 0
 
-    def __exit__(self, *exc):
-        self._end_processes()
-        if self.tmp:
-            # xdg-document-portal mounts a file system in the runtime folder,
-            # which outlives it and stops the folder's removal.
-            with open("/proc/mounts") as mounts:
-                points = [line.split()[1] for line in mounts if self.tmp in line]
-            for point in points:
-                subprocess.run(
-                    ["umount", "-l", point]
-                    if os.geteuid() == 0
-                    else ["fusermount", "-u", "-z", point],
-                    stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL,
-                )
+    def _after_processes(self):
+        super()._after_processes()
         if self.input:
             self.input.close()
-        for log in self._logs:
-            log.close()
-        # A process of the session's group still on its way out (a sound
-        # client of gnome-shell's) wrote into the runtime folder after it
-        # was removed once.
-        for _ in range(5):
-            if not self.tmp or not os.path.exists(self.tmp):
-                break
-            shutil.rmtree(self.tmp, ignore_errors=True)
-            time.sleep(0.2)
-        return False
+        self.input = None
 
     def _start(self):
         self.home = os.path.join(self.tmp, "home")
@@ -141,43 +114,16 @@ class KWinSession(Session):
             )
         kwin = os.path.join(self.tmp, "kwin_wayland")
         shutil.copy(KWIN, kwin)  # without the file capability
-        self.bin = os.path.join(self.tmp, "zelcap")
-        built = os.path.dirname(os.environ["ZELCAP_BIN"])
-        for name in ("zelcap", "zelcap-app"):
-            shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
-        base = {
-            "PATH": "/usr/local/bin:/usr/bin:/bin",
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_CURRENT_DESKTOP": "KDE",
-            "LANG": "C.UTF-8",
-        }
-        bus_file = os.path.join(self.tmp, "bus")
-        compositor = self._spawn(
-            [
-                "dbus-run-session",
-                "--",
-                "sh",
-                "-c",
-                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec {kwin} --virtual '
-                f"--width {WIDTH} --height {HEIGHT} --socket {SOCKET} --no-lockscreen",
-            ],
+        self._copy_program()
+        base = self._desktop_env(self.home, "KDE")
+        _, bus = self._start_on_private_bus(
+            f"exec {kwin} --virtual "
+            f"--width {WIDTH} --height {HEIGHT} --socket {SOCKET} --no-lockscreen",
             dict(base, KWIN_COMPOSE="O2", LIBGL_ALWAYS_SOFTWARE="1"),
             "kwin.log",
+            "KWin",
+            ready=lambda: os.path.exists(os.path.join(self.runtime, SOCKET)),
         )
-        self.wait_for(
-            lambda: os.path.exists(os.path.join(self.runtime, SOCKET))
-            and os.path.exists(bus_file)
-            and os.path.getsize(bus_file) > 0,
-            timeout=30,
-            what="KWin",
-            alive=compositor,
-        )
-        with open(bus_file) as f:
-            bus = f.read().strip()
         self.env = dict(
             base, WAYLAND_DISPLAY=SOCKET, DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="wayland"
         )
@@ -202,111 +148,13 @@ class KWinSession(Session):
             "XDG_RUNTIME_DIR",
             "QT_QPA_PLATFORM",
         )
-        self.wait_for(
-            lambda: self.run_ok(
-                "gdbus",
-                "call",
-                "--session",
-                "--dest",
-                "org.freedesktop.portal.Desktop",
-                "--object-path",
-                "/org/freedesktop/portal/desktop",
-                "--method",
-                "org.freedesktop.DBus.Properties.Get",
-                "org.freedesktop.portal.GlobalShortcuts",
-                "version",
-            ),
-            timeout=30,
-            what="the portal's global shortcuts",
-            interval=0.2,
-        )
+        self._wait_portal("org.freedesktop.portal.GlobalShortcuts", "the portal's global shortcuts")
         self.input = FakeInput(self.runtime, SOCKET)
-
-    def _spawn(self, args, env, log_name):
-        log = open(os.path.join(self.tmp, log_name), "wb")
-        self._logs.append(log)
-        proc = subprocess.Popen(
-            args,
-            env=env,
-            stdout=log,
-            stderr=subprocess.STDOUT,
-            cwd=self.tmp,
-            start_new_session=True,
-        )
-        self._procs.append(proc)
-        return proc
-
-    # ----- running things --------------------------------------------------
-    def run(self, *args, check=True, timeout=30):
-        result = subprocess.run(
-            args,
-            env=self.env,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            timeout=timeout,
-            cwd=self.tmp,
-        )
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{args} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
-
-    def run_ok(self, *args):
-        return (
-            subprocess.run(
-                args,
-                env=self.env,
-                stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL,
-                cwd=self.tmp,
-            ).returncode
-            == 0
-        )
-
-    def wait_for(self, condition, timeout=10.0, what="condition", interval=0.05, alive=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if alive is not None and alive.poll() is not None:
-                raise AssertionError(f"{what} ended early")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}")
-            time.sleep(interval)
-
-    # ----- the program -----------------------------------------------------
-    def start_zelcap(self, *options):
-        log = open(os.path.join(self.tmp, "zelcap.log"), "wb")
-        self._logs.append(log)
-        self.program = subprocess.Popen(
-            [self.bin, *options],
-            env=self.env,
-            stdout=log,
-            stderr=subprocess.STDOUT,
-            cwd=self.tmp,
-            start_new_session=True,
-        )
-        return self.program
-
-    def zelcap(self, *options):
-        """Runs a later start to its end; returns its exit status."""
-        return subprocess.run(
-            [self.bin, *options],
-            env=self.env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            timeout=30,
-            cwd=self.tmp,
-        ).returncode
-
-    def log(self):
-        with open(os.path.join(self.tmp, "zelcap.log"), "rb") as f:
-            return f.read().decode(errors="replace")
 
     # ----- looking from outside -------------------------------------------
     def windows(self):
-        """(title, active, fullscreen, (x, y, w, h)) of every window, as a
-        KWin script sees them."""
+        """A DesktopWindow for every window, as a KWin script sees them
+        (focused: KWin's active window)."""
         self._scripts += 1
         marker = f"zelcap-windows-{self._scripts}"
         script = os.path.join(self.tmp, f"{marker}.js")
@@ -316,50 +164,32 @@ class KWinSession(Session):
                 "{ return [c.caption, c.active, c.fullScreen, "
                 "[c.x, c.y, c.width, c.height]]; })));\n"
             )
-        number = self.run(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.kde.KWin",
-            "--object-path",
-            "/Scripting",
-            "--method",
-            "org.kde.kwin.Scripting.loadScript",
-            script,
-            marker,
-        ).decode()
+        number = self._kwin_call("/Scripting", "Scripting.loadScript", script, marker).decode()
         number = "".join(c for c in number if c.isdigit())
-        self.run(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.kde.KWin",
-            "--object-path",
-            f"/{number}",
-            "--method",
-            "org.kde.kwin.Script.run",
-        )
+        self._kwin_call(f"/{number}", "Script.run")
         try:
             line = self.wait_for(
                 lambda: self._logged(f"js: {marker} "), what="KWin's script", timeout=5
             )
         finally:
-            self.run(
-                "gdbus",
-                "call",
-                "--session",
-                "--dest",
-                "org.kde.KWin",
-                "--object-path",
-                "/Scripting",
-                "--method",
-                "org.kde.kwin.Scripting.unloadScript",
-                marker,
-                check=False,
-            )
-        return [(t, a, f, tuple(r)) for t, a, f, r in json.loads(line)]
+            self._kwin_call("/Scripting", "Scripting.unloadScript", marker, check=False)
+        return [DesktopWindow(t, a, f, tuple(r)) for t, a, f, r in json.loads(line)]
+
+    def _kwin_call(self, path, method, *args, check=True):
+        """Calls org.kde.kwin.`method` on KWin's object at `path`."""
+        return self.run(
+            "gdbus",
+            "call",
+            "--session",
+            "--dest",
+            "org.kde.KWin",
+            "--object-path",
+            path,
+            "--method",
+            f"org.kde.kwin.{method}",
+            *args,
+            check=check,
+        )
 
     def _logged(self, prefix):
         with open(os.path.join(self.tmp, "kwin.log"), "rb") as f:
@@ -368,25 +198,11 @@ class KWinSession(Session):
                     return line[len(prefix) :]
         return None
 
-    def windows_titled(self, title):
-        return [w for w in self.windows() if w[0] == title]
-
     def spectacle(self, name):
         """Spectacle's picture of the whole screen, without the pointer."""
         path = os.path.join(self.tmp, name)
         self.run("spectacle", "-b", "-n", "-o", path, timeout=30)
         return path
-
-    def clipboard(self, mime="image/png"):
-        result = subprocess.run(
-            ["wl-paste", "-n", "-t", mime],
-            env=self.env,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            timeout=10,
-            cwd=self.tmp,
-        )
-        return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
     def key(self, name):

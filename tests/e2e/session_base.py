@@ -45,6 +45,32 @@ SANITIZER_VARIABLES = ("ASAN_OPTIONS", "UBSAN_OPTIONS")
 SANITIZER_LOG = "sanitizer"
 
 
+def processes_running(command, environment):
+    """Process ids of the live processes (zombies left out) whose command
+    line is `command` and whose environment holds every "NAME=value" entry
+    of `environment`: a program's helper found from outside, as the
+    session it serves sees it."""
+    wanted = [entry.encode() for entry in environment]
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                line = f.read().split(b"\0")[:-1]
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                entries = f.read().split(b"\0")
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
+        except OSError:
+            continue
+        if (
+            [part.decode(errors="replace") for part in line] == list(command)
+            and not ended
+            and all(entry in entries for entry in wanted)
+        ):
+            found.append(int(pid))
+    return found
+
+
 def sanitizer_reports(text):
     """The lines of `text` that start a sanitizer's report."""
     return [line for line in text.splitlines() if any(m in line for m in SANITIZER_MARKERS)]
@@ -87,8 +113,14 @@ class Session:
         update_server.stop(self._server)
         self._server = None
         reports = self._sanitizer_findings() if self.tmp else ""
-        if self.tmp:
+        # A process of the session's group still on its way out (a sound
+        # client of gnome-shell's) wrote into the folder after it was
+        # removed once.
+        for _ in range(5):
+            if not self.tmp or not os.path.exists(self.tmp):
+                break
             shutil.rmtree(self.tmp, ignore_errors=True)
+            time.sleep(0.2)
         if reports:
             raise AssertionError(f"a sanitizer reported an error:\n{reports}")
         return False

@@ -8,6 +8,7 @@ import time
 import unittest
 
 from pictures import crop, make_picture, pixels_equal
+from session_base import processes_running
 from toolbar_geometry import button_center
 from xsession import X11TestCase, XSession
 
@@ -20,24 +21,7 @@ KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
 
 def keepers_on(display):
     """Process ids of keepers serving on this display."""
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                command = f.read().split(b"\0")[:-1]
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                environment = f.read().split(b"\0")
-            with open(f"/proc/{pid}/stat", "rb") as f:
-                ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
-        except OSError:
-            continue
-        if (
-            [part.decode(errors="replace") for part in command] == KEEPER_COMMAND
-            and not ended
-            and f"DISPLAY={display}".encode() in environment
-        ):
-            found.append(int(pid))
-    return found
+    return processes_running(KEEPER_COMMAND, [f"DISPLAY={display}"])
 
 
 class ExitTest(unittest.TestCase):

@@ -8,31 +8,18 @@ import unittest
 
 import test_wayland_session as session_tests
 import wlsession
-from test_wayland_session import BAR_LEFT, BAR_TOP, BOTTOM, COPY_EXIT_X, LEFT, RIGHT, TOP
 from pictures import pixels_equal
+from session_base import processes_running
+from test_wayland_session import BOTTOM, LEFT, REGION, RIGHT, TOP
+from toolbar_geometry import button_center
 
 
 def wayland_keepers(env):
     """Process ids of wl-copy keepers serving in the session of `env`."""
-    wanted = [f"{name}={env[name]}".encode() for name in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")]
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                command = f.read().split(b"\0")[:-1]
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                environment = f.read().split(b"\0")
-            with open(f"/proc/{pid}/stat", "rb") as f:
-                ended = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
-        except OSError:
-            continue
-        if (
-            command == [b"wl-copy", b"--type", b"image/png"]
-            and not ended
-            and all(entry in environment for entry in wanted)
-        ):
-            found.append(int(pid))
-    return found
+    return processes_running(
+        ["wl-copy", "--type", "image/png"],
+        [f"{name}={env[name]}" for name in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")],
+    )
 
 
 @unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
@@ -47,7 +34,7 @@ class WaylandKeeperTest(wlsession.WaylandTestCase):
     def test_copy_outlives_the_program_until_another_copy(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.w.click(BAR_LEFT + COPY_EXIT_X + 8, BAR_TOP + 13)
+        self.w.click(*button_center(REGION, "copy_exit", wlsession.HEIGHT))
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
         self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
 

@@ -18,14 +18,13 @@ import fcntl
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 import unittest
 
+from desktop_bus import DesktopSession, missing
 from pictures import make_picture
-from session_base import Session
 from wlinput import VirtualKeyboard, VirtualPointer, activation_token
 
 TOOLS = (
@@ -61,12 +60,13 @@ WaylandWindow = collections.namedtuple("WaylandWindow", "title app_id focused fu
 
 
 def missing_tools():
-    return [t for t in TOOLS if not (os.path.exists(t) if t.startswith("/") else shutil.which(t))]
+    return missing(TOOLS)
 
 
-class WaylandSession(Session):
+class WaylandSession(DesktopSession):
     PREFIX = "zelcap-wl-"
-    OWN_GROUPS = True
+    # And the version check's helper.
+    PROGRAM_FILES = DesktopSession.PROGRAM_FILES + ("zelcap-fetch",)
 
     def __init__(self, outputs=None):
         """outputs: (x, y, width, height) of each output on the desktop, in
@@ -87,18 +87,7 @@ class WaylandSession(Session):
     def _after_processes(self):
         # Each ran in a process group of its own: the bus, sway and the
         # portals the bus started went with it, never left behind.
-        if self.tmp:
-            # xdg-document-portal mounts a file system in the runtime folder.
-            with open("/proc/mounts") as mounts:
-                points = [line.split()[1] for line in mounts if self.tmp in line]
-            for point in points:
-                subprocess.run(
-                    ["umount", "-l", point]
-                    if os.geteuid() == 0
-                    else ["fusermount", "-u", "-z", point],
-                    stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL,
-                )
+        super()._after_processes()
         for device in (self._pointer, self._keyboard):
             if device:
                 device.close()
@@ -132,12 +121,7 @@ class WaylandSession(Session):
         for folder in (home, self.runtime):
             os.makedirs(folder, mode=0o700)
             self._own(folder)
-        self.bin = os.path.join(self.tmp, "zelcap")
-        built = os.path.dirname(os.environ["ZELCAP_BIN"])
-        # The launcher, the program and its version check's helper.
-        for name in ("zelcap", "zelcap-app", "zelcap-fetch"):
-            shutil.copy(os.path.join(built, name), os.path.join(self.tmp, name))
-            os.chmod(os.path.join(self.tmp, name), 0o755)
+        self._copy_program()
         # A noisy desktop: any misplaced pixel shows in a comparison.
         self.pictures = []
         for index, (_, _, w, h) in enumerate(self.outputs):
@@ -163,45 +147,21 @@ class WaylandSession(Session):
                 # after the last pointer action, it is never in them.
                 f"seat seat0 hide_cursor {CURSOR_IDLE_MS}\n"
             )
-        bus_file = os.path.join(self.tmp, "bus")
-        base = {
-            "PATH": "/usr/local/bin:/usr/bin:/bin",
-            "HOME": home,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_CURRENT_DESKTOP": "sway",
-            "SWAYSOCK": os.path.join(self.runtime, "sway.sock"),
-            "LANG": "C.UTF-8",
-        }
+        base = self._desktop_env(home, "sway")
+        base["SWAYSOCK"] = os.path.join(self.runtime, "sway.sock")
         # The start-up version check finds the current version published.
         base.update(self._serve_update_page())
-        base.update(self.sanitizer_env())
         compositor_env = dict(
             base, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
         )
-        sway = self._spawn(
-            [
-                "dbus-run-session",
-                "--",
-                "sh",
-                "-c",
-                f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec sway -c {config}',
-            ],
+        _, bus = self._start_on_private_bus(
+            f"exec sway -c {config}",
             compositor_env,
             "sway.log",
-        )
-        self.wait_for(
-            lambda: os.path.exists(os.path.join(self.runtime, "wayland-1"))
-            and os.path.exists(bus_file)
-            and os.path.getsize(bus_file) > 0,
+            "sway",
+            ready=lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")),
             timeout=20,
-            what="sway",
-            alive=sway,
         )
-        with open(bus_file) as f:
-            bus = f.read().strip()
         self.env = dict(base, WAYLAND_DISPLAY="wayland-1", DBUS_SESSION_BUS_ADDRESS=bus)
         self.wait_for(lambda: self.run_ok("swaymsg", "-t", "get_outputs"), what="sway's IPC")
         # The headless backend starts with one output; the others are made
@@ -232,9 +192,7 @@ class WaylandSession(Session):
             "XDG_RUNTIME_DIR",
             "SWAYSOCK",
         )
-        self.wait_for(
-            self._screenshot_portal_ready, timeout=30, what="the screenshot portal", interval=0.2
-        )
+        self._wait_portal("org.freedesktop.portal.Screenshot", "the screenshot portal")
 
     def _output_line(self, index):
         x, y, w, h = self.outputs[index]
@@ -284,21 +242,6 @@ class WaylandSession(Session):
         ).stdout
         return float(spread) > 0.05
 
-    def _screenshot_portal_ready(self):
-        return self.run_ok(
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            "org.freedesktop.portal.Desktop",
-            "--object-path",
-            "/org/freedesktop/portal/desktop",
-            "--method",
-            "org.freedesktop.DBus.Properties.Get",
-            "org.freedesktop.portal.Screenshot",
-            "version",
-        )
-
     def _command(self, args):
         if self.as_other_user:
             return [
@@ -309,42 +252,6 @@ class WaylandSession(Session):
                 "--",
             ] + list(args)
         return list(args)
-
-    def _spawn(self, args, env, log_name):
-        proc = subprocess.Popen(
-            self._command(args),
-            env=env,
-            stdout=self._open_log(log_name),
-            stderr=subprocess.STDOUT,
-            cwd=self.tmp,
-            start_new_session=True,
-        )
-        self._procs.append(proc)
-        return proc
-
-    # ----- the program -----------------------------------------------------
-    def start_zelcap(self, *options, extra_env=None):
-        env = dict(self.env, **(extra_env or {}))
-        self.program = subprocess.Popen(
-            self._command([self.bin, *options]),
-            env=env,
-            stdout=self._open_log("zelcap.log"),
-            stderr=subprocess.STDOUT,
-            cwd=self.tmp,
-            start_new_session=True,
-        )
-        return self.program
-
-    def zelcap(self, *options, extra_env=None):
-        """Runs a later start to its end; returns its exit status."""
-        return subprocess.run(
-            self._command([self.bin, *options]),
-            env=dict(self.env, **(extra_env or {})),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            timeout=30,
-            cwd=self.tmp,
-        ).returncode
 
     # ----- looking from outside -------------------------------------------
     def windows(self):
@@ -416,17 +323,6 @@ class WaylandSession(Session):
             lambda: self.run("grim", "-g", region, "-") == self.run("grim", "-g", region, "-"),
             what="the cursor to hide",
         )
-
-    def clipboard(self, mime="image/png"):
-        result = subprocess.run(
-            self._command(["wl-paste", "-n", "-t", mime]),
-            env=self.env,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            timeout=10,
-            cwd=self.tmp,
-        )
-        return result.stdout if result.returncode == 0 else b""
 
     # ----- acting as a person ---------------------------------------------
     def _approach(self, x, y):
