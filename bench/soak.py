@@ -23,18 +23,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from toolbar_geometry import button_center  # noqa: E402
 from xsession import XSession  # noqa: E402
 
-PICTURES = os.environ.get(
-    "ZELCAP_BENCH_PICTURES", os.path.join(HERE, "..", "..", "shared", "bench")
-)
+sys.path.insert(0, HERE)
+from overlay_latency import PICTURES, rss_kb  # noqa: E402
+
 EVERY = 50
 
 
 def vmrss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
+    return rss_kb(pid) / 1024
 
 
 def others(x):
