@@ -14,19 +14,23 @@
 namespace app {
 
 // The real system services of the running program, made once in main(); the
-// screen grabber and whether windows go full screen come from the session's
-// platform loader.
+// screen grabber, the window stack and whether windows go full screen come
+// from the session's platform loader.
 class AppServices {
 public:
-    AppServices(std::unique_ptr<platform::ScreenGrabber> screen, bool fullScreenWindows)
-        : m_screen(std::move(screen)), m_services{*m_screen,  m_clipboard,      m_messages,
-                                                  m_pointer,  m_fileDialogs,    m_cursor,
-                                                  m_monitors, fullScreenWindows} {}
+    AppServices(std::unique_ptr<platform::ScreenGrabber> screen, bool fullScreenWindows,
+                std::unique_ptr<platform::WindowStack> windows = nullptr)
+        : m_screen(std::move(screen)),
+          m_windows(std::move(windows)), m_services{
+                                             *m_screen,  m_clipboard,       m_messages,
+                                             m_pointer,  m_fileDialogs,     m_cursor,
+                                             m_monitors, fullScreenWindows, m_windows.get()} {}
 
     platform::PlatformServices& services() { return m_services; }
 
 private:
     std::unique_ptr<platform::ScreenGrabber> m_screen;
+    std::unique_ptr<platform::WindowStack> m_windows;
     platform::QtClipboard m_clipboard;
     platform::QtMessageBoxes m_messages;
     platform::QtMousePointer m_pointer;

@@ -19,6 +19,10 @@ void QtClipboard::setImage(const QImage& picture) {
     QGuiApplication::clipboard()->setMimeData(new PictureMimeData(std::move(plain)));
 }
 
+void QtClipboard::setText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
 QImage QtClipboard::image() const {
     return QGuiApplication::clipboard()->image();
 }

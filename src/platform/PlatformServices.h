@@ -7,6 +7,7 @@
 #include "platform/MousePointer.h"
 #include "platform/ScreenCursor.h"
 #include "platform/ScreenGrabber.h"
+#include "platform/WindowStack.h"
 
 namespace platform {
 
@@ -24,6 +25,10 @@ struct PlatformServices {
     // loader answers. A session that draws nothing (offscreen) keeps every
     // window at the size it is given.
     bool fullScreenWindows = true;
+    // The other programs' windows, for picking one with a click; null where
+    // the session does not show them to a client (Wayland, offscreen), and
+    // the overlay then outlines nothing.
+    WindowStack* windows = nullptr;
 };
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/x11/XcbHomeHotkey.h"
 #include "platform/x11/XcbShmScreenGrabber.h"
 #include "platform/x11/XcbTaskbarHint.h"
+#include "platform/x11/XcbWindowStack.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -137,6 +138,7 @@ void loadX11(SessionBackends& backends) {
     }
     backends.screen = XcbShmScreenGrabber::create(connection);
     backends.hotkey = XcbHomeHotkey::create(connection);
+    backends.windows = XcbWindowStack::create(connection);
 }
 
 // The screen grabber of a Wayland session, chosen once: the compositor's

@@ -3,6 +3,7 @@
 #include "platform/GlobalHotkey.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/TrayBackend.h"
+#include "platform/WindowStack.h"
 
 #include <QByteArray>
 #include <QString>
@@ -82,6 +83,9 @@ struct SessionBackends {
     std::unique_ptr<ScreenGrabber> screen;
     std::unique_ptr<GlobalHotkey> hotkey;
     std::unique_ptr<TrayBackend> tray;
+    // Only an X11 client sees the other windows: null elsewhere (a Wayland
+    // compositor tells a client nothing of them).
+    std::unique_ptr<WindowStack> windows;
 };
 
 // The one place that picks the screen grabber, the Home hotkey and the tray

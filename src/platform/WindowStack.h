@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -14,14 +15,6 @@ public:
     // on screen now, lowest first, in the root window's device pixels, the
     // coordinates of Monitor::deviceGeometry().
     virtual std::vector<QRect> framesBottomToTop() = 0;
-};
-
-// A Wayland client is never told where other windows are, and the
-// offscreen platform has none: nothing to pick, so a click there only
-// starts a region.
-class EmptyWindowStack final : public WindowStack {
-public:
-    std::vector<QRect> framesBottomToTop() override { return {}; }
 };
 
 // Hands out a fixed stack: tests lay out windows with it.

@@ -15,7 +15,7 @@ std::uint32_t internAtom(xcb_connection_t* connection, const char* name) {
         xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
     const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
 }
 
 // A list of 32-bit values from a root or client property; empty when the
@@ -46,6 +46,11 @@ XcbWindowStack::XcbWindowStack(xcb_connection_t* connection, std::uint32_t root)
     : m_connection(connection), m_root(root),
       m_clientListAtom(internAtom(connection, "_NET_CLIENT_LIST_STACKING")),
       m_frameExtentsAtom(internAtom(connection, "_NET_FRAME_EXTENTS")) {}
+
+std::unique_ptr<XcbWindowStack> XcbWindowStack::create(xcb_connection_t* connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return std::make_unique<XcbWindowStack>(connection, screen->root);
+}
 
 std::vector<QRect> XcbWindowStack::framesBottomToTop() {
     std::vector<std::uint32_t> windows = managedClients();

@@ -3,6 +3,7 @@
 #include "platform/WindowStack.h"
 
 #include <cstdint>
+#include <memory>
 
 struct xcb_connection_t;
 
@@ -18,6 +19,8 @@ namespace platform {
 class XcbWindowStack final : public WindowStack {
 public:
     XcbWindowStack(xcb_connection_t* connection, std::uint32_t root);
+    // The stack of the connection's first screen, the one Qt draws on.
+    static std::unique_ptr<XcbWindowStack> create(xcb_connection_t* connection);
 
     std::vector<QRect> framesBottomToTop() override;
 
