@@ -24,6 +24,7 @@ constexpr auto kRectangleTool = capture::ToolbarButton::Rectangle;
 class NoClipboard final : public platform::Clipboard {
 public:
     void setImage(const QImage&) override {}
+    void setText(const QString&) override {}
     QImage image() const override { return {}; }
     void clear() override {}
     bool ownsContents() const override { return false; }

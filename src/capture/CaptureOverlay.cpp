@@ -1,7 +1,9 @@
 #include "capture/CaptureOverlay.h"
 
+#include "capture/LoupePlacement.h"
 #include "capture/OverlayInput.h"
 #include "capture/SaveAsFlow.h"
+#include "capture/ToolbarShortcuts.h"
 #include "common/EventLoop.h"
 #include "common/Trace.h"
 #include "common/Units.h"
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 namespace capture {
 
@@ -35,7 +38,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
       m_history(m_context), m_annotation(m_context, m_history),
       m_handles(m_context, m_history,
                 [this] { return mapFromGlobal(m_services.cursor.position()); }),
-      m_region(m_context, m_handles) {
+      m_region(m_context, m_handles), m_picker(m_context) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The frozen picture covers every pixel; Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,7 +79,9 @@ void CaptureOverlay::createControls() {
     // encloses would cost a full-screen repaint per drag step on a large
     // region; four strips 4 px wide hold its edges wherever the rounding of
     // fractional edges puts them.
-    m_controls.regionOutline.setInvalidate([this](const QRect& area) {
+    // The window outline follows the pointer over the whole monitor in the
+    // same way.
+    const auto invalidateEdges = [this](const QRect& area) {
         constexpr int edge = 4;
         if (area.width() <= 2 * edge || area.height() <= 2 * edge) {
             update(area);
@@ -86,8 +91,11 @@ void CaptureOverlay::createControls() {
         update(QRect(area.left(), area.bottom() - edge + 1, area.width(), edge));
         update(QRect(area.left(), area.top() + edge, edge, area.height() - 2 * edge));
         update(QRect(area.right() - edge + 1, area.top() + edge, edge, area.height() - 2 * edge));
-    });
-    m_controls.regionOutline.setColor(kRegionColor);
+    };
+    for (auto* outline : {&m_controls.regionOutline, &m_controls.windowOutline}) {
+        outline->setInvalidate(invalidateEdges);
+        outline->setColor(kRegionColor);
+    }
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPointSizeF(10.5);
     for (auto* label : {&m_controls.sizeLabel, &m_controls.colorLabel}) {
@@ -125,6 +133,7 @@ void CaptureOverlay::freezeScreen() {
         m_services.screen.grabWorkingMonitor(m_services.monitors, m_services.cursor.position());
     m_monitor = std::move(frozen.monitor);
     m_surface.setBackground(std::move(frozen.picture));
+    m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     m_context.screenSize = QSizeF(logical);
@@ -182,6 +191,8 @@ QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     for (auto& handle : m_controls.handleBoxes) {
         handle.hide();
     }
+    m_controls.windowOutline.hide();
+    m_controls.loupe.hide();
     platform::processPendingEvents();
     // The pixels come from the overlay's own picture, which is exactly what
     // the screen shows under the region: reading the live screen back could
@@ -248,9 +259,36 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
     if (QWidget* focus = focusWidget(); focus && focus != this) {
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
         close();
+        return;
     }
+    // The loupe shows only while a button is held: C copies its colour.
+    if (m_controls.loupe.visible() && key == Qt::Key_C &&
+        (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        if (const auto color = m_controls.loupe.color()) {
+            m_services.clipboard.setText(loupeColorText(*color));
+        }
+        return;
+    }
+    // The other keys act on a chosen region, as its toolbar's buttons do,
+    // and wait while a button is held.
+    if (m_state.region.mode != RegionMode::Move || m_receiver != Receiver::None) {
+        return;
+    }
+    if (const auto button = toolbarButtonForKey(key, event->modifiers())) {
+        onToolbarButton(*button);
+    } else if (const auto nudge = nudgeForKey(key, event->modifiers())) {
+        nudgeRegion(*nudge);
+    }
+}
+
+void CaptureOverlay::showLoupe(QPointF pos) {
+    const double ratio = m_surface.devicePixelRatio();
+    const QPoint pixel(static_cast<int>(std::floor(pos.x() * ratio)),
+                       static_cast<int>(std::floor(pos.y() * ratio)));
+    m_controls.loupe.showAt(m_surface.image(), pixel, pos.toPoint(), rect());
 }
 
 void CaptureOverlay::routePress(const PointerEvent& event) {
@@ -290,6 +328,9 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
     }
     if (m_receiver == Receiver::Handle) {
         m_handles.onMove(m_pressedHandle);
+        if (m_state.handleDrag.phase == HandleDragPhase::Started) {
+            showLoupe(event.pos);
+        }
         return;
     }
     onMove(event);
@@ -304,6 +345,7 @@ void CaptureOverlay::mouseReleaseEvent(QMouseEvent* qtEvent) {
     if ((qtEvent->buttons() & kOverlayButtons) == Qt::NoButton) {
         m_receiver = Receiver::None;
     }
+    m_controls.loupe.hide();
     if (receiver == Receiver::Handle) {
         m_handles.endDrag();
         return;
@@ -339,22 +381,32 @@ void CaptureOverlay::onPress(const PointerEvent& event) {
     } else {
         m_region.onPress(event);
     }
+    // After the region's own press: one that discarded the region leaves
+    // none chosen, and the click may pick a window in its place.
+    m_picker.onPress(event);
     // A right press discards the region it lands in.
     m_pressKeptRegion = inside && m_state.region.mode == RegionMode::Move;
 }
 
 void CaptureOverlay::onMove(const PointerEvent& event) {
     m_region.updateColorLabel(event);
+    m_picker.onMove(event);
     if (m_state.annotation.toolActive) {
         m_annotation.onMove(event);
         return;
     }
     m_region.onMove(event);
+    if (event.buttons == Qt::LeftButton && m_state.region.mode == RegionMode::Draw) {
+        showLoupe(event.pos);
+    }
 }
 
 void CaptureOverlay::onRelease(const PointerEvent& event) {
     if (m_state.annotation.drawing) {
         m_annotation.onRelease(event);
+    }
+    if (const auto window = m_picker.onRelease(event)) {
+        m_region.frameRegion(*window);
     }
     m_region.onRelease(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/Annotation.h"
+#include "capture/KeyboardNudge.h"
 #include "capture/OverlayContext.h"
 #include "capture/OverlayControls.h"
 #include "capture/OverlayState.h"
@@ -8,6 +9,7 @@
 #include "capture/ResizeHandles.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/SnapshotHistory.h"
+#include "capture/WindowPicker.h"
 #include "platform/PlatformServices.h"
 #include "widgets/DrawingSurface.h"
 
@@ -87,6 +89,12 @@ private:
     void pickTool(ToolbarButton which, Tool tool);
     void undo();
     void saveAndExit();
+    // An arrow key with a region chosen: refused where a handle drag would
+    // be (a tool in use over annotations), otherwise the region moves or
+    // grows as RegionSelection::nudge says.
+    void nudgeRegion(const Nudge& nudge);
+    // The loupe beside the pointer at `pos`, over the overlay's picture.
+    void showLoupe(QPointF pos);
     // After a failed save: the region's outline, labels and handles back on
     // show, as before the copy hid them.
     void showRegionAgain();
@@ -107,6 +115,7 @@ private:
     Annotation m_annotation;
     ResizeHandles m_handles;
     RegionSelection m_region;
+    WindowPicker m_picker;
     Receiver m_receiver = Receiver::None;
     Handle m_pressedHandle = Handle::TopLeft;
     // The latest press was inside a region that it left in place: only then

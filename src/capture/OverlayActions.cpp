@@ -92,6 +92,26 @@ void CaptureOverlay::saveAndExit() {
     close();
 }
 
+void CaptureOverlay::nudgeRegion(const Nudge& nudge) {
+    // The same rule as a handle press (ResizeHandles::startDrag): a tool
+    // with nothing drawn yet gives way, one over annotations keeps the
+    // region where they were committed.
+    auto& annotation = m_state.annotation;
+    if (m_history.atFirstSnapshot()) {
+        annotation.toolActive = false;
+    }
+    if (annotation.toolActive) {
+        return;
+    }
+    if (nudge.kind == NudgeKind::Resize) {
+        // As a handle drag does: undo must not bring back pictures of a
+        // region of another size.
+        m_history.cutBack();
+    }
+    m_controls.propertyBar.hide();
+    m_region.nudge(nudge);
+}
+
 void CaptureOverlay::showRegionAgain() {
     m_controls.sizeLabel.show();
     m_controls.colorLabel.show();

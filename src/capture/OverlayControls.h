@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/Loupe.h"
 #include "capture/PropertyBar.h"
 #include "capture/Toolbar.h"
 #include "widgets/PaintedControls.h"
@@ -18,6 +19,7 @@ struct OverlayControls {
     OverlayControls(QWidget* overlay, platform::MousePointer& pointer)
         : toolbar(pointer, overlay), propertyBar(pointer, overlay), textEdit(overlay) {}
 
+    platform::OutlineBox windowOutline;             // the window a click would pick
     platform::OutlineBox regionOutline;             // the region
     platform::PaintedLabel sizeLabel;               // size label, "320x200"
     platform::PaintedLabel colorLabel;              // colour label, "RGB(255,255,255)"
@@ -25,14 +27,17 @@ struct OverlayControls {
     Toolbar toolbar;
     PropertyBar propertyBar;
     QLineEdit textEdit; // text entry of a text annotation
+    Loupe loupe;        // over everything else it is painted with
 
     template <typename F> void forEachPainted(F&& f) {
+        f(windowOutline);
         f(regionOutline);
         f(sizeLabel);
         f(colorLabel);
         for (auto& handle : handleBoxes) {
             f(handle);
         }
+        f(loupe);
     }
 };
 

@@ -179,6 +179,39 @@ void RegionSelection::onRelease(const PointerEvent& event) {
     }
 }
 
+void RegionSelection::frameRegion(const QRectF& rect) {
+    auto& controls = m_context.controls;
+    auto& shape = controls.regionOutline;
+    shape.move(static_cast<float>(rect.x()), static_cast<float>(rect.y()),
+               static_cast<float>(rect.width()), static_cast<float>(rect.height()));
+    controls.sizeLabel.setText(regionSizeText(m_context));
+    placeLabels(controls, shape.left(), shape.top());
+    m_handles.layOutAroundRegion();
+    setRegionVisible(controls, true);
+}
+
+void RegionSelection::nudge(const Nudge& nudge) {
+    auto& controls = m_context.controls;
+    auto& shape = controls.regionOutline;
+    // In device pixels, so that one step is one pixel of the copy at any
+    // ratio.
+    const QRect before = regionPixels(m_context);
+    const QRect after = nudgeRegion(before, nudge, m_context.surface.image().size());
+    if (after == before) {
+        return;
+    }
+    const auto ratio = static_cast<float>(m_context.surface.devicePixelRatio());
+    shape.move(static_cast<float>(after.x()) / ratio, static_cast<float>(after.y()) / ratio,
+               static_cast<float>(after.width()) / ratio,
+               static_cast<float>(after.height()) / ratio);
+    controls.sizeLabel.setText(regionSizeText(m_context));
+    placeLabels(controls, shape.left(), shape.top());
+    m_handles.layOutAroundRegion();
+    m_context.state.region.anchorX = shape.left();
+    m_context.state.region.anchorY = shape.top();
+    placeToolbar(m_context);
+}
+
 bool RegionSelection::pressFindsRegion(const PointerEvent& event) const {
     const auto& shape = m_context.controls.regionOutline;
     const IntRect rect = {platform::roundHalfEven(shape.left()),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "capture/KeyboardNudge.h"
 #include "capture/OverlayInput.h"
 
+#include <QRectF>
 #include <QRgb>
 #include <QString>
 #include <cstdint>
@@ -31,6 +33,13 @@ public:
     void pinRegion();
     // Runs in every release, after any annotation step.
     void onRelease(const PointerEvent& event);
+    // A click that picked a window: the region being drawn takes the
+    // window's rectangle (logical pixels), with its labels and handles, as
+    // if drawn out to it; the release that follows chooses it.
+    void frameRegion(const QRectF& rect);
+    // An arrow key's nudge of the chosen region (see KeyboardNudge.h): the
+    // labels, the handles and the toolbar follow as after a drag.
+    void nudge(const Nudge& nudge);
     // Whether a press at this point finds a region in place to pin: one of
     // some size, chosen (move mode), with the point inside it.
     bool pressFindsRegion(const PointerEvent& event) const;

@@ -63,6 +63,30 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
             "clipboard differs from the region",
         )
 
+    def test_arrow_keys_nudge_the_region_and_ctrl_c_copies_it(self):
+        before = self.open_overlay()
+        self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
+        for _ in range(3):
+            self.w.key("Right")
+        self.w.key_with("shift", "Down")
+        self.w.key_with("ctrl", "Left")
+        self.w.key_with("ctrl", "c")
+        self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
+        png = self.w.wait_for(self.w.clipboard, what="picture on the clipboard")
+        copied = os.path.join(self.w.tmp, "nudged.png")
+        with open(copied, "wb") as f:
+            f.write(png)
+        # Moved by (3, 10), then one pixel narrower.
+        expected = crop(
+            before,
+            LEFT + 3,
+            TOP + 10,
+            RIGHT - LEFT - 1,
+            BOTTOM - TOP,
+            os.path.join(self.w.tmp, "expected-nudged.png"),
+        )
+        self.assertTrue(pixels_equal(copied, expected), "clipboard differs from the nudged region")
+
     def test_save_writes_the_region_to_a_png(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))

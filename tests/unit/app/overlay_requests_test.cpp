@@ -38,6 +38,7 @@ class ContestedClipboard final : public platform::Clipboard {
 public:
     explicit ContestedClipboard(QImage theirs) : m_theirs(std::move(theirs)) {}
     void setImage(const QImage&) override { ++writes; }
+    void setText(const QString&) override { ++writes; }
     QImage image() const override { return m_theirs; }
     void clear() override {}
     bool ownsContents() const override { return false; }

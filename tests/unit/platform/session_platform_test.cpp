@@ -56,6 +56,8 @@ TEST(SessionPlatform, KindWithoutItsSession_FallsBackWithATrace) {
         EXPECT_NE(dynamic_cast<platform::QtScreenGrabber*>(backends.screen.get()), nullptr);
         EXPECT_EQ(backends.hotkey->grab(), platform::GlobalHotkey::GrabResult::Unavailable);
         EXPECT_NE(dynamic_cast<platform::QtTrayBackend*>(backends.tray.get()), nullptr);
+        // No X connection shows no other windows: nothing to pick.
+        EXPECT_EQ(backends.windows, nullptr);
     }
 }
 

@@ -24,10 +24,18 @@ class Clipboard final : public platform::Clipboard {
 public:
     void setImage(const QImage& picture) override {
         m_image = picture;
+        m_text.clear();
+        m_owned = true;
+        ++m_writes;
+    }
+    void setText(const QString& text) override {
+        m_image = QImage();
+        m_text = text;
         m_owned = true;
         ++m_writes;
     }
     QImage image() const override { return m_image; }
+    QString text() const { return m_text; }
     void clear() override { m_image = QImage(); }
     bool ownsContents() const override { return m_owned; }
     int writes() const { return m_writes; }
@@ -39,6 +47,7 @@ public:
 
 private:
     QImage m_image;
+    QString m_text;
     bool m_owned = false;
     int m_writes = 0;
 };
