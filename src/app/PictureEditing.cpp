@@ -15,8 +15,9 @@ namespace {
 constexpr QRgb kGround = qRgb(0x40, 0x40, 0x40);
 
 // The services of an overlay over a picture: the program's, with the
-// picture in place of the screen. The overlay keeps a reference to them, so
-// they live as long as it does.
+// picture in place of the screen and no window stack (the desktop's windows
+// are not in the picture, so a click picks none). The overlay keeps a
+// reference to them, so they live as long as it does.
 class EditServices final : public QObject {
 public:
     EditServices(platform::PlatformServices& program, const QImage& picture)

@@ -384,6 +384,11 @@ void CaptureOverlay::onPress(const PointerEvent& event) {
     // After the region's own press: one that discarded the region leaves
     // none chosen, and the click may pick a window in its place.
     m_picker.onPress(event);
+    // The press takes the keyboard from the text box, so that once the
+    // release commits the text the overlay's keys work again. Qt's click
+    // focus does this for a press from the window system; doing it here
+    // makes it hold for presses handed to the overlay directly too.
+    setFocus(Qt::MouseFocusReason);
     // A right press discards the region it lands in.
     m_pressKeptRegion = inside && m_state.region.mode == RegionMode::Move;
 }

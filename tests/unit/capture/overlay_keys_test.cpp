@@ -172,3 +172,25 @@ TEST(KeyboardShortcuts, TypingInTheTextBox_KeepsEveryKeyThere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeyboardShortcuts, AfterATextIsCommitted_KeysReachTheOverlayAgain) {
+    OverlayDriver d;
+    d.overlay->show();
+    chooseRegion(d);
+    d.controls().toolbar.click(ToolbarButton::Text);
+    d.click({220, 170});
+    QTest::keyClicks(&d.controls().textEdit, QStringLiteral("ab"));
+    d.click({250, 200});
+    ASSERT_TRUE(d.controls().textEdit.isHidden());
+    const QImage written = d.overlay->surface().image();
+    ASSERT_NE(written, d.fakes.screen.picture());
+    // The window system sends keys to the focus widget.
+    QWidget* focus = d.overlay->focusWidget();
+    ASSERT_EQ(focus, d.overlay.data());
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.overlay->surface().image(), d.fakes.screen.picture());
+}
+
+} // namespace
