@@ -45,7 +45,8 @@ def main():
             time.sleep(0.2)
             x.click((left + right) // 2, (top + bottom) // 2, repeat=2)
             x.wait_for(lambda: not x.windows_titled("Form1"), timeout=30, what="overlay closed")
-            time.sleep(1.0)
+            # A pin keeps its decoded picture for 1.5 s after its last paint.
+            time.sleep(2.0)
             after.append(rss_kb(pid))
         pins = len([w for w in x.windows() if w[1] not in ("Zelcap", "trayer", "Form1")])
     pixels = (right - left) * (bottom - top) * 4 / 1024

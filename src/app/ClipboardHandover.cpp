@@ -2,7 +2,9 @@
 
 #include "imaging/AtomicFileWriter.h"
 #include "imaging/ImageEncoders.h"
+#include "imaging/QuickPng.h"
 #include "instance/InstanceChannel.h"
+#include "keeper/ClipboardKeeper.h"
 #include "platform/Clipboard.h"
 #include "platform/SessionPlatform.h"
 
@@ -34,12 +36,21 @@ QString ClipboardHandover::keep(const QImage& picture) {
     if (handToInstance(picture)) {
         return {};
     }
-    if (!platform::clipboardKeeping().keptBySession) {
-        return QStringLiteral("no running Zelcap and no clipboard manager would keep it after "
-                              "zelcap ends; start zelcap first");
+    const platform::ClipboardKeeping keeping = platform::clipboardKeeping();
+    if (keeping.keptBySession) {
+        m_clipboard.setImage(picture);
+        return {};
     }
-    m_clipboard.setImage(picture);
-    return {};
+    // The same small server the program hands its last copy to as it quits.
+    if (!keeping.keeperCommand.isEmpty() &&
+        keeper::startKeeper(keeping.keeperCommand, platform::encodeQuickPng(picture)) ==
+            keeper::KeeperStart::Serving) {
+        return {};
+    }
+    return QStringLiteral("no running Zelcap, clipboard manager or %1 would keep it after "
+                          "zelcap ends; start zelcap first")
+        .arg(keeping.keeperCommand.isEmpty() ? QStringLiteral("keeper")
+                                             : keeping.keeperCommand.constFirst());
 }
 
 bool ClipboardHandover::handToInstance(const QImage& picture) {

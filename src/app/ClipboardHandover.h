@@ -17,8 +17,10 @@ namespace app {
 // file in the private runtime folder (written through a temporary file, so
 // the instance never reads half of it), and the request names the file.
 // Otherwise the clipboard is set here and a clipboard manager copies it when
-// this process exits. With neither, nothing would keep it, and a script is
-// told so rather than finding an empty clipboard later.
+// this process exits. With neither, the session's keeper (xclip, wl-copy)
+// serves it, as it serves the program's last copy when the program quits;
+// with none of these, a script is told so rather than finding an empty
+// clipboard later.
 class ClipboardHandover final : public ClipboardKeeper {
 public:
     ClipboardHandover(const platform::InstanceChannel& instance, platform::Clipboard& clipboard);

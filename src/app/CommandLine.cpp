@@ -59,7 +59,8 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments) {
     const QCommandLineOption clipboardOption(
         QStringLiteral("clipboard"),
         QStringLiteral("With --full: put the picture on the clipboard. It stays there after "
-                       "zelcap ends, kept by the running Zelcap or a clipboard manager."));
+                       "zelcap ends, kept by the running Zelcap, a clipboard manager, or xclip or "
+                       "wl-copy."));
     const QCommandLineOption allScreensOption(
         QStringLiteral("all-screens"),
         QStringLiteral("With --full: take every monitor, as they are laid out, in one picture."));

@@ -27,6 +27,8 @@ QString grabProblem(platform::GrabFailure failure) {
         return QStringLiteral("the desktop's screenshot service did not answer");
     case platform::GrabFailure::Busy:
         return QStringLiteral("another screenshot is under way");
+    case platform::GrabFailure::Cancelled:
+        return QStringLiteral("the screenshot was cancelled");
     case platform::GrabFailure::None:
     case platform::GrabFailure::Failed:
         break;

@@ -8,7 +8,16 @@
 
 namespace app {
 
+namespace {
+// Long enough to span the gaps between wheel steps and repaints of a drag,
+// short enough that a pin left alone soon holds only its PNG again.
+constexpr int kDecodedCopyLifetimeMs = 1500;
+} // namespace
+
 PinnedPictureView::PinnedPictureView(QWidget* parent) : QFrame(parent) {
+    m_dropDecoded.setSingleShot(true);
+    m_dropDecoded.setInterval(kDecodedCopyLifetimeMs);
+    connect(&m_dropDecoded, &QTimer::timeout, this, [this] { m_decoded = QImage(); });
     // The classic client edge: two pixels, sunken.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -20,6 +29,7 @@ void PinnedPictureView::setPicture(const QImage& picture) {
     m_png = picture.isNull() ? QByteArray() : platform::encodeQuickPng(picture);
     m_pixelSize = m_png.isEmpty() ? QSize() : picture.size();
     m_ratio = devicePixelRatioF();
+    m_decoded = QImage();
     update();
 }
 
@@ -46,9 +56,17 @@ void PinnedPictureView::setZoom(int percent) {
     update();
 }
 
+const QImage& PinnedPictureView::shownPicture() {
+    if (m_decoded.isNull()) {
+        m_decoded = picture();
+    }
+    m_dropDecoded.start();
+    return m_decoded;
+}
+
 void PinnedPictureView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    const QImage shown = picture();
+    const QImage& shown = shownPicture();
     if (shown.isNull()) {
         return;
     }

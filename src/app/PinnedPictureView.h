@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFrame>
 #include <QImage>
+#include <QTimer>
 #include <functional>
 
 namespace app {
@@ -16,6 +17,9 @@ namespace app {
 // backing store already holds what is on the screen, and a second copy of
 // the pixels made each pin cost twice its picture (1.95 x for a
 // 1920 x 1188 region, where its PNG is under a tenth of the pixels).
+// A decoded copy is kept only while paints follow each other closely (a
+// wheel turning through zoom steps, a drag over the pin), since decoding a
+// 3840 x 2160 PNG takes about 50 ms and every step repaints the whole box.
 class PinnedPictureView : public QFrame {
     Q_OBJECT
 public:
@@ -46,7 +50,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The picture to paint: the decoded copy while it is kept, else a fresh
+    // decode that is then kept for kDecodedCopyLifetimeMs.
+    const QImage& shownPicture();
+
     QByteArray m_png;
+    QImage m_decoded;
+    QTimer m_dropDecoded;
     QSize m_pixelSize;
     qreal m_ratio = 1.0;
     int m_zoomPercent = 100;

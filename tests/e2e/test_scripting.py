@@ -8,10 +8,13 @@ import time
 import unittest
 
 from pictures import make_picture, pixels_equal
+from session_base import processes_running
 from toolbar_geometry import button_center
 from xsession import XSession
 
 WIDTH, HEIGHT = 1024, 768
+# What serves a picture once the process that copied it has ended.
+KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
 
 
 class ScriptedSession(unittest.TestCase):
@@ -45,6 +48,9 @@ class ScriptedSession(unittest.TestCase):
         for word in words:
             self.assertIn(word, lines[0])
         self.assertEqual(result.stdout, b"")
+
+    def keepers(self):
+        return processes_running(KEEPER_COMMAND, [f"DISPLAY={self.x.display}"])
 
     def rgb(self, picture):
         return self.x.run("convert", picture, "-depth", "8", "rgb:-")
@@ -84,6 +90,26 @@ class FullScreenTest(ScriptedSession):
             [n for n in os.listdir(self.path("runtime")) if n.startswith("zelcap-clipboard-")], []
         )
 
+    def test_clipboard_alone_is_served_after_the_process_ends_until_another_copy(self):
+        x = self.x
+        x.move(WIDTH - 1, HEIGHT - 1)
+        result = self.zelcap("--full", "--clipboard")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        with open(self.path("kept.png"), "wb") as f:
+            f.write(x.clipboard())
+        self.assertTrue(pixels_equal(self.path("kept.png"), self.picture))
+        self.assertEqual(len(self.keepers()), 1)
+        subprocess.run(
+            ["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
+            input=b"text",
+            env=x.env,
+            check=True,
+            timeout=10,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        x.wait_for(lambda: not self.keepers(), timeout=10, what="the keeper to end")
+
     def test_errors_are_one_line_with_a_failure_status_and_write_nothing(self):
         x = self.x
         locked = self.path("locked")
@@ -98,8 +124,9 @@ class FullScreenTest(ScriptedSession):
             (("--edit", self.path("notes.png")), None, ["cannot read", "notes.png"]),
             (("--edit", self.path("absent.png")), None, ["cannot read", "absent.png"]),
             (("--full", "--path", self.path("shot.png")), no_display, ["display"]),
-            # No Zelcap running and no clipboard manager: nothing would keep it.
-            (("--full", "--clipboard"), None, ["clipboard"]),
+            # No Zelcap running, no clipboard manager and no xclip on PATH:
+            # nothing would keep it.
+            (("--full", "--clipboard"), dict(x.env, PATH=self.path("empty")), ["clipboard"]),
         ]
         if os.geteuid() == 0:
             cases.remove(cases[2])  # root writes into any folder
