@@ -103,8 +103,10 @@ class FakeInput(_Client):
 class KWinSession(DesktopSession):
     PREFIX = "zelcap-kwin-"
 
-    def __init__(self):
+    def __init__(self, size=(WIDTH, HEIGHT)):
+        """size: the virtual output's, in pixels."""
         super().__init__()
+        self.size = size
         self.input = None
         self._scripts = 0
 
@@ -136,7 +138,7 @@ class KWinSession(DesktopSession):
         )
         _, bus = self._start_on_private_bus(
             f"exec {kwin} --virtual "
-            f"--width {WIDTH} --height {HEIGHT} --socket {SOCKET} --no-lockscreen",
+            f"--width {self.size[0]} --height {self.size[1]} --socket {SOCKET} --no-lockscreen",
             dict(base, KWIN_COMPOSE="O2", LIBGL_ALWAYS_SOFTWARE="1"),
             "kwin.log",
             "KWin",
