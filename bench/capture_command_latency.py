@@ -131,34 +131,51 @@ def describe(at):
     return ", ".join(f"{step} {at[step]:.1f}" for step in CAPTURE_STEPS)
 
 
-def kwin_figures(runs):
-    """Median ms of each capture step, of Spectacle's shot, and which way the
-    program grabbed."""
+def kwin_captures(k, runs, reference):
+    """Median ms of each capture step of the running program and, taken in
+    turns with it when `reference`, of Spectacle's shot."""
     step_runs, spectacle = [], []
-    with kwinsession.KWinSession(FULL_HD) as k:
-        k.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-        k.wait_for(lambda: k.windows_titled("Zelcap"), timeout=30, what="main window")
-        k.input.move_to(FULL_HD[0] // 2, FULL_HD[1] // 2)
-        for _ in range(runs):
+    for _ in range(runs):
+        if reference:
             t0 = time.monotonic_ns()
             k.spectacle("spectacle.png")
             spectacle.append((time.monotonic_ns() - t0) / 1e6)
-            before, start = count_paints(k.log_path), log_size(k.log_path)
-            t0 = time.monotonic_ns()
-            k.zelcap("--capture")
-            painted_after(k.log_path, before, k.wait_for)
-            step_runs.append(traced_steps(k.log_path, start, t0))
-            k.wait_for(
-                lambda: [w for w in k.windows_titled("Form1") if w.focused and w.fullscreen],
-                timeout=20,
-                what="overlay",
-            )
-            k.key("Escape")
-            k.wait_for(lambda: not k.windows_titled("Form1"), what="overlay closed")
-            time.sleep(0.2)
-        refused = "KWin refuses its screenshot interface" in k.log()
-    way = "the portal (KWin refused ScreenShot2)" if refused else "KWin's ScreenShot2"
-    return medians(step_runs), statistics.median(spectacle), way
+        before, start = count_paints(k.log_path), log_size(k.log_path)
+        t0 = time.monotonic_ns()
+        k.zelcap("--capture")
+        painted_after(k.log_path, before, k.wait_for)
+        step_runs.append(traced_steps(k.log_path, start, t0))
+        k.wait_for(
+            lambda: [w for w in k.windows_titled("Form1") if w.focused and w.fullscreen],
+            timeout=20,
+            what="overlay",
+        )
+        k.key("Escape")
+        k.wait_for(lambda: not k.windows_titled("Form1"), what="overlay closed")
+        time.sleep(0.2)
+    return medians(step_runs), statistics.median(spectacle) if spectacle else None
+
+
+def kwin_figures(runs):
+    """Capture steps of the installed program (ScreenShot2), Spectacle's shot
+    beside them, then the steps of the program run from its build folder
+    (the portal), in one session."""
+    figures = {}
+    with kwinsession.KWinSession(FULL_HD) as k:
+        k.input.move_to(FULL_HD[0] // 2, FULL_HD[1] // 2)
+        # The session starts and hands requests to whichever copy `bin` names.
+        for name, launcher in (("installed", k.bin), ("build", k.build_bin)):
+            k.bin = launcher
+            k.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+            k.wait_for(lambda: k.windows_titled("Zelcap"), timeout=30, what="main window")
+            figures[name] = kwin_captures(k, runs, reference=name == "installed")
+            refused = "KWin refuses its screenshot interface" in k.log()
+            figures[name] += ("the portal" if refused else "KWin's ScreenShot2",)
+            k.program.terminate()
+            k.program.wait(timeout=10)
+            k.program = None
+            k.wait_for(lambda: not k.windows_titled("Zelcap"), what="the program's window to go")
+    return figures
 
 
 def gnome_figures(runs):
@@ -243,11 +260,17 @@ def main():
     if kwinsession.missing_tools():
         print(f"KDE Plasma: skipped, missing {', '.join(kwinsession.missing_tools())}")
     else:
-        at, spectacle, way = kwin_figures(runs)
+        figures = kwin_figures(runs)
+        at, spectacle, way = figures["installed"]
         print(
-            f"KDE Plasma (headless KWin 1920x1080), median of {runs}: zelcap --capture -> "
-            f"painted overlay {at['overlay-painted']:.1f} ms through {way}, "
+            f"KDE Plasma (headless KWin 1920x1080), median of {runs}: installed zelcap --capture "
+            f"-> painted overlay {at['overlay-painted']:.1f} ms through {way}, "
             f"spectacle -b -n -o FILE {spectacle:.1f} ms; ms after the command: {describe(at)}"
+        )
+        at, _, way = figures["build"]
+        print(
+            f"KDE Plasma, the same from the build folder: painted overlay "
+            f"{at['overlay-painted']:.1f} ms through {way}; ms after the command: {describe(at)}"
         )
     if gnomesession.missing_tools():
         print(f"GNOME: skipped, missing {', '.join(gnomesession.missing_tools())}")
