@@ -15,6 +15,18 @@ with two outputs (1280x800, and 1024x768 beside it, lower), the same on each
 output, split at the program's trace points: the portal's picture, the
 output probe and cut, the window shown, its first paint.
 
+On KDE Plasma (headless KWin 1920x1080, when installed): the same time for
+the program laid out as installed, which grabs through KWin's ScreenShot2,
+beside `spectacle -b -n -o FILE` from start to end, in turns in one session.
+On GNOME (headless gnome-shell 1920x1080, when installed): the same time
+through the desktop portal, with the screenshot permission granted
+beforehand; the rig drives no keyboard to close an overlay, so each run is
+a program of its own, started and ended around it.
+
+The overlay counts as mapped at its first frame (the program's
+overlay-painted trace): a Wayland compositor maps a window with the first
+buffer it commits.
+
 Usage: capture_command_latency.py BUILD_DIR [RUNS] [--wayland-only]
 """
 
@@ -27,6 +39,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import gnomesession  # noqa: E402
+import kwinsession  # noqa: E402
 import wlsession  # noqa: E402
 from xsession import XSession  # noqa: E402
 
@@ -89,6 +103,101 @@ def wayland_figures(runs):
     return statistics.median(overlay), statistics.median(grim)
 
 
+FULL_HD = (1920, 1080)
+
+
+def traced_steps(log_path, start, t0):
+    """ms after t0 of each trace point logged past offset `start`."""
+    with open(log_path) as f:
+        found = dict(re.findall(r"zelcap-trace (\S+) (\d+)", f.read()[start:]))
+    return {step: (int(stamp) - t0) / 1e6 for step, stamp in found.items()}
+
+
+def log_size(log_path):
+    with open(log_path) as f:
+        return len(f.read())
+
+
+# The trace points of one capture, in order, as the figures name them.
+CAPTURE_STEPS = ("overlay-create", "overlay-grabbed", "overlay-shown", "overlay-painted")
+
+
+def medians(step_runs):
+    """The median ms of each of CAPTURE_STEPS over runs of traced_steps()."""
+    return {step: statistics.median(run[step] for run in step_runs) for step in CAPTURE_STEPS}
+
+
+def describe(at):
+    return ", ".join(f"{step} {at[step]:.1f}" for step in CAPTURE_STEPS)
+
+
+def kwin_captures(k, runs, reference):
+    """Median ms of each capture step of the running program and, taken in
+    turns with it when `reference`, of Spectacle's shot."""
+    step_runs, spectacle = [], []
+    for _ in range(runs):
+        if reference:
+            t0 = time.monotonic_ns()
+            k.spectacle("spectacle.png")
+            spectacle.append((time.monotonic_ns() - t0) / 1e6)
+        before, start = count_paints(k.log_path), log_size(k.log_path)
+        t0 = time.monotonic_ns()
+        k.zelcap("--capture")
+        painted_after(k.log_path, before, k.wait_for)
+        step_runs.append(traced_steps(k.log_path, start, t0))
+        k.wait_for(
+            lambda: [w for w in k.windows_titled("Form1") if w.focused and w.fullscreen],
+            timeout=20,
+            what="overlay",
+        )
+        k.key("Escape")
+        k.wait_for(lambda: not k.windows_titled("Form1"), what="overlay closed")
+        time.sleep(0.2)
+    return medians(step_runs), statistics.median(spectacle) if spectacle else None
+
+
+def kwin_figures(runs):
+    """Capture steps of the installed program (ScreenShot2), Spectacle's shot
+    beside them, then the steps of the program run from its build folder
+    (the portal), in one session."""
+    figures = {}
+    with kwinsession.KWinSession(FULL_HD) as k:
+        k.input.move_to(FULL_HD[0] // 2, FULL_HD[1] // 2)
+        # The session starts and hands requests to whichever copy `bin` names.
+        for name, launcher in (("installed", k.bin), ("build", k.build_bin)):
+            k.bin = launcher
+            k.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+            k.wait_for(lambda: k.windows_titled("Zelcap"), timeout=30, what="main window")
+            figures[name] = kwin_captures(k, runs, reference=name == "installed")
+            refused = "KWin refuses its screenshot interface" in k.log()
+            figures[name] += ("the portal" if refused else "KWin's ScreenShot2",)
+            k.program.terminate()
+            k.program.wait(timeout=10)
+            k.program = None
+            k.wait_for(lambda: not k.windows_titled("Zelcap"), what="the program's window to go")
+    return figures
+
+
+def gnome_figures(runs):
+    """Median ms of each capture step."""
+    step_runs = []
+    with gnomesession.GnomeSession(FULL_HD) as g:
+        g.set_screenshot_permission("yes")
+        for _ in range(runs):
+            g.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+            g.wait_for(lambda: g.windows_titled("Zelcap"), timeout=30, what="main window")
+            time.sleep(0.5)
+            t0 = time.monotonic_ns()
+            g.zelcap("--capture")
+            painted_after(g.log_path, 0, g.wait_for)
+            step_runs.append(traced_steps(g.log_path, 0, t0))
+            g.program.terminate()
+            g.program.wait(timeout=10)
+            g.program = None
+            g.wait_for(lambda: not g.windows(), what="the windows to go")
+    return medians(step_runs)
+
+
 TWO_OUTPUTS = [(0, 0, 1280, 800), (1280, 120, 1024, 768)]
 # The program's trace points from the command to the painted overlay, in order.
 STEPS = ("overlay-create", "grab-shot", "overlay-grabbed", "overlay-shown", "overlay-painted")
@@ -148,6 +257,30 @@ def main():
         f"{grim:.1f} ms; target 2 x grim + 50 = {target:.1f} ms: "
         f"{'met' if overlay <= target else 'MISSED'}"
     )
+    if kwinsession.missing_tools():
+        print(f"KDE Plasma: skipped, missing {', '.join(kwinsession.missing_tools())}")
+    else:
+        figures = kwin_figures(runs)
+        at, spectacle, way = figures["installed"]
+        print(
+            f"KDE Plasma (headless KWin 1920x1080), median of {runs}: installed zelcap --capture "
+            f"-> painted overlay {at['overlay-painted']:.1f} ms through {way}, "
+            f"spectacle -b -n -o FILE {spectacle:.1f} ms; ms after the command: {describe(at)}"
+        )
+        at, _, way = figures["build"]
+        print(
+            f"KDE Plasma, the same from the build folder: painted overlay "
+            f"{at['overlay-painted']:.1f} ms through {way}; ms after the command: {describe(at)}"
+        )
+    if gnomesession.missing_tools():
+        print(f"GNOME: skipped, missing {', '.join(gnomesession.missing_tools())}")
+    else:
+        at = gnome_figures(runs)
+        print(
+            f"GNOME (headless gnome-shell 1920x1080, the portal), median of {runs}: "
+            f"zelcap --capture -> painted overlay {at['overlay-painted']:.1f} ms; "
+            f"ms after the command: {describe(at)}"
+        )
     if wayland_only:
         return
     for index, at in wayland_two_output_figures(runs).items():

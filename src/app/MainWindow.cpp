@@ -203,7 +203,7 @@ void MainWindow::onTrayClick(platform::TrayClick click) {
     }
     switch (click) {
     case platform::TrayClick::Left:
-        if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
+        if (inView()) {
             if (m_tray->hostAvailable()) {
                 // Straight to the tray, with no minimise request first: for
                 // that request Qt's X11 backend marks the window iconic in its
@@ -215,7 +215,7 @@ void MainWindow::onTrayClick(platform::TrayClick click) {
                 setWindowState(windowState() | Qt::WindowMinimized);
             }
         } else {
-            bringForward();
+            restoreFromTray();
         }
         break;
     case platform::TrayClick::Right:
@@ -225,6 +225,29 @@ void MainWindow::onTrayClick(platform::TrayClick click) {
     case platform::TrayClick::Middle:
         break;
     }
+}
+
+bool MainWindow::inView() const {
+    // A window the compositor minimised (KWin's title bar button, its
+    // taskbar) is still visible and normal to Qt on Wayland, where
+    // xdg-shell has no minimised state to report. What does change is that
+    // KWin stops answering the window's frames, and Qt's Wayland plugin
+    // counts a frame left unanswered for 100 ms as the window being out of
+    // view: it is then no longer exposed.
+    const QWindow* handle = windowHandle();
+    return isVisible() && !(windowState() & Qt::WindowMinimized) && handle && handle->isExposed();
+}
+
+void MainWindow::restoreFromTray() {
+    // Showing a visible window again would not undo the compositor's
+    // minimise, and without a token from the desktop the window may not
+    // take the focus either (KWin only marks it as wanting attention). A
+    // window hidden and shown again is a new one to the compositor, which
+    // maps it in front with the focus, as after a hide to the tray.
+    if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
+        hide();
+    }
+    bringForward();
 }
 
 void MainWindow::hideToTray() {
@@ -278,6 +301,12 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         hideToTray();
+    } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        // A minimise takes the focus away first. The frame drawn now goes
+        // unanswered when the compositor has minimised the window, which is
+        // how Qt learns the window is out of view (inView()), whatever the
+        // style draws differently, or not, for an inactive window.
+        update();
     }
 }
 

@@ -78,6 +78,11 @@ private:
     // click opens the exit menu.
     void onTrayClick(platform::TrayClick click);
     void onHotkey();
+    // Whether the window shows on the desktop now, as far as the session
+    // lets the program know.
+    bool inView() const;
+    // Brings back a window hidden to the tray, minimised, or out of view.
+    void restoreFromTray();
     void hideToTray();
     void onMinimiseRequest(Qt::WindowState state);
     void watchTrayHost();

@@ -102,6 +102,11 @@ def missing_tools():
 class GnomeSession(DesktopSession):
     PREFIX = "zelcap-gnome-"
 
+    def __init__(self, size=(WIDTH, HEIGHT)):
+        """size: the virtual monitor's, in pixels."""
+        super().__init__()
+        self.size = size
+
     def _start(self):
         self.home = os.path.join(self.tmp, "home")
         self.runtime = os.path.join(self.tmp, "runtime")
@@ -157,7 +162,7 @@ class GnomeSession(DesktopSession):
         shell, bus = self._start_on_private_bus(
             f"gsettings set org.gnome.shell enabled-extensions \"['{EXTENSION}']\"; "
             "exec gnome-shell --headless --wayland --no-x11 "
-            f"--wayland-display {SOCKET} --virtual-monitor {WIDTH}x{HEIGHT}",
+            f"--wayland-display {SOCKET} --virtual-monitor {self.size[0]}x{self.size[1]}",
             dict(base, LIBGL_ALWAYS_SOFTWARE="1"),
             "gnome-shell.log",
             "the session bus",

@@ -16,6 +16,12 @@ desktop portal KDE ships, on a session bus of its own.
 - Windows are listed by a KWin script, whose print() ends up on KWin's log.
 - Reference shots come from Spectacle (`spectacle -b -n -o FILE`), which
   KWin lets read the screen through its ScreenShot2 interface.
+- The program comes twice. `bin`, which the session's start_zelcap() and
+  zelcap() run, is laid out as installed under a prefix of the session's
+  own, with the hidden desktop entry the package installs for the program
+  proper; KWin finds that entry through XDG_DATA_DIRS and lends the program
+  its ScreenShot2 interface, as on a real Plasma. `build_bin` is the
+  program as run from its build folder, which KWin refuses.
 """
 
 import json
@@ -38,6 +44,15 @@ TOOLS = (
     "dbus-update-activation-environment",
     "gdbus",
     "wl-paste",
+)
+# The entry the package installs for the program proper, with the folder it
+# is installed under still to fill in.
+PROGRAM_ENTRY = os.path.join(
+    os.path.dirname(os.path.abspath(__file__)),
+    "..",
+    "..",
+    "packaging",
+    "io.github.zelcap.Zelcap.Program.desktop.in",
 )
 WIDTH, HEIGHT = 1280, 800
 SOCKET = "wayland-kwin"
@@ -88,8 +103,10 @@ class FakeInput(_Client):
 class KWinSession(DesktopSession):
     PREFIX = "zelcap-kwin-"
 
-    def __init__(self):
+    def __init__(self, size=(WIDTH, HEIGHT)):
+        """size: the virtual output's, in pixels."""
         super().__init__()
+        self.size = size
         self.input = None
         self._scripts = 0
 
@@ -115,10 +132,13 @@ class KWinSession(DesktopSession):
         kwin = os.path.join(self.tmp, "kwin_wayland")
         shutil.copy(KWIN, kwin)  # without the file capability
         self._copy_program()
-        base = self._desktop_env(self.home, "KDE")
+        data = self._install_program()
+        base = dict(
+            self._desktop_env(self.home, "KDE"), XDG_DATA_DIRS=f"{data}:/usr/local/share:/usr/share"
+        )
         _, bus = self._start_on_private_bus(
             f"exec {kwin} --virtual "
-            f"--width {WIDTH} --height {HEIGHT} --socket {SOCKET} --no-lockscreen",
+            f"--width {self.size[0]} --height {self.size[1]} --socket {SOCKET} --no-lockscreen",
             dict(base, KWIN_COMPOSE="O2", LIBGL_ALWAYS_SOFTWARE="1"),
             "kwin.log",
             "KWin",
@@ -151,19 +171,39 @@ class KWinSession(DesktopSession):
         self._wait_portal("org.freedesktop.portal.GlobalShortcuts", "the portal's global shortcuts")
         self.input = FakeInput(self.runtime, SOCKET)
 
+    def _install_program(self):
+        """Lays the built program out as `cmake --install` does under a
+        prefix in the session's folder, with the program proper's desktop
+        entry; returns the prefix's data folder."""
+        prefix = os.path.join(self.tmp, "installed")
+        libexec = os.path.join(prefix, "libexec")
+        data = os.path.join(prefix, "share")
+        for folder in (
+            "bin",
+            os.path.join("libexec", "zelcap"),
+            os.path.join("share", "applications"),
+        ):
+            os.makedirs(os.path.join(prefix, folder))
+        self.build_bin = self.bin
+        self.bin = os.path.join(prefix, "bin", "zelcap")
+        shutil.copy(self.build_bin, self.bin)
+        shutil.copy(os.path.join(self.tmp, "zelcap-app"), os.path.join(libexec, "zelcap"))
+        with open(PROGRAM_ENTRY) as f:
+            entry = f.read().replace("@libexec@", libexec)
+        name = os.path.basename(PROGRAM_ENTRY).removesuffix(".in")
+        with open(os.path.join(data, "applications", name), "w") as f:
+            f.write(entry)
+        return data
+
     # ----- looking from outside -------------------------------------------
-    def windows(self):
-        """A DesktopWindow for every window, as a KWin script sees them
-        (focused: KWin's active window)."""
+    def evaluate(self, body):
+        """What the JavaScript function body `body` returns, run by KWin's
+        scripting (which knows every window as `workspace`), through JSON."""
         self._scripts += 1
-        marker = f"zelcap-windows-{self._scripts}"
+        marker = f"zelcap-script-{self._scripts}"
         script = os.path.join(self.tmp, f"{marker}.js")
         with open(script, "w") as f:
-            f.write(
-                f'print("{marker} " + JSON.stringify(workspace.clientList().map(function (c) '
-                "{ return [c.caption, c.active, c.fullScreen, "
-                "[c.x, c.y, c.width, c.height]]; })));\n"
-            )
+            f.write(f'print("{marker} " + JSON.stringify((function () {{ {body} }})()));\n')
         number = self._kwin_call("/Scripting", "Scripting.loadScript", script, marker).decode()
         number = "".join(c for c in number if c.isdigit())
         self._kwin_call(f"/{number}", "Script.run")
@@ -173,7 +213,32 @@ class KWinSession(DesktopSession):
             )
         finally:
             self._kwin_call("/Scripting", "Scripting.unloadScript", marker, check=False)
-        return [DesktopWindow(t, a, f, tuple(r)) for t, a, f, r in json.loads(line)]
+        return json.loads(line)
+
+    def windows(self):
+        """A DesktopWindow for every window, as a KWin script sees them
+        (focused: KWin's active window)."""
+        listed = self.evaluate(
+            "return workspace.clientList().map(function (c) { return [c.caption, c.active, "
+            "c.fullScreen, [c.x, c.y, c.width, c.height]]; });"
+        )
+        return [DesktopWindow(t, a, f, tuple(r)) for t, a, f, r in listed]
+
+    def minimised(self, title):
+        """Whether KWin holds each window titled `title` minimised."""
+        return self.evaluate(
+            "return workspace.clientList().filter(function (c) "
+            f"{{ return c.caption == {json.dumps(title)}; }})"
+            ".map(function (c) { return c.minimized; });"
+        )
+
+    def minimise(self, title):
+        """Minimises the windows titled `title` as KWin's title bar button
+        does: KWin's own minimise, which the window is not told of."""
+        self.evaluate(
+            "workspace.clientList().forEach(function (c) "
+            f"{{ if (c.caption == {json.dumps(title)}) c.minimized = true; }}); return true;"
+        )
 
     def _kwin_call(self, path, method, *args, check=True):
         """Calls org.kde.kwin.`method` on KWin's object at `path`."""

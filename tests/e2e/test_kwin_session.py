@@ -1,18 +1,25 @@
-"""The program on KDE Plasma: headless KWin with KDE's own portal. Arming
-registers Home through the portal's global shortcuts, and a press of Home
-opens the overlay; a region copied from it is the screen's own pixels, as
-Spectacle shows them."""
+"""The program on KDE Plasma: headless KWin with KDE's own portal and a
+panel's tray. Arming registers Home through the portal's global shortcuts,
+and a press of Home opens the overlay. The installed program grabs through
+KWin's ScreenShot2: a region copied from the overlay is the screen's own
+pixels without the pointer, as Spectacle shows them. Run from its build
+folder it is refused and the portal grabs instead. One click on the tray
+icon brings back a window that KWin minimised."""
 
 import os
 import subprocess
 import unittest
 
 import kwinsession
-from pictures import pixels_equal
+from pictures import crop, pixels_equal
+from sni_host import TrayHost
 from toolbar_geometry import button_center
 
-# Where the pointer waits while the screen is shot.
+# Where the pointer waits while the screen is shot by the portal, whose
+# picture shows it.
 POINTER_AWAY = (kwinsession.WIDTH - 20, kwinsession.HEIGHT - 20)
+SCREENSHOT2_CHOSEN = "screen grabs: KWin's org.kde.KWin.ScreenShot2"
+REFUSED = "KWin refuses its screenshot interface"
 
 
 @unittest.skipIf(kwinsession.missing_tools(), f"missing: {kwinsession.missing_tools()}")
@@ -22,6 +29,9 @@ class KWinSessionTest(unittest.TestCase):
         cls.session = kwinsession.KWinSession()
         cls.k = cls.session.__enter__()
         try:
+            # Qt looks for a tray host once, as the program starts.
+            cls.host = TrayHost(cls.k)
+            cls.host.start()
             cls.k.start_zelcap()
             cls.k.wait_for(
                 lambda: cls.k.windows_titled("Zelcap"),
@@ -82,13 +92,14 @@ class KWinSessionTest(unittest.TestCase):
         self.wait_overlay()
         self.close_overlay()
 
-    def test_copy_gives_the_screens_pixels_as_spectacle_shows_them(self):
+    def test_copy_gives_the_screens_pixels_without_the_pointer_as_spectacle_shows_them(self):
+        self.assertIn(SCREENSHOT2_CHOSEN, self.k.log())
         # Over the main window's title bar, text and edges (the rest of a
-        # bare KWin is black), and clear of the pointer, which the portal's
-        # picture shows and Spectacle's leaves out.
+        # bare KWin is black), with the pointer in the middle: KWin's
+        # ScreenShot2 leaves it out, as it does for Spectacle.
         x, y, _, _ = self.k.windows_titled("Zelcap")[0][3]
         LEFT, TOP, RIGHT, BOTTOM = x - 40, y - 40, x + 300, y + 200
-        self.k.input.move_to(*POINTER_AWAY)
+        self.k.input.move_to((LEFT + RIGHT) // 2, (TOP + BOTTOM) // 2)
         reference = self.k.spectacle("reference.png")
         self.assertEqual(self.k.zelcap("--capture"), 0)
         self.wait_overlay()
@@ -99,19 +110,79 @@ class KWinSessionTest(unittest.TestCase):
         copied = os.path.join(self.k.tmp, "copied.png")
         with open(copied, "wb") as f:
             f.write(png)
-        expected = os.path.join(self.k.tmp, "expected.png")
-        subprocess.run(
-            [
-                "convert",
-                reference,
-                "-crop",
-                f"{RIGHT - LEFT}x{BOTTOM - TOP}+{LEFT}+{TOP}",
-                "+repage",
-                expected,
-            ],
-            check=True,
+        expected = crop(
+            reference,
+            LEFT,
+            TOP,
+            RIGHT - LEFT,
+            BOTTOM - TOP,
+            os.path.join(self.k.tmp, "expected.png"),
         )
         self.assertTrue(pixels_equal(copied, expected), "the copy differs from Spectacle's")
+        self.assertNotIn(REFUSED, self.k.log())
+
+    def test_build_folder_program_is_refused_and_the_portal_grabs_the_same_pixels(self):
+        self.k.input.move_to(*POINTER_AWAY)
+        reference = self.k.spectacle("whole.png")
+        shot = os.path.join(self.k.tmp, "full.png")
+        result = subprocess.run(
+            [self.k.build_bin, "--full", "--path", shot],
+            env=self.k.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            timeout=60,
+            cwd=self.k.tmp,
+        )
+        said = result.stderr.decode(errors="replace")
+        self.assertEqual(result.returncode, 0, said)
+        self.assertIn(SCREENSHOT2_CHOSEN, said)
+        self.assertIn(REFUSED, said)
+        # The portal's picture holds the pointer: everything left of it.
+        width = POINTER_AWAY[0] - 10
+        pictures = [
+            crop(source, 0, 0, width, kwinsession.HEIGHT, os.path.join(self.k.tmp, name))
+            for name, source in (("full-left.png", shot), ("whole-left.png", reference))
+        ]
+        self.assertTrue(pixels_equal(*pictures), "the portal's picture differs from Spectacle's")
+
+    def main_window_state(self):
+        """(minimised, focused) for each main window KWin has."""
+        return [
+            (minimised, w.focused)
+            for minimised, w in zip(self.k.minimised("Zelcap"), self.k.windows_titled("Zelcap"))
+        ]
+
+    def tray_item(self):
+        """The program's item, with the main window left in view at the end."""
+        item = self.k.wait_for(self.host.items, what="the program's item")[0]
+
+        def back_in_view():
+            if self.main_window_state() != [(False, True)]:
+                self.host.activate(item)
+
+        self.addCleanup(back_in_view)
+        return item
+
+    def test_tray_click_hides_the_window_and_the_next_brings_it_back(self):
+        item = self.tray_item()
+        self.host.activate(item)
+        self.k.wait_for(lambda: not self.k.windows_titled("Zelcap"), what="the window hidden")
+        self.host.activate(item)
+        self.k.wait_for(
+            lambda: self.main_window_state() == [(False, True)], what="the window back and focused"
+        )
+
+    def test_one_tray_click_restores_the_window_kwin_minimised(self):
+        # Qt's Wayland plugin is never told of this minimise: to Qt the
+        # window is still shown.
+        item = self.tray_item()
+        self.k.minimise("Zelcap")
+        self.k.wait_for(lambda: self.k.minimised("Zelcap") == [True], what="KWin's minimise")
+        self.host.activate(item)
+        self.k.wait_for(
+            lambda: self.main_window_state() == [(False, True)],
+            what="the window restored and focused",
+        )
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "platform/wayland/KWinScreenShotGrabber.h"
 
 #include "common/LogCategories.h"
+#include "common/Trace.h"
 #include "platform/wayland/FocusedOutputProbe.h"
 #include "platform/wayland/KWinScreenShotReply.h"
 #include "platform/wayland/MonitorPicture.h"
@@ -191,6 +192,7 @@ QImage KWinScreenShotGrabber::shoot(const QString& method, const QVariantList& a
         }
         return fallBack(monitor);
     }
+    platform::trace("grab-shot");
     QImage picture = pictureFromKWinScreenShot(metadataOf(pending), bytes);
     if (picture.isNull()) {
         qCWarning(lcGrab) << "KWin's picture could not be read (" << bytes.size()

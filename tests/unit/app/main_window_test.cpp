@@ -47,6 +47,8 @@ protected:
         EXPECT_EQ(fake.messages.shown.size(), 1u);
         fake.messages.shown.clear();
         window->show();
+        // A tray click counts the window as shown only once it is on screen.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     ~MainWindowTest() override { closeOverlays(); }
 
@@ -202,6 +204,7 @@ TEST(MainWindowStartTest, TrayClicks_BeforeTheWindowFirstShows_AreIgnored) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.appMenu()->isVisible());
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     tray->press(platform::TrayClick::Left);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(exits, 0);
