@@ -8,11 +8,10 @@ extern "C" {
 
 namespace platform {
 
-// libimagequant (with the OpenMP runtime it brings) and libcgif are opened
-// at the first GIF save rather than at start: linked, they are mapped and
-// initialised in a program that sits in the tray and rarely writes a GIF,
-// about 0.35 MB of its idle memory (docs/PERFORMANCE.md). Once opened they
-// stay open.
+// libimagequant and libcgif are opened at the first GIF save rather than at
+// start: linked, they were mapped and relocated in a program that sits in
+// the tray and rarely writes a GIF, about 90 kB of its idle memory
+// (docs/PERFORMANCE.md). Once opened they stay open.
 struct GifLibraries {
     decltype(&::liq_attr_create) attrCreate;
     decltype(&::liq_attr_destroy) attrDestroy;
