@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Libraries the program links come from dpkg-shlibdeps. Qt loads plugins at
 # run time, which dpkg-shlibdeps cannot see: the TIFF writer, and the Wayland
-# platform the program picks by itself in a Wayland session.
+# platform the program picks by itself in a Wayland session. The GIF writer's
+# libraries are opened at the first GIF save, so they are named here too.
 # The interface is Chinese: without a CJK face, Qt's own dialogs (Save As)
 # show empty boxes for every character the program's built-in face lacks,
 # so a CJK font is a dependency; any of Debian's will do, the Song-style
@@ -32,7 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # serve the picture once the program has quit (keeper/ClipboardKeeper.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-image-formats-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming, xclip, wl-clipboard")
+  "libimagequant0, libcgif0, qt6-image-formats-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming, xclip, wl-clipboard")
 # The interface lives in the tray; Qt's own dialogs speak Chinese with Qt's
 # translations; in a Wayland session the screen and the key come through the
 # desktop portal. The program runs without any of them, so they are

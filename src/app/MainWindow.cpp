@@ -4,6 +4,7 @@
 #include "app/PictureEditing.h"
 #include "app/ProgramIcon.h"
 #include "common/LogCategories.h"
+#include "common/MemoryPolicy.h"
 #include "net/VersionCheck.h"
 #include "platform/WindowActivation.h"
 
@@ -133,6 +134,9 @@ void MainWindow::toggleArmed() {
             m_settings.captureArmed = true;
             showArmState();
             m_services.screen.prepare();
+            // Armed, the program waits in the tray until the next Home: what
+            // start-up and the first paints freed goes back now.
+            QTimer::singleShot(0, &platform::giveBackFreedMemory);
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";

@@ -20,6 +20,7 @@
 
 int main(int argc, char* argv[]) {
     platform::returnLargeBuffersToSystem();
+    platform::shareOneHeap();
     // Options first, so --help, --version and a mistyped option answer on a
     // terminal with no display at all.
     const app::CommandLineOutcome commandLine =

@@ -20,6 +20,12 @@ void returnLargeBuffersToSystem() {
 #endif
 }
 
+void shareOneHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void giveBackFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

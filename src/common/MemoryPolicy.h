@@ -10,6 +10,13 @@ namespace platform {
 // after they are freed: an overlay's working buffers outlived it.
 void returnLargeBuffersToSystem();
 
+// Every thread allocates from the main thread's heap. glibc gives each
+// thread that allocates a heap of its own (Qt's X event reader, the D-Bus
+// connection); each keeps some 45 kB resident for a few small blocks in a
+// program that is idle most of its life, and their traffic is too light to
+// contend for one lock.
+void shareOneHeap();
+
 // Hands the heap's free pages back to the system: worth it once a burst of
 // work is over (start-up with its message box, an overlay that closed),
 // about 0.7 MB after start-up.

@@ -1,7 +1,8 @@
 #include "imaging/GifEncoder.h"
 
+#include "imaging/GifLibraries.h"
+
 #include <QIODevice>
-#include <cgif.h>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,18 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
-extern "C" {
-#include <libimagequant.h>
-}
-
 namespace platform {
 
 namespace {
 
+// Only made once the libraries are open.
 struct LiqDeleter {
-    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
-    void operator()(liq_image* image) const { liq_image_destroy(image); }
-    void operator()(liq_result* result) const { liq_result_destroy(result); }
+    void operator()(liq_attr* attr) const { gifLibraries()->attrDestroy(attr); }
+    void operator()(liq_image* image) const { gifLibraries()->imageDestroy(image); }
+    void operator()(liq_result* result) const { gifLibraries()->resultDestroy(result); }
 };
 template <typename T> using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
@@ -81,41 +79,41 @@ std::optional<IndexedPicture> exactColours(const QImage& rgbx) {
 }
 
 // libimagequant picks the 256 colours that suit the picture best and dithers.
-EncodeStatus quantize(const QImage& rgbx, IndexedPicture& out) {
+EncodeStatus quantize(const GifLibraries& liq, const QImage& rgbx, IndexedPicture& out) {
     const int width = rgbx.width();
     const int height = rgbx.height();
-    LiqPtr<liq_attr> attr(liq_attr_create());
+    LiqPtr<liq_attr> attr(liq.attrCreate());
     if (!attr) {
         return {EncodeFailure::OutOfMemory, {}};
     }
-    liq_set_max_colors(attr.get(), 256);
-    liq_set_speed(attr.get(), kQuantizeSpeed);
+    liq.setMaxColors(attr.get(), 256);
+    liq.setSpeed(attr.get(), kQuantizeSpeed);
 
     std::vector<void*> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         // libimagequant only reads the pixels.
         rows[static_cast<std::size_t>(y)] = const_cast<uchar*>(rgbx.constScanLine(y));
     }
-    LiqPtr<liq_image> image(liq_image_create_rgba_rows(attr.get(), rows.data(), width, height, 0));
+    LiqPtr<liq_image> image(liq.imageCreateRgbaRows(attr.get(), rows.data(), width, height, 0));
     if (!image) {
         return {EncodeFailure::OutOfMemory, {}};
     }
     liq_result* rawResult = nullptr;
-    if (const liq_error error = liq_image_quantize(image.get(), attr.get(), &rawResult);
+    if (const liq_error error = liq.imageQuantize(image.get(), attr.get(), &rawResult);
         error != LIQ_OK) {
         return quantizeFailure(error);
     }
     LiqPtr<liq_result> result(rawResult);
-    liq_set_dithering_level(result.get(), kFullDithering);
+    liq.setDitheringLevel(result.get(), kFullDithering);
 
     out.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (const liq_error error = liq_write_remapped_image(result.get(), image.get(),
-                                                         out.indices.data(), out.indices.size());
+    if (const liq_error error = liq.writeRemappedImage(result.get(), image.get(),
+                                                       out.indices.data(), out.indices.size());
         error != LIQ_OK) {
         return quantizeFailure(error);
     }
     // The palette is complete only after remapping, which refines it.
-    const liq_palette* palette = liq_get_palette(result.get());
+    const liq_palette* palette = liq.getPalette(result.get());
     out.palette.resize(static_cast<std::size_t>(palette->count) * 3);
     for (unsigned i = 0; i < palette->count; ++i) {
         out.palette[i * 3] = palette->entries[i].r;
@@ -142,10 +140,15 @@ EncodeStatus encodeGif(const QImage& rgbx, QIODevice& device) {
         return {EncodeFailure::TooLarge, {}};
     }
 
+    const GifLibraries* libraries = gifLibraries();
+    if (!libraries) {
+        return {EncodeFailure::EncoderFailed,
+                QStringLiteral("libimagequant or libcgif cannot be opened")};
+    }
     std::optional<IndexedPicture> indexed = exactColours(rgbx);
     if (!indexed) {
         indexed.emplace();
-        if (const EncodeStatus status = quantize(rgbx, *indexed); !status.ok()) {
+        if (const EncodeStatus status = quantize(*libraries, rgbx, *indexed); !status.ok()) {
             return status;
         }
     }
@@ -157,14 +160,14 @@ EncodeStatus encodeGif(const QImage& rgbx, QIODevice& device) {
     config.height = static_cast<std::uint16_t>(height);
     config.pWriteFn = writeToDevice;
     config.pContext = &device;
-    CGIF* gif = cgif_newgif(&config);
+    CGIF* gif = libraries->newGif(&config);
     if (!gif) {
         return {EncodeFailure::WriteFailed, device.errorString()};
     }
     CGIF_FrameConfig frame{};
     frame.pImageData = indexed->indices.data();
-    const int added = cgif_addframe(gif, &frame);
-    const int closed = cgif_close(gif); // frees the encoder whatever happened
+    const int added = libraries->addFrame(gif, &frame);
+    const int closed = libraries->close(gif); // frees the encoder whatever happened
     const int status = added != CGIF_OK ? added : closed;
     switch (status) {
     case CGIF_OK:

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -350,6 +351,35 @@ TEST(writeImageFile, Gif_OfFewColours_KeepsExactPixels) {
     ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
 
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), picture);
+}
+
+TEST(writeImageFile, Gif_OfManyColours_IsQuantizedCloseToThePicture) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("photo.gif"));
+    // A smooth gradient of 4,096 colours: the palette must be chosen, so the
+    // quantizer, opened at this first use, does the work.
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            picture.setPixel(x, y, qRgb(x * 4, y * 4, 128));
+        }
+    }
+
+    ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
+
+    const QImage read = QImage(file).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(read.size(), picture.size());
+    long error = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const QRgb a = read.pixel(x, y);
+            const QRgb b = picture.pixel(x, y);
+            error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                     std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    // Dithered 256 colours stay within a few levels of each channel.
+    EXPECT_LT(error / (64 * 64 * 3), 6);
 }
 
 TEST(writeImageFile, EncoderFailure_LeavesExistingFileUntouched) {
