@@ -9,9 +9,10 @@ are left open besides the main window; at the end, how far VmRSS moved
 from capture 50 on. Flat means within 2 MB.
 
 With --copy-only it alternates Escape and "复制退出" alone (the short run of
-`make bench`), and --captures sets how many.
+`make bench`); --endings=save,pin (of escape, copy, save, pin) takes only
+those, to tell which ending a growth comes with; --captures sets how many.
 
-Usage: soak.py BUILD_DIR [--captures=N] [--copy-only] [WIDTHxHEIGHT ...]
+Usage: soak.py BUILD_DIR [--captures=N] [--copy-only | --endings=E,...] [WIDTHxHEIGHT ...]
 """
 
 import os
@@ -109,7 +110,7 @@ class Soak:
         x.wait_for(lambda: not settled_others(x), timeout=30, what="pin closed")
 
 
-def run(build, width, height, captures, copy_only):
+def run(build, width, height, captures, endings_named):
     picture = os.path.join(PICTURES, f"desktop-{width}x{height}.png")
     os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
     with XSession(width, height, root_picture=picture) as x:
@@ -118,7 +119,8 @@ def run(build, width, height, captures, copy_only):
         x.arm()
         time.sleep(1)
         soak = Soak(x, width, height)
-        endings = [soak.escape, soak.copy_exit] + ([] if copy_only else [soak.save, soak.pin])
+        every = {"escape": soak.escape, "copy": soak.copy_exit, "save": soak.save, "pin": soak.pin}
+        endings = [every[name] for name in endings_named]
         start = vmrss_mb(pid)
         print(f"{width}x{height}: armed {start:.1f} MB", flush=True)
         figures = {}
@@ -149,11 +151,14 @@ def main():
     args = sys.argv[1:]
     build = args.pop(0) if args else "build"
     captures = next((int(a.split("=")[1]) for a in args if a.startswith("--captures=")), 500)
-    copy_only = "--copy-only" in args
+    endings = ["escape", "copy"] if "--copy-only" in args else ["escape", "copy", "save", "pin"]
+    endings = next(
+        (a.split("=")[1].split(",") for a in args if a.startswith("--endings=")), endings
+    )
     sizes = [a for a in args if not a.startswith("--")] or ["1920x1080", "3840x2160"]
     for size in sizes:
         width, height = (int(v) for v in size.split("x"))
-        run(build, width, height, captures, copy_only)
+        run(build, width, height, captures, endings)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "capture/AnnotationFigure.h"
 
 #include "capture/Arrow.h"
+#include "capture/EllipseOutline.h"
 #include "common/Units.h"
 
 #include <QFontMetrics>
@@ -51,18 +52,16 @@ AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, const QCo
     if (box.right == box.left || box.bottom == box.top) {
         return {};
     }
+    // The outline covers left .. right - 1 and top .. bottom - 1. Filled
+    // rectangles, as for the rectangle figure, keep it inside that box at any
+    // pixel ratio.
+    const QList<QRect> outline =
+        ellipseOutline(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
     const QColor pen = color;
-    auto draw = [box, pen](QPainter& painter) {
-        // The outline covers left .. right - 1 and top .. bottom - 1.
-        const QRect inner(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1);
-        if (inner.width() == 0 || inner.height() == 0) {
-            painter.fillRect(inner.adjusted(0, 0, 1, 1), pen);
-            return;
+    auto draw = [outline, pen](QPainter& painter) {
+        for (const QRect& run : outline) {
+            painter.fillRect(run, pen);
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(pen, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(inner);
     };
     return {boundsOf(box), draw};
 }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -35,6 +36,17 @@ QString QtFileDialogs::defaultDirectory() {
 }
 
 std::optional<QString> QtFileDialogs::getSaveFileName(const SaveDialogRequest& request) {
+    std::optional<QString> chosen = runSaveDialog(request);
+    // Every dialog makes its tool buttons' icons from new pixmaps, and Qt's
+    // pixmap cache keeps their scaled copies under new keys until it holds
+    // 10 MB: about 20 KB stayed behind each dialog, 3.2 MB over the soak's
+    // 125 saves in 500 captures. Nothing of ours reads that cache; what Qt's
+    // style keeps there is drawn again at its next paint.
+    QPixmapCache::clear();
+    return chosen;
+}
+
+std::optional<QString> QtFileDialogs::runSaveDialog(const SaveDialogRequest& request) {
     const QString directory = request.directory.isEmpty() ? defaultDirectory() : request.directory;
     QFileDialog dialog(request.owner, request.title, directory);
     // Application-modal, the dialog would freeze the pinned windows, the main

@@ -13,6 +13,9 @@ public:
     // Where a dialog opens when the request names no folder: the user's
     // Pictures folder, or the home folder when there is none.
     static QString defaultDirectory();
+
+private:
+    static std::optional<QString> runSaveDialog(const SaveDialogRequest& request);
 };
 
 } // namespace platform

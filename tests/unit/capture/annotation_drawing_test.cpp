@@ -125,6 +125,61 @@ TEST_F(Annotation, PreviewStep_RepaintsOnlyOldAndNewFigure) {
     EXPECT_EQ(onScreen.pixel(200, 160), original.pixel(200, 160));
 }
 
+// The window as a window system keeps it: after each event only the areas
+// the surface reported are painted again, everything else keeps what it
+// showed before.
+class RepaintedScreen {
+public:
+    explicit RepaintedScreen(capture::CaptureOverlay& overlay)
+        : m_overlay(overlay), m_screen(overlay.size(), QImage::Format_RGB32) {
+        m_overlay.render(&m_screen, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        m_overlay.surface().setInvalidate([this](const QRect& area) { m_dirty += area; });
+    }
+
+    const QImage& refreshed() {
+        if (!m_dirty.isEmpty()) {
+            m_overlay.render(&m_screen, m_dirty.boundingRect().topLeft(), m_dirty,
+                             QWidget::DrawWindowBackground);
+            m_dirty = QRegion();
+        }
+        return m_screen;
+    }
+
+private:
+    capture::CaptureOverlay& m_overlay;
+    QImage m_screen;
+    QRegion m_dirty;
+};
+
+TEST_F(Annotation, EllipseDrags_RepaintEveryPixelTheyDraw) {
+    struct Case {
+        const char* shape;
+        QPointF from, to;
+    };
+    // Flat and thin boxes are where an ellipse's outline is steepest at its
+    // ends; odd and even sizes put its middle on a pixel or between two.
+    const Case cases[] = {
+        {"flat 14 x 4", {150, 120}, {164, 124}}, {"flat 16 x 4", {150, 140}, {166, 144}},
+        {"flat 30 x 5", {120, 200}, {150, 205}}, {"flat 40 x 6", {200, 100}, {240, 106}},
+        {"flat 60 x 3", {250, 250}, {310, 253}}, {"thin 4 x 16", {330, 100}, {334, 116}},
+        {"thin 1 x 40", {350, 120}, {351, 160}}, {"odd 25 x 9", {250, 150}, {275, 159}},
+        {"backwards", {390, 270}, {341, 262}},
+    };
+    overlay->controls().regionOutline.hide();
+    click(kEllipse);
+    RepaintedScreen screen(*overlay);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        send(QEvent::MouseButtonPress, c.from);
+        for (int step = 1; step <= 4; ++step) {
+            send(QEvent::MouseMove, c.from + (c.to - c.from) * step / 4.0);
+            EXPECT_EQ(countDifferences(screen.refreshed(), shown()), 0) << "preview " << step;
+        }
+        send(QEvent::MouseButtonRelease, c.to);
+        EXPECT_EQ(countDifferences(screen.refreshed(), picture()), 0);
+    }
+}
+
 TEST_F(Annotation, UndoAndRedo_BringBackEachCommittedPicture) {
     click(kRectangle);
     drag({150, 120}, {250, 200});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,22 +28,38 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// glibc's default raises its mapping threshold to the size of the last large
-// block freed: a 1080p picture allocated after a 4K one was freed would come
-// from the heap and stay resident after it goes.
-TEST(MemoryPolicy, LargeBlockAfterALargerOneWasFreed_GetsItsOwnMapping) {
+// Whether a 1080p block allocated after a 4K one was freed gets a mapping of
+// its own. glibc's default raises its mapping threshold to the size of the
+// last large block freed: without the policy it would come from the heap and
+// stay resident after it goes.
+bool largeBlockGetsItsOwnMapping() {
     platform::returnLargeBuffersToSystem();
     void* first = std::malloc(kScreen4k);
-    ASSERT_NE(first, nullptr);
+    if (first == nullptr) {
+        return false;
+    }
     std::free(first);
 
     const std::size_t mappedBefore = mallinfo2().hblkhd;
     void* second = std::malloc(kScreen1080);
-    ASSERT_NE(second, nullptr);
     const std::size_t mappedWhileHeld = mallinfo2().hblkhd;
     std::free(second);
+    if (second == nullptr || mappedWhileHeld < mappedBefore + kScreen1080) {
+        std::fprintf(stderr, "mapped %zu bytes before, %zu while the block was held\n",
+                     mappedBefore, mappedWhileHeld);
+        return false;
+    }
+    return true;
+}
 
-    EXPECT_GE(mappedWhileHeld, mappedBefore + kScreen1080);
+// In a process of its own, which gtest starts afresh from this binary: malloc
+// serves a block from free heap space before it looks at the mapping
+// threshold at all, and the tests before this one in the same process leave
+// more than 8 MB free in the heap (pictures they allocated before any policy
+// was set), so there the block came from the heap whatever the policy.
+TEST(MemoryPolicy, LargeBlockAfterALargerOneWasFreed_GetsItsOwnMapping) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(largeBlockGetsItsOwnMapping() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST(MemoryPolicy, GiveBack_ReturnsFreedPagesBetweenBlocksStillInUse) {
