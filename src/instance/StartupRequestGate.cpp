@@ -9,18 +9,22 @@ StartupRequestGate::StartupRequestGate(InstanceChannel& channel, QObject* parent
     connect(&channel, &InstanceChannel::requested, this, &StartupRequestGate::hold);
 }
 
-void StartupRequestGate::hold(InstanceRequest request, const QString& activationToken) {
+void StartupRequestGate::hold(InstanceRequest request, const QString& argument) {
     if (m_open) {
-        emit requested(request, activationToken);
+        emit requested(request, argument);
         return;
     }
     switch (request) {
     case InstanceRequest::Raise:
-        m_raise = activationToken;
+        m_raise = argument;
         break;
     case InstanceRequest::Capture:
         m_captureFirst = m_captureFirst || (!m_capture && !m_raise);
         m_capture = true;
+        break;
+    case InstanceRequest::Edit:
+    case InstanceRequest::TakeClipboard:
+        m_withFiles.append({request, argument});
         break;
     }
 }
@@ -40,6 +44,9 @@ void StartupRequestGate::open() {
     }
     if (capture && !m_captureFirst) {
         emit requested(InstanceRequest::Capture, QString());
+    }
+    for (const auto& [request, argument] : std::exchange(m_withFiles, {})) {
+        emit requested(request, argument);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "instance/InstanceChannel.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -13,9 +15,11 @@ namespace platform {
 // before the start-up version check, whose box runs an event loop of its
 // own: a second start or `zelcap --capture` then is received at once, but
 // there is no main window yet to raise or to capture from.
-// At most one request of each kind is held (a raise keeps the latest
-// token); they are handed on in the order they first arrived. Once open,
-// requests pass straight through.
+// At most one raise and one capture are held (a raise keeps the latest
+// token), handed on in the order they first arrived. Every edit and clipboard
+// handover is held, since each names a file of its own that would otherwise
+// be lost; they follow in the order they came. Once open, requests pass
+// straight through.
 class StartupRequestGate final : public QObject {
     Q_OBJECT
 public:
@@ -24,15 +28,16 @@ public:
     void open();
 
 signals:
-    void requested(platform::InstanceRequest request, const QString& activationToken);
+    void requested(platform::InstanceRequest request, const QString& argument);
 
 private:
-    void hold(InstanceRequest request, const QString& activationToken);
+    void hold(InstanceRequest request, const QString& argument);
 
     bool m_open = false;
     std::optional<QString> m_raise; // the token of a held raise
     bool m_capture = false;
     bool m_captureFirst = false;
+    QList<QPair<InstanceRequest, QString>> m_withFiles; // edits and clipboard handovers
 };
 
 } // namespace platform

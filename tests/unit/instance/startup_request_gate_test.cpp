@@ -23,8 +23,9 @@ Handed handed(const QSignalSpy& spy) {
 }
 
 // Later starts during the start-up check are heard at once but acted on only
-// once the main window is up: each kind once, in the order it first came, a
-// raise with the latest token. From then on requests pass straight through.
+// once the main window is up: a raise and a capture once each, in the order
+// they first came, a raise with the latest token; then every request that
+// names a file, none dropped. From then on requests pass straight through.
 TEST(StartupRequestGate, RequestsDuringStartUp_AreHandedOnOnceOpen) {
     QTemporaryDir folder;
     InstanceChannel channel(folder.path());
@@ -34,20 +35,28 @@ TEST(StartupRequestGate, RequestsDuringStartUp_AreHandedOnOnceOpen) {
     const QString token = QStringLiteral("token-2");
 
     InstanceChannel later(folder.path());
+    const QString picture = QStringLiteral("/tmp/in.png");
+    const QString clipboard = QStringLiteral("zelcap-clipboard-abcdef.png");
     for (const auto& [request, laterToken] :
-         {QPair{InstanceRequest::Capture, QString()}, QPair{InstanceRequest::Raise, QString()},
-          QPair{InstanceRequest::Capture, QString()}, QPair{InstanceRequest::Raise, token}}) {
+         {QPair{InstanceRequest::Capture, QString()}, QPair{InstanceRequest::Edit, picture},
+          QPair{InstanceRequest::Raise, QString()},
+          QPair{InstanceRequest::TakeClipboard, clipboard},
+          QPair{InstanceRequest::Capture, QString()}, QPair{InstanceRequest::Edit, picture},
+          QPair{InstanceRequest::Raise, token}}) {
         ASSERT_TRUE(later.deliver(request, laterToken));
         QTest::qWait(50);
     }
     EXPECT_TRUE(spy.isEmpty());
 
     gate.open();
-    EXPECT_EQ(handed(spy),
-              (Handed{{InstanceRequest::Capture, QString()}, {InstanceRequest::Raise, token}}));
+    EXPECT_EQ(handed(spy), (Handed{{InstanceRequest::Capture, QString()},
+                                   {InstanceRequest::Raise, token},
+                                   {InstanceRequest::Edit, picture},
+                                   {InstanceRequest::TakeClipboard, clipboard},
+                                   {InstanceRequest::Edit, picture}}));
 
     ASSERT_TRUE(later.deliver(InstanceRequest::Capture));
-    ASSERT_TRUE(spy.count() == 3 || spy.wait(1000));
+    ASSERT_TRUE(spy.count() == 6 || spy.wait(1000));
     EXPECT_EQ(handed(spy).constLast(), qMakePair(InstanceRequest::Capture, QString()));
 }
 
