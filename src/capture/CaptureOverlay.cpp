@@ -130,7 +130,7 @@ void CaptureOverlay::freezeScreen() {
     // The window is not shown yet, so the copy shows the desktop as it was.
     // The screen is the monitor the user is looking at.
     platform::FrozenMonitor frozen =
-        m_services.screen.grabWorkingMonitor(m_services.monitors, m_services.cursor.position());
+        m_services.screen.freezeWorkingMonitor(m_services.monitors, m_services.cursor.position());
     m_monitor = std::move(frozen.monitor);
     m_surface.setBackground(std::move(frozen.picture));
     m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
@@ -168,6 +168,14 @@ void CaptureOverlay::present() {
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
     platform::trace("overlay-shown");
+    // The window system shows the held monitor from the window's first
+    // frame; its pixels are read now, before our first paint needs them.
+    if (QImage picture = m_services.screen.completeFreeze(m_surface.background());
+        !picture.isNull()) {
+        m_surface.setBackground(std::move(picture));
+        m_history.storeFirst();
+        platform::trace("overlay-picture");
+    }
 }
 
 void CaptureOverlay::bringForward() {

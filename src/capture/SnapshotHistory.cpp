@@ -10,6 +10,9 @@ namespace capture {
 void SnapshotHistory::storeFirst() {
     m_snapshots.assign(1, QByteArray());
     m_position = 0;
+    // The history starts over from the picture as it is now; a frozen
+    // picture whose pixels came after the first store replaces the base.
+    m_store.restart();
     // Shares the picture, so only a header is written; there is nothing
     // that could fail short of a few bytes of memory.
     if (!m_store.write(m_snapshots.front(), m_context.surface.background())) {

@@ -57,6 +57,21 @@ public:
         QImage picture = grab(monitor);
         return {std::move(monitor), std::move(picture)};
     }
+    // The overlay's grab of the monitor the user works on. A grabber may
+    // hold the monitor on the window system's side and return a picture
+    // whose pixels are not read yet: the window system then shows the held
+    // monitor behind the window from its first frame (backdrop()), and
+    // completeFreeze() reads the pixels once the window is shown. Nothing may
+    // read the picture's pixels in between.
+    virtual FrozenMonitor freezeWorkingMonitor(const MonitorLayout& layout, QPoint pointer) {
+        return grabWorkingMonitor(layout, pointer);
+    }
+    // The picture freezeWorkingMonitor() returned as `held`, with its pixels;
+    // a null picture when `held` had them already.
+    virtual QImage completeFreeze(const QImage& held) {
+        (void)held;
+        return {};
+    }
     // Capture is armed: grabs may come soon, get ready for them.
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.

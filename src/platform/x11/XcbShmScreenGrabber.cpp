@@ -115,12 +115,12 @@ void returnLease(void* info) {
     lease->pool->giveBack(std::move(lease->segment));
 }
 
-bool readInto(xcb_connection_t* connection, std::uint32_t root, const QRect& rect,
+bool readInto(xcb_connection_t* connection, std::uint32_t drawable, const QRect& rect,
               const ShmSegmentPool::Segment& segment) {
     auto cookie = xcb_shm_get_image(
-        connection, root, static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-        static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height()), ~0u,
-        XCB_IMAGE_FORMAT_Z_PIXMAP, segment.xid, 0);
+        connection, drawable, static_cast<std::int16_t>(rect.x()),
+        static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+        static_cast<std::uint16_t>(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.xid, 0);
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_shm_get_image_reply_t> reply(
         xcb_shm_get_image_reply(connection, cookie, &error));
@@ -166,6 +166,7 @@ XcbShmScreenGrabber::XcbShmScreenGrabber(xcb_connection_t* connection, std::uint
       m_pool(std::make_shared<ShmSegmentPool>(connection)) {}
 
 XcbShmScreenGrabber::~XcbShmScreenGrabber() {
+    releaseHeld();
     m_pool->disconnect();
 }
 
@@ -199,6 +200,87 @@ QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
     return picture;
 }
 
+void XcbShmScreenGrabber::releaseHeld() {
+    if (m_held.pixmap != 0) {
+        xcb_free_pixmap(m_connection, m_held.pixmap);
+        xcb_flush(m_connection);
+    }
+    m_held = {};
+}
+
+FrozenMonitor XcbShmScreenGrabber::freezeWorkingMonitor(const MonitorLayout& layout,
+                                                        QPoint pointer) {
+    releaseHeld();
+    Monitor monitor = layout.monitorAt(pointer);
+    const QRect rect = monitor.deviceGeometry();
+    if (rect.isEmpty()) {
+        return grabWorkingMonitor(layout, pointer);
+    }
+    const auto width = static_cast<std::uint16_t>(rect.width());
+    const auto height = static_cast<std::uint16_t>(rect.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+    const xcb_void_cookie_t created =
+        xcb_create_pixmap_checked(m_connection, m_depth, pixmap, m_root, width, height);
+    if (xcb_generic_error_t* error = xcb_request_check(m_connection, created)) {
+        std::free(error);
+        qCWarning(lcGrab) << "the X server has no room for the frozen monitor: grabbing it here";
+        return grabWorkingMonitor(layout, pointer);
+    }
+    // Without IncludeInferiors the copy would take the root's own pixels
+    // only, the desktop background, and none of the windows on it.
+    const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+    const std::uint32_t includeInferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(m_connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &includeInferiors);
+    xcb_copy_area(m_connection, m_root, pixmap, gc, static_cast<std::int16_t>(rect.x()),
+                  static_cast<std::int16_t>(rect.y()), 0, 0, width, height);
+    xcb_free_gc(m_connection, gc);
+    xcb_flush(m_connection);
+    // Allocated but never written until completeFreeze(), so none of its
+    // pages is touched.
+    QImage placeholder(rect.width(), rect.height(), QImage::Format_RGB32);
+    if (placeholder.isNull()) {
+        xcb_free_pixmap(m_connection, pixmap);
+        return grabWorkingMonitor(layout, pointer);
+    }
+    placeholder.setDevicePixelRatio(monitor.devicePixelRatio);
+    m_held = {pixmap, placeholder.constBits(), rect};
+    return {std::move(monitor), std::move(placeholder)};
+}
+
+QImage XcbShmScreenGrabber::completeFreeze(const QImage& held) {
+    if (m_held.pixmap == 0 || held.constBits() != m_held.placeholder) {
+        return {};
+    }
+    const QRect source(QPoint(0, 0), m_held.rect.size());
+    const std::size_t bytesPerLine = static_cast<std::size_t>(source.width()) * 4;
+    auto lease = std::make_unique<Lease>();
+    lease->pool = m_pool;
+    lease->segment = m_pool->take(bytesPerLine * static_cast<std::size_t>(source.height()));
+    const bool read =
+        lease->segment && readInto(m_connection, m_held.pixmap, source, *lease->segment);
+    releaseHeld();
+    if (!read) {
+        if (lease->segment) {
+            m_pool->giveBack(std::move(lease->segment));
+        }
+        // The held copy could not be read back: the screen as it is now is
+        // the nearest picture there is.
+        qCWarning(lcGrab) << "the frozen monitor could not be read back: grabbing the screen";
+        Monitor monitor;
+        monitor.geometry = QRect(m_held.rect.topLeft(), held.deviceIndependentSize().toSize());
+        monitor.devicePixelRatio = held.devicePixelRatio();
+        return grab(monitor);
+    }
+    auto* pixels = static_cast<uchar*>(lease->segment->address);
+    m_lastPixels = pixels;
+    m_lastSegment = lease->segment->xid;
+    QImage picture(pixels, source.width(), source.height(), static_cast<qsizetype>(bytesPerLine),
+                   QImage::Format_RGB32, returnLease, lease.release());
+    makeOpaque(picture);
+    picture.setDevicePixelRatio(held.devicePixelRatio());
+    return picture;
+}
+
 namespace {
 
 // The window's background is the pixmap until this goes; the picture keeps
@@ -214,7 +296,9 @@ public:
         // before, rather than the picture without what was drawn on it.
         const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
         xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXMAP, &none);
-        xcb_free_pixmap(m_connection, m_pixmap);
+        if (m_pixmap != XCB_PIXMAP_NONE) {
+            xcb_free_pixmap(m_connection, m_pixmap);
+        }
         xcb_flush(m_connection);
     }
 
@@ -235,6 +319,9 @@ bool failed(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
 
 std::unique_ptr<WindowBackdrop> XcbShmScreenGrabber::backdrop(QWidget& window,
                                                               const QImage& picture) {
+    if (!picture.isNull() && m_held.pixmap != 0 && picture.constBits() == m_held.placeholder) {
+        return heldBackdrop(window, picture);
+    }
     if (picture.isNull() || picture.constBits() != m_lastPixels || !m_pool->connection()) {
         return nullptr;
     }
@@ -266,6 +353,20 @@ std::unique_ptr<WindowBackdrop> XcbShmScreenGrabber::backdrop(QWidget& window,
         return nullptr;
     }
     return std::make_unique<XcbWindowBackdrop>(m_connection, target, pixmap, picture);
+}
+
+std::unique_ptr<WindowBackdrop> XcbShmScreenGrabber::heldBackdrop(QWidget& window,
+                                                                  const QImage& picture) {
+    const auto target = static_cast<xcb_window_t>(window.winId());
+    // The window keeps its own reference to the pixmap: it stays its
+    // background after completeFreeze() has read and freed our name for it.
+    const xcb_pixmap_t pixmap = m_held.pixmap;
+    if (failed(m_connection, xcb_change_window_attributes_checked(m_connection, target,
+                                                                  XCB_CW_BACK_PIXMAP, &pixmap))) {
+        return nullptr;
+    }
+    const xcb_pixmap_t none = XCB_PIXMAP_NONE;
+    return std::make_unique<XcbWindowBackdrop>(m_connection, target, none, picture);
 }
 
 } // namespace platform

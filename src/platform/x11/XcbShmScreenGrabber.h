@@ -35,6 +35,13 @@ public:
     ~XcbShmScreenGrabber() override;
 
     QImage grab(const Monitor& monitor) override;
+    // The monitor is copied into a pixmap inside the server, which costs no
+    // page of ours; the picture returned is an untouched buffer of the right
+    // size. Reading the pixels into a new segment means first writes to
+    // thousands of fresh pages (24 ms per 8 MB on a virtual machine), so it
+    // waits until the window is shown over the pixmap (completeFreeze()).
+    FrozenMonitor freezeWorkingMonitor(const MonitorLayout& layout, QPoint pointer) override;
+    QImage completeFreeze(const QImage& held) override;
     // The background is a pixmap over the grab's own segment, so the server
     // paints the frozen picture at map without a copy; a server that cannot
     // share pixmaps gets one copied from the segment, on its side.
@@ -51,6 +58,16 @@ private:
     // The segment of the last grab, found again by its pixels' address.
     const uchar* m_lastPixels = nullptr;
     std::uint32_t m_lastSegment = 0;
+    // The monitor held in a server pixmap by the last freeze, until its
+    // pixels are read; the picture handed out is found again by its bits.
+    struct HeldMonitor {
+        std::uint32_t pixmap = 0;
+        const uchar* placeholder = nullptr;
+        QRect rect;
+    };
+    void releaseHeld();
+    std::unique_ptr<WindowBackdrop> heldBackdrop(QWidget& window, const QImage& picture);
+    HeldMonitor m_held;
     std::shared_ptr<ShmSegmentPool> m_pool;
     QtScreenGrabber m_fallback;
 };
