@@ -22,10 +22,10 @@ class ShmSegmentPool;
 // cost (the pages are what is slow to get, 2,000 page faults on both sides
 // at 1920 x 1080, 8,000 at 3840 x 2160; bench/probes/shm_refill_probe.c),
 // but it was most of the armed program's memory while it waited in the tray
-// (8 MB at 1920 x 1080, 33 MB at 3840 x 2160, 133 MB at 7680 x 4320), and
-// the overlay still opens within twice a bare Qt grab plus 15 ms without it
-// (docs/PERFORMANCE.md). The new segment's pages are mapped on this side in
-// one call rather than one fault each.
+// (8 MB at 1920 x 1080, 33 MB at 3840 x 2160, 133 MB at 7680 x 4320). The
+// overlay's freeze therefore first holds the monitor in a server pixmap,
+// shown as the window's background from its first frame, and pays for the
+// segment's pages only once the window is up (docs/PERFORMANCE.md).
 class XcbShmScreenGrabber final : public ScreenGrabber {
 public:
     // Nothing when the display cannot do it (no MIT-SHM, a remote display,
