@@ -3,25 +3,14 @@ from outside."""
 
 import os
 import signal
-import subprocess
 import time
 import unittest
 
 from pictures import crop, make_picture, pixels_equal
-from session_base import processes_running
 from toolbar_geometry import button_center
 from xsession import X11TestCase, XSession
 
 WIDTH, HEIGHT = 1024, 768
-
-
-# What the keeper runs as: xclip serving a PNG on the clipboard.
-KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
-
-
-def keepers_on(display):
-    """Process ids of keepers serving on this display."""
-    return processes_running(KEEPER_COMMAND, [f"DISPLAY={display}"])
 
 
 class ExitTest(unittest.TestCase):
@@ -60,7 +49,7 @@ class ExitTest(unittest.TestCase):
             picture = self.copy_region_then_end(x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
             self.assert_clipboard_holds_the_region(x, picture)
             # The manager has it: no keeper was needed.
-            self.assertEqual(keepers_on(x.display), [])
+            self.assertEqual(x.keepers(), [])
 
     def test_each_termination_signal_quits_in_order_and_the_manager_keeps_the_copy(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
@@ -72,21 +61,13 @@ class ExitTest(unittest.TestCase):
     def test_without_a_manager_a_keeper_serves_the_copy_until_another_copy(self):
         with XSession(WIDTH, HEIGHT) as x:
             picture = self.copy_region_then_end(x, lambda: x.run("wmctrl", "-c", "Zelcap", "-F"))
-            keepers = keepers_on(x.display)
+            keepers = x.keepers()
             self.assertEqual(len(keepers), 1, "one keeper serves the copy")
             self.assert_clipboard_holds_the_region(x, picture)
 
             # Another program copies something: the keeper ends.
-            subprocess.run(
-                ["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
-                input=b"text of another program",
-                env=x.env,
-                check=True,
-                timeout=10,
-                stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL,
-            )
-            x.wait_for(lambda: not keepers_on(x.display), timeout=10, what="the keeper to end")
+            x.copy_text(b"text of another program")
+            x.wait_for(lambda: not x.keepers(), timeout=10, what="the keeper to end")
             self.assertEqual(x.clipboard("UTF8_STRING"), b"text of another program")
 
 

@@ -8,13 +8,10 @@ import time
 import unittest
 
 from pictures import make_picture, pixels_equal
-from session_base import processes_running
 from toolbar_geometry import button_center
 from xsession import XSession
 
 WIDTH, HEIGHT = 1024, 768
-# What serves a picture once the process that copied it has ended.
-KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
 
 
 class ScriptedSession(unittest.TestCase):
@@ -48,9 +45,6 @@ class ScriptedSession(unittest.TestCase):
         for word in words:
             self.assertIn(word, lines[0])
         self.assertEqual(result.stdout, b"")
-
-    def keepers(self):
-        return processes_running(KEEPER_COMMAND, [f"DISPLAY={self.x.display}"])
 
     def rgb(self, picture):
         return self.x.run("convert", picture, "-depth", "8", "rgb:-")
@@ -98,17 +92,9 @@ class FullScreenTest(ScriptedSession):
         with open(self.path("kept.png"), "wb") as f:
             f.write(x.clipboard())
         self.assertTrue(pixels_equal(self.path("kept.png"), self.picture))
-        self.assertEqual(len(self.keepers()), 1)
-        subprocess.run(
-            ["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
-            input=b"text",
-            env=x.env,
-            check=True,
-            timeout=10,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        x.wait_for(lambda: not self.keepers(), timeout=10, what="the keeper to end")
+        self.assertEqual(len(x.keepers()), 1)
+        x.copy_text(b"text")
+        x.wait_for(lambda: not x.keepers(), timeout=10, what="the keeper to end")
 
     def test_errors_are_one_line_with_a_failure_status_and_write_nothing(self):
         x = self.x

@@ -17,7 +17,7 @@ import unittest
 import update_page as update_server
 import xorg_dummy
 from pictures import make_picture
-from session_base import Session
+from session_base import Session, processes_running
 
 # python3-xlib is a Debian package: its modules are on the system
 # interpreter's path, whichever python3 runs the tests.
@@ -373,6 +373,25 @@ class XSession(Session):
         if line.strip() != b"ready":
             raise RuntimeError(f"clipboard manager did not start: {line!r}")
         return manager
+
+    # What serves a copied picture once the program that copied it has ended.
+    KEEPER_COMMAND = ["xclip", "-selection", "clipboard", "-t", "image/png", "-i"]
+
+    def keepers(self):
+        """Process ids of keepers serving a picture on this display."""
+        return processes_running(self.KEEPER_COMMAND, [f"DISPLAY={self.display}"])
+
+    def copy_text(self, text):
+        """Another program takes the clipboard with `text`."""
+        subprocess.run(
+            ["xclip", "-selection", "clipboard", "-loops", "1", "-i"],
+            input=text,
+            env=self.env,
+            check=True,
+            timeout=10,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
 
     def clipboard_targets(self):
         return self.clipboard("TARGETS").decode(errors="replace").split()
