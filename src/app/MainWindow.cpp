@@ -7,6 +7,7 @@
 #include "common/MemoryPolicy.h"
 #include "net/VersionCheck.h"
 #include "platform/WindowActivation.h"
+#include "platform/WindowInView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -207,20 +208,7 @@ void MainWindow::onTrayClick(platform::TrayClick click) {
     }
     switch (click) {
     case platform::TrayClick::Left:
-        if (inView()) {
-            if (m_tray->hostAvailable()) {
-                // Straight to the tray, with no minimise request first: for
-                // that request Qt's X11 backend marks the window iconic in its
-                // WM hints, and nothing clears the mark when the window manager
-                // reports the hidden window normal again, so the next show
-                // would map the window minimised, straight back to the tray.
-                hideToTray();
-            } else {
-                setWindowState(windowState() | Qt::WindowMinimized);
-            }
-        } else {
-            restoreFromTray();
-        }
+        platform::askWindowInView(*this, [this](bool inView) { toggleFromTray(inView); });
         break;
     case platform::TrayClick::Right:
         m_appMenu->popup(QCursor::pos());
@@ -231,15 +219,19 @@ void MainWindow::onTrayClick(platform::TrayClick click) {
     }
 }
 
-bool MainWindow::inView() const {
-    // A window the compositor minimised (KWin's title bar button, its
-    // taskbar) is still visible and normal to Qt on Wayland, where
-    // xdg-shell has no minimised state to report. What does change is that
-    // KWin stops answering the window's frames, and Qt's Wayland plugin
-    // counts a frame left unanswered for 100 ms as the window being out of
-    // view: it is then no longer exposed.
-    const QWindow* handle = windowHandle();
-    return isVisible() && !(windowState() & Qt::WindowMinimized) && handle && handle->isExposed();
+void MainWindow::toggleFromTray(bool inView) {
+    if (!inView) {
+        restoreFromTray();
+    } else if (m_tray->hostAvailable()) {
+        // Straight to the tray, with no minimise request first: for that
+        // request Qt's X11 backend marks the window iconic in its WM hints,
+        // and nothing clears the mark when the window manager reports the
+        // hidden window normal again, so the next show would map the window
+        // minimised, straight back to the tray.
+        hideToTray();
+    } else {
+        setWindowState(windowState() | Qt::WindowMinimized);
+    }
 }
 
 void MainWindow::restoreFromTray() {
@@ -305,12 +297,6 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         hideToTray();
-    } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        // A minimise takes the focus away first. The frame drawn now goes
-        // unanswered when the compositor has minimised the window, which is
-        // how Qt learns the window is out of view (inView()), whatever the
-        // style draws differently, or not, for an inactive window.
-        update();
     }
 }
 

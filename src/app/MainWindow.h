@@ -78,9 +78,9 @@ private:
     // click opens the exit menu.
     void onTrayClick(platform::TrayClick click);
     void onHotkey();
-    // Whether the window shows on the desktop now, as far as the session
-    // lets the program know.
-    bool inView() const;
+    // What a left click on the tray does once it is known whether the
+    // window shows on the desktop.
+    void toggleFromTray(bool inView);
     // Brings back a window hidden to the tray, minimised, or out of view.
     void restoreFromTray();
     void hideToTray();

@@ -81,11 +81,13 @@ SessionWindowing windowingFor(SessionKind kind) {
         // Qt::Tool only marks a window a utility, which many taskbars still
         // list; the window manager's own state keeps it out.
         windowing.keepOutOfTaskbar = &markX11Window;
+        windowing.reportsMinimise = true;
         break;
     case SessionKind::Wayland:
         windowing.activationNeedsToken = true;
         break;
     case SessionKind::Offscreen:
+        windowing.reportsMinimise = true;
         break;
     }
     return windowing;

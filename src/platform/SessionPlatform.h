@@ -58,6 +58,9 @@ struct SessionWindowing {
     // The compositor lets a window take the focus only with a token from
     // the desktop (XDG_ACTIVATION_TOKEN).
     bool activationNeedsToken = false;
+    // The window is told when the desktop minimises it (a title bar's
+    // button, a taskbar). xdg-shell has no minimised state to report.
+    bool reportsMinimise = false;
 };
 const SessionWindowing& sessionWindowing();
 

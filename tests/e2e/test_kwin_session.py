@@ -6,6 +6,7 @@ pixels without the pointer, as Spectacle shows them. Run from its build
 folder it is refused and the portal grabs instead. One click on the tray
 icon brings back a window that KWin minimised."""
 
+import json
 import os
 import subprocess
 import unittest
@@ -14,12 +15,15 @@ import kwinsession
 from pictures import crop, pixels_equal
 from sni_host import TrayHost
 from toolbar_geometry import button_center
+from wlwindow import PlainWindow
 
 # Where the pointer waits while the screen is shot by the portal, whose
 # picture shows it.
 POINTER_AWAY = (kwinsession.WIDTH - 20, kwinsession.HEIGHT - 20)
 SCREENSHOT2_CHOSEN = "screen grabs: KWin's org.kde.KWin.ScreenShot2"
 REFUSED = "KWin refuses its screenshot interface"
+# The window of another program that the user works in.
+OTHER = "notes"
 
 
 @unittest.skipIf(kwinsession.missing_tools(), f"missing: {kwinsession.missing_tools()}")
@@ -163,26 +167,56 @@ class KWinSessionTest(unittest.TestCase):
         self.addCleanup(back_in_view)
         return item
 
+    def focus_other(self):
+        """Gives the focus to another program's window, opened once."""
+        if not self.k.windows_titled(OTHER):
+            other = PlainWindow(self.k.runtime, kwinsession.SOCKET, OTHER)
+            self.addClassCleanup(other.close)
+            self.k.wait_for(lambda: self.k.windows_titled(OTHER), what="the other window")
+        self.k.evaluate(
+            "workspace.clientList().forEach(function (c) { "
+            f"if (c.caption == {json.dumps(OTHER)}) workspace.activeClient = c; }}); return true;"
+        )
+        self.k.wait_for(
+            lambda: [w for w in self.k.windows_titled(OTHER) if w.focused],
+            what="the other window's focus",
+        )
+
     def test_tray_click_hides_the_window_and_the_next_brings_it_back(self):
         item = self.tray_item()
-        self.host.activate(item)
-        self.k.wait_for(lambda: not self.k.windows_titled("Zelcap"), what="the window hidden")
-        self.host.activate(item)
-        self.k.wait_for(
-            lambda: self.main_window_state() == [(False, True)], what="the window back and focused"
-        )
+        for case in ("focused", "shown behind another window"):
+            with self.subTest(case):
+                if case != "focused":
+                    self.focus_other()
+                self.host.activate(item)
+                self.k.wait_for(
+                    lambda: not self.k.windows_titled("Zelcap"), what="the window hidden"
+                )
+                self.host.activate(item)
+                self.k.wait_for(
+                    lambda: self.main_window_state() == [(False, True)],
+                    what="the window back and focused",
+                )
 
     def test_one_tray_click_restores_the_window_kwin_minimised(self):
         # Qt's Wayland plugin is never told of this minimise: to Qt the
-        # window is still shown.
+        # window is still shown. Minimised while it had the focus, the
+        # window loses it; minimised from behind another window, nothing
+        # at all changes for it.
         item = self.tray_item()
-        self.k.minimise("Zelcap")
-        self.k.wait_for(lambda: self.k.minimised("Zelcap") == [True], what="KWin's minimise")
-        self.host.activate(item)
-        self.k.wait_for(
-            lambda: self.main_window_state() == [(False, True)],
-            what="the window restored and focused",
-        )
+        for case in ("focused", "behind another window"):
+            with self.subTest(case):
+                if case != "focused":
+                    self.focus_other()
+                self.k.minimise("Zelcap")
+                self.k.wait_for(
+                    lambda: self.k.minimised("Zelcap") == [True], what="KWin's minimise"
+                )
+                self.host.activate(item)
+                self.k.wait_for(
+                    lambda: self.main_window_state() == [(False, True)],
+                    what="the window restored and focused",
+                )
 
 
 if __name__ == "__main__":

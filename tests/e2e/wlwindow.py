@@ -9,6 +9,7 @@ the standard library alone.
 
 import os
 import struct
+import threading
 
 from wlinput import _Client, _string
 
@@ -19,6 +20,8 @@ SURFACE_ATTACH, SURFACE_DAMAGE, SURFACE_COMMIT = 1, 2, 6
 WM_BASE_GET_XDG_SURFACE = 2
 XDG_SURFACE_GET_TOPLEVEL, XDG_SURFACE_ACK_CONFIGURE = 1, 4
 XDG_SURFACE_CONFIGURE = 0  # event
+WM_BASE_PING = 0  # event
+WM_BASE_PONG = 3
 TOPLEVEL_SET_TITLE = 2
 FORMAT_XRGB8888 = 1
 
@@ -77,3 +80,28 @@ class PlainWindow(_Client):
         self._send(self.surface, SURFACE_DAMAGE, struct.pack("<iiii", 0, 0, width, height))
         self._send(self.surface, SURFACE_COMMIT, b"")
         self.roundtrip()
+        # KWin pings a window it gives the focus to, and marks one that does
+        # not answer "(Not Responding)" in its title.
+        for sender, opcode, body in self.events:
+            if sender == self.bound["xdg_wm_base"] and opcode == WM_BASE_PING:
+                self._send(sender, WM_BASE_PONG, body[:4])
+        threading.Thread(target=self._answer_pings, daemon=True).start()
+
+    def _answer_pings(self):
+        wm_base = self.bound["xdg_wm_base"]
+        try:
+            while True:
+                chunk = self.sock.recv(65536)
+                if not chunk:
+                    return
+                self._buffer += chunk
+                while len(self._buffer) >= 8:
+                    sender, word = struct.unpack_from("<II", self._buffer)
+                    size, opcode = word >> 16, word & 0xFFFF
+                    if len(self._buffer) < size:
+                        break
+                    body, self._buffer = self._buffer[8:size], self._buffer[size:]
+                    if sender == wm_base and opcode == WM_BASE_PING:
+                        self._send(wm_base, WM_BASE_PONG, body[:4])
+        except OSError:
+            return  # closed
