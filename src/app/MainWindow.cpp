@@ -5,6 +5,7 @@
 #include "app/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "common/MemoryPolicy.h"
+#include "common/Trace.h"
 #include "net/VersionCheck.h"
 #include "platform/WindowActivation.h"
 #include "platform/WindowInView.h"
@@ -172,6 +173,7 @@ void MainWindow::pinClipboard() {
 }
 
 void MainWindow::onHotkey() {
+    platform::trace("hotkey");
     if (m_settings.captureArmed) {
         showCaptureOverlay(m_settings, m_services, m_overlays);
     }

@@ -8,6 +8,7 @@
 #include "common/Trace.h"
 #include "common/Units.h"
 #include "platform/TaskbarHint.h"
+#include "platform/WindowExposure.h"
 #include "widgets/ExtraMouseInputFilter.h"
 
 #include <QCloseEvent>
@@ -169,7 +170,13 @@ void CaptureOverlay::present() {
     setFocus(Qt::ActiveWindowFocusReason);
     platform::trace("overlay-shown");
     // The window system shows the held monitor from the window's first
-    // frame; its pixels are read now, before our first paint needs them.
+    // frame. Its pixels are read once that frame is up, before our own first
+    // paint needs them: read earlier, the X server would copy them out while
+    // the window manager waits to map the window.
+    platform::whenExposed(*this, [this] { takeHeldPicture(); });
+}
+
+void CaptureOverlay::takeHeldPicture() {
     if (QImage picture = m_services.screen.completeFreeze(m_surface.background());
         !picture.isNull()) {
         m_surface.setBackground(std::move(picture));

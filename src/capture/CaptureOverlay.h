@@ -70,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Swaps the picture held in the window system for its pixels.
+    void takeHeldPicture();
     // Grabs the monitor under the pointer and makes its picture the
     // overlay's background and first snapshot.
     void freezeScreen();

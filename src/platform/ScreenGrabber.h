@@ -61,7 +61,7 @@ public:
     // hold the monitor on the window system's side and return a picture
     // whose pixels are not read yet: the window system then shows the held
     // monitor behind the window from its first frame (backdrop()), and
-    // completeFreeze() reads the pixels once the window is shown. Nothing may
+    // completeFreeze() reads the pixels once the window is on screen. Nothing may
     // read the picture's pixels in between.
     virtual FrozenMonitor freezeWorkingMonitor(const MonitorLayout& layout, QPoint pointer) {
         return grabWorkingMonitor(layout, pointer);

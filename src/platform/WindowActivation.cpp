@@ -1,8 +1,8 @@
 #include "platform/WindowActivation.h"
 
 #include "platform/SessionPlatform.h"
+#include "platform/WindowExposure.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -22,53 +22,28 @@ void activateNow(QWidget& window, const QString& activationToken) {
     window.activateWindow();
 }
 
-// Holds an activation back until the window is on screen. A window shown
-// again from the tray is a new surface to a Wayland compositor, mapped only
-// when its first frame arrives; sway 1.7 ignores an activation for a surface
-// not mapped yet, and the token is spent. Where new windows do not take the
-// focus by themselves, the window came back behind the user's current one.
-class ActivateWhenExposed final : public QObject {
-public:
-    ActivateWhenExposed(QWidget& window, QString activationToken)
-        : QObject(window.windowHandle()), m_window(&window), m_token(std::move(activationToken)) {
-        parent()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
-            finish();
-        } else if (event->type() == QEvent::Expose &&
-                   static_cast<QWindow*>(parent())->isExposed()) {
-            // Once the expose has been handled: the window has painted and
-            // sent its first frame by then.
-            if (QWidget* window = m_window.data()) {
-                QTimer::singleShot(0, window,
-                                   [window, token = m_token] { activateNow(*window, token); });
-            }
-            finish();
-        }
-        return false;
-    }
-
-private:
-    void finish() {
-        parent()->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QPointer<QWidget> m_window;
-    QString m_token;
-};
-
 } // namespace
 
 void activateWindow(QWidget& window, const QString& activationToken) {
-    QWindow* handle = window.windowHandle();
-    if (handle && window.isVisible() && !handle->isExposed()) {
-        new ActivateWhenExposed(window, activationToken);
+    const QWindow* handle = window.windowHandle();
+    if (!handle || !window.isVisible() || handle->isExposed()) {
+        activateNow(window, activationToken);
         return;
     }
-    activateNow(window, activationToken);
+    // A window shown again from the tray is a new surface to a Wayland
+    // compositor, mapped only when its first frame arrives; sway 1.7 ignores
+    // an activation for a surface not mapped yet, and the token is spent.
+    // Where new windows do not take the focus by themselves, the window came
+    // back behind the user's current one. So the activation waits until the
+    // expose has been handled: the window has painted and sent its first
+    // frame by then.
+    whenExposed(window, [window = QPointer<QWidget>(&window), activationToken] {
+        QTimer::singleShot(0, window, [window, activationToken] {
+            if (window) {
+                activateNow(*window, activationToken);
+            }
+        });
+    });
 }
 
 } // namespace platform
