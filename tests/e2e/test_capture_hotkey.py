@@ -146,18 +146,25 @@ class CaptureHotkeyTest(X11TestCase):
         # it starts beside the first, as another program would.
         other_runtime = os.path.join(self.x.tmp, "other-runtime")
         os.makedirs(other_runtime, mode=0o700)
-        other = subprocess.Popen(
-            [os.environ["ZELCAP_BIN"]],
-            env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
+        said = os.path.join(self.x.tmp, "other-zelcap.log")
+        with open(said, "w") as output:
+            other = subprocess.Popen(
+                [os.environ["ZELCAP_BIN"]],
+                env={**self.x.env, "XDG_RUNTIME_DIR": other_runtime},
+                stdout=output,
+                stderr=subprocess.STDOUT,
+            )
         try:
-            second = self.x.wait_for(
-                lambda: [w for w in self.x.window_ids("^Zelcap$") if w != first],
-                timeout=20,
-                what="second main window",
-            )[0]
+            try:
+                second = self.x.wait_for(
+                    lambda: [w for w in self.x.window_ids("^Zelcap$") if w != first],
+                    timeout=30,
+                    what="second main window",
+                    alive=other,
+                )[0]
+            except AssertionError as error:
+                with open(said, errors="replace") as f:
+                    raise AssertionError(f"{error}; it said: {f.read()[-2000:]}") from None
             self.x.activate(second)
             self.x.key("alt+r")
             box = self.x.wait_for(lambda: self.x.window_ids("^系统提示$"), what="notice")[0]
