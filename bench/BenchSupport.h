@@ -11,7 +11,6 @@
 #include "support/FakeScreenCursor.h"
 
 #include <QImage>
-
 // Services for an overlay in a benchmark: the screen is a fixed picture and
 // the pointer position is set by the benchmark; the rest are the real ones,
 // which a benchmark never calls into.

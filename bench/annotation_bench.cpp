@@ -1,3 +1,4 @@
+#include "BenchPictures.h"
 #include "capture/CaptureOverlay.h"
 #include "platform/PlatformServices.h"
 #include "support/FakeScreenCursor.h"
@@ -66,7 +67,7 @@ public:
 
 struct Overlay {
     Overlay()
-        : screen(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))
+        : screen(benchPicture(QStringLiteral("desktop-3840x2160.png"))
                      .convertToFormat(QImage::Format_RGB32)),
           monitors(screen.picture()) {
         window = std::make_unique<capture::CaptureOverlay>(services);

@@ -1,3 +1,4 @@
+#include "BenchPictures.h"
 #include "BenchSupport.h"
 #include "capture/CaptureOverlay.h"
 #include "platform/WindowStack.h"
@@ -35,7 +36,7 @@ public:
 
 struct Bench {
     explicit Bench(platform::WindowStack* windows = nullptr)
-        : fake(QImage(QStringLiteral(ZELCAP_BENCH_PICTURES "/desktop-3840x2160.png"))),
+        : fake(benchPicture(QStringLiteral("desktop-3840x2160.png"))),
           overlay(open(fake, windows)) {
         overlay->present();
         overlay->installEventFilter(&meter);

@@ -6,6 +6,7 @@
 // serves for that region, beside Qt's writer at its default level (what a
 // QClipboard::setImage() serves) and at zlib level 1. Target for the
 // clipboard's PNG: at most 1.25 x the bytes of Qt's default.
+#include "BenchPictures.h"
 #include "imaging/ImageEncoders.h"
 #include "imaging/PackedPicture.h"
 #include "imaging/QuickPng.h"
@@ -20,11 +21,11 @@ namespace {
 
 const QImage& desktop(const char* name) {
     static std::map<QString, QImage> cache;
-    const QString path = QStringLiteral(ZELCAP_BENCH_PICTURES "/") + QLatin1String(name);
-    auto it = cache.find(path);
+    const QString file = QLatin1String(name);
+    auto it = cache.find(file);
     if (it == cache.end()) {
         // The region as the clipboard hands it over: 32-bit RGB.
-        it = cache.emplace(path, QImage(path).convertToFormat(QImage::Format_RGB32)).first;
+        it = cache.emplace(file, benchPicture(file).convertToFormat(QImage::Format_RGB32)).first;
     }
     return it->second;
 }

@@ -7,6 +7,7 @@
 // drawing a figure into a fresh copy of the screen, is not timed); read the
 // median rows.
 
+#include "BenchPictures.h"
 #include "BenchSupport.h"
 #include "capture/CaptureOverlay.h"
 
@@ -31,8 +32,7 @@ const QImage& referencePicture(const std::string& name) {
     static std::map<std::string, QImage> pictures;
     auto found = pictures.find(name);
     if (found == pictures.end()) {
-        QImage picture(QString::fromUtf8(ZELCAP_BENCH_PICTURES) + QLatin1Char('/') +
-                       QString::fromStdString(name));
+        const QImage picture = benchPicture(QString::fromStdString(name));
         // The screen grabber hands out RGB32; so must the benchmark.
         found = pictures.emplace(name, picture.convertToFormat(QImage::Format_RGB32)).first;
     }
