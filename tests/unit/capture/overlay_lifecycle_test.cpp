@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -105,6 +106,59 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     overlay->copyRectToClipboard(QRect(0, 0, 10, 10));
     controls.forEachPainted(
         [](platform::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
+    overlay->close();
+    flushDeletes();
+}
+
+// Holds the monitor on the window system's side, as the X11 grabber does:
+// the overlay first gets a black stand-in of the right size, and the pixels
+// come from completeFreeze().
+class HeldScreenGrabber final : public platform::ScreenGrabber {
+public:
+    explicit HeldScreenGrabber(QImage picture) : m_picture(std::move(picture)) {}
+    QImage grab(const platform::Monitor&) override { return m_picture; }
+    platform::FrozenMonitor freezeWorkingMonitor(const platform::MonitorLayout& layout,
+                                                 QPoint pointer) override {
+        m_standIn = QImage(m_picture.size(), QImage::Format_RGB32);
+        m_standIn.fill(Qt::black);
+        return {layout.monitorAt(pointer), m_standIn};
+    }
+    QImage completeFreeze(const QImage& held) override {
+        if (held.constBits() != m_standIn.constBits()) {
+            return {};
+        }
+        const QWindow* handle = window ? window->windowHandle() : nullptr;
+        readsOnScreen.push_back(handle && handle->isExposed());
+        return m_picture;
+    }
+
+    QWidget* window = nullptr;
+    std::vector<bool> readsOnScreen; // one entry per read
+private:
+    QImage m_picture;
+    QImage m_standIn;
+};
+
+TEST(OverlayHeldFreeze, PixelsAreReadOnceTheWindowIsOnScreenAndAreWhatItShowsAndCopies) {
+    fakes::Services fake{fakes::noisyPicture(320, 200)};
+    HeldScreenGrabber held(fake.screen.picture());
+    platform::PlatformServices services{
+        held,        fake.clipboard, fake.messages, fake.pointer, fake.fileDialogs,
+        fake.cursor, fake.monitors,  false};
+    QPointer<CaptureOverlay> overlay = new CaptureOverlay(services);
+    held.window = overlay.data();
+    EXPECT_TRUE(held.readsOnScreen.empty()) << "read before the window was shown";
+    overlay->present();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(held.readsOnScreen, std::vector<bool>{true});
+    EXPECT_EQ(overlay->surface().background(), fake.screen.picture());
+    EXPECT_EQ(overlay->history().snapshots().size(), 1u);
+    EXPECT_EQ(overlay->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              fake.screen.picture());
+    overlay->copyRectToClipboard(QRect(10, 20, 100, 50));
+    EXPECT_EQ(fake.clipboard.image().convertToFormat(QImage::Format_RGB32),
+              fake.screen.picture().copy(10, 20, 100, 50));
     overlay->close();
     flushDeletes();
 }
