@@ -47,11 +47,11 @@ public:
     // (memory, or bytes this object did not write).
     QImage read(const QByteArray& data) const;
 
-    // Tests put a failing compressor here to see the store cope with a
-    // snapshot that cannot be made.
     // Forgets the base: the next picture written is the new base, and
     // snapshots written before cannot be read any more.
     void restart() { m_base = QImage(); }
+    // Tests put a failing compressor here to see the store cope with a
+    // snapshot that cannot be made.
     void setCompressor(SnapshotCompressor compressor) { m_compressor = std::move(compressor); }
 
 private:

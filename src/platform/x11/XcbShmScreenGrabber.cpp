@@ -175,18 +175,27 @@ QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
     if (rect.isEmpty()) {
         return {};
     }
-    const std::size_t bytesPerLine = static_cast<std::size_t>(rect.width()) * 4;
-    auto lease = std::make_unique<Lease>();
-    lease->pool = m_pool;
-    lease->segment = m_pool->take(bytesPerLine * static_cast<std::size_t>(rect.height()));
-    if (!lease->segment || !readInto(m_connection, m_root, rect, *lease->segment)) {
-        if (lease->segment) {
-            m_pool->giveBack(std::move(lease->segment));
-        }
+    QImage picture = readPicture(m_root, rect, monitor.devicePixelRatio);
+    if (picture.isNull()) {
         // A display that refuses shared memory for this request still
         // answers a plain grab.
         qCWarning(lcGrab) << "shared-memory grab failed: grabbing through Qt";
         return m_fallback.grab(monitor);
+    }
+    return picture;
+}
+
+QImage XcbShmScreenGrabber::readPicture(std::uint32_t drawable, const QRect& rect,
+                                        qreal devicePixelRatio) {
+    const std::size_t bytesPerLine = static_cast<std::size_t>(rect.width()) * 4;
+    auto lease = std::make_unique<Lease>();
+    lease->pool = m_pool;
+    lease->segment = m_pool->take(bytesPerLine * static_cast<std::size_t>(rect.height()));
+    if (!lease->segment || !readInto(m_connection, drawable, rect, *lease->segment)) {
+        if (lease->segment) {
+            m_pool->giveBack(std::move(lease->segment));
+        }
+        return {};
     }
     auto* pixels = static_cast<uchar*>(lease->segment->address);
     m_lastPixels = pixels;
@@ -196,7 +205,7 @@ QImage XcbShmScreenGrabber::grab(const Monitor& monitor) {
     QImage picture(pixels, rect.width(), rect.height(), static_cast<qsizetype>(bytesPerLine),
                    QImage::Format_RGB32, returnLease, lease.release());
     makeOpaque(picture);
-    picture.setDevicePixelRatio(monitor.devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
     return picture;
 }
 
@@ -251,33 +260,19 @@ QImage XcbShmScreenGrabber::completeFreeze(const QImage& held) {
     if (m_held.pixmap == 0 || held.constBits() != m_held.placeholder) {
         return {};
     }
-    const QRect source(QPoint(0, 0), m_held.rect.size());
-    const std::size_t bytesPerLine = static_cast<std::size_t>(source.width()) * 4;
-    auto lease = std::make_unique<Lease>();
-    lease->pool = m_pool;
-    lease->segment = m_pool->take(bytesPerLine * static_cast<std::size_t>(source.height()));
-    const bool read =
-        lease->segment && readInto(m_connection, m_held.pixmap, source, *lease->segment);
+    const QRect onScreen = m_held.rect;
+    QImage picture =
+        readPicture(m_held.pixmap, QRect(QPoint(0, 0), onScreen.size()), held.devicePixelRatio());
     releaseHeld();
-    if (!read) {
-        if (lease->segment) {
-            m_pool->giveBack(std::move(lease->segment));
-        }
+    if (picture.isNull()) {
         // The held copy could not be read back: the screen as it is now is
         // the nearest picture there is.
         qCWarning(lcGrab) << "the frozen monitor could not be read back: grabbing the screen";
         Monitor monitor;
-        monitor.geometry = QRect(m_held.rect.topLeft(), held.deviceIndependentSize().toSize());
+        monitor.geometry = QRect(onScreen.topLeft(), held.deviceIndependentSize().toSize());
         monitor.devicePixelRatio = held.devicePixelRatio();
         return grab(monitor);
     }
-    auto* pixels = static_cast<uchar*>(lease->segment->address);
-    m_lastPixels = pixels;
-    m_lastSegment = lease->segment->xid;
-    QImage picture(pixels, source.width(), source.height(), static_cast<qsizetype>(bytesPerLine),
-                   QImage::Format_RGB32, returnLease, lease.release());
-    makeOpaque(picture);
-    picture.setDevicePixelRatio(held.devicePixelRatio());
     return picture;
 }
 

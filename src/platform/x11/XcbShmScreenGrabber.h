@@ -39,7 +39,7 @@ public:
     // page of ours; the picture returned is an untouched buffer of the right
     // size. Reading the pixels into a new segment means first writes to
     // thousands of fresh pages (24 ms per 8 MB on a virtual machine), so it
-    // waits until the window is shown over the pixmap (completeFreeze()).
+    // waits until the window is on screen over the pixmap (completeFreeze()).
     FrozenMonitor freezeWorkingMonitor(const MonitorLayout& layout, QPoint pointer) override;
     QImage completeFreeze(const QImage& held) override;
     // The background is a pixmap over the grab's own segment, so the server
@@ -65,6 +65,9 @@ private:
         const uchar* placeholder = nullptr;
         QRect rect;
     };
+    // `rect` of `drawable` read into a segment of the pool; a null picture
+    // when the display refuses.
+    QImage readPicture(std::uint32_t drawable, const QRect& rect, qreal devicePixelRatio);
     void releaseHeld();
     std::unique_ptr<WindowBackdrop> heldBackdrop(QWidget& window, const QImage& picture);
     HeldMonitor m_held;
