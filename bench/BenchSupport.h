@@ -11,6 +11,7 @@
 #include "support/FakeScreenCursor.h"
 
 #include <QImage>
+
 // Services for an overlay in a benchmark: the screen is a fixed picture and
 // the pointer position is set by the benchmark; the rest are the real ones,
 // which a benchmark never calls into.

@@ -68,8 +68,9 @@ private:
 void askWindowInView(QWidget& window, std::function<void(bool inView)> answer) {
     // A minimise takes the focus away first, so a window with the focus is
     // not minimised.
-    if (sessionWindowing().reportsMinimise || !plainlyInView(window) || window.isActiveWindow()) {
-        answer(plainlyInView(window));
+    const bool shown = plainlyInView(window);
+    if (sessionWindowing().reportsMinimise || !shown || window.isActiveWindow()) {
+        answer(shown);
         return;
     }
     new FrameAnswerProbe(window, std::move(answer));

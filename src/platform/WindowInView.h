@@ -11,7 +11,8 @@ namespace platform {
 // once. A Wayland compositor never tells the window it was minimised, so a
 // shown window without the focus is asked by a frame: the compositor
 // answers frames only for windows it shows. The answer then comes once that
-// frame is answered or left unanswered, within a tenth of a second.
+// frame is answered or Qt gives it up (after a tenth of a second), and at
+// the latest after a second.
 void askWindowInView(QWidget& window, std::function<void(bool inView)> answer);
 
 } // namespace platform

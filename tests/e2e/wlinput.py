@@ -103,6 +103,21 @@ class _Client:
         else:
             self.sock.sendall(message)
 
+    def _read_message(self):
+        """The next event: (object, opcode, body)."""
+        while len(self._buffer) < 8 or len(self._buffer) < self._size_of_first():
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the compositor closed the connection")
+            self._buffer += chunk
+        sender, word = struct.unpack_from("<II", self._buffer)
+        size, opcode = word >> 16, word & 0xFFFF
+        body, self._buffer = self._buffer[8:size], self._buffer[size:]
+        return sender, opcode, body
+
+    def _size_of_first(self):
+        return struct.unpack_from("<I", self._buffer, 4)[0] >> 16
+
     def roundtrip(self):
         """Waits until the compositor has handled every request so far;
         returns the globals the registry announced meanwhile."""
@@ -110,16 +125,7 @@ class _Client:
         self._send(1, DISPLAY_SYNC, struct.pack("<I", callback))
         found = {}
         while True:
-            while len(self._buffer) < 8:
-                chunk = self.sock.recv(65536)
-                if not chunk:
-                    raise RuntimeError("the compositor closed the connection")
-                self._buffer += chunk
-            sender, word = struct.unpack_from("<II", self._buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            while len(self._buffer) < size:
-                self._buffer += self.sock.recv(65536)
-            body, self._buffer = self._buffer[8:size], self._buffer[size:]
+            sender, opcode, body = self._read_message()
             if sender == 1 and opcode == 0:
                 raise RuntimeError(f"protocol error: {body!r}")
             if sender == self.registry and opcode == 0:

@@ -91,17 +91,8 @@ class PlainWindow(_Client):
         wm_base = self.bound["xdg_wm_base"]
         try:
             while True:
-                chunk = self.sock.recv(65536)
-                if not chunk:
-                    return
-                self._buffer += chunk
-                while len(self._buffer) >= 8:
-                    sender, word = struct.unpack_from("<II", self._buffer)
-                    size, opcode = word >> 16, word & 0xFFFF
-                    if len(self._buffer) < size:
-                        break
-                    body, self._buffer = self._buffer[8:size], self._buffer[size:]
-                    if sender == wm_base and opcode == WM_BASE_PING:
-                        self._send(wm_base, WM_BASE_PONG, body[:4])
-        except OSError:
+                sender, opcode, body = self._read_message()
+                if sender == wm_base and opcode == WM_BASE_PING:
+                    self._send(wm_base, WM_BASE_PONG, body[:4])
+        except (OSError, RuntimeError):
             return  # closed
