@@ -12,16 +12,16 @@ QImage copyRegionToClipboard(OverlayContext& context) {
     auto& controls = context.controls;
     controls.toolbar.hide();
     controls.propertyBar.hide();
-    platform::sleepMs(10);
-    platform::processPendingEvents();
+    common::sleepMs(10);
+    common::processPendingEvents();
     controls.regionOutline.hide();
     return context.copyRect(regionPixels(context));
 }
 
 QRect regionPixels(const OverlayContext& context) {
     const auto& shape = context.controls.regionOutline;
-    return platform::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
-                                     context.surface.devicePixelRatio());
+    return common::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
+                                   context.surface.devicePixelRatio());
 }
 
 } // namespace capture

@@ -7,10 +7,13 @@
 #include <functional>
 #include <optional>
 
+namespace capture::snapshot {
+class SnapshotHistory;
+} // namespace capture::snapshot
+
 namespace capture {
 
 struct OverlayContext;
-class SnapshotHistory;
 
 // The eight handles, in the order of OverlayControls::handleBoxes: the
 // corners and the midpoints of the edges.
@@ -25,7 +28,7 @@ class ResizeHandles {
 public:
     // `cursor` reads the pointer from the system in overlay coordinates: a
     // drag follows the real pointer, not the event that reported it.
-    ResizeHandles(OverlayContext& context, SnapshotHistory& history,
+    ResizeHandles(OverlayContext& context, snapshot::SnapshotHistory& history,
                   std::function<QPoint()> cursor);
 
     // Lays the handles out around regionOutline and shows all eight.
@@ -60,7 +63,7 @@ public:
 
 private:
     OverlayContext& m_context;
-    SnapshotHistory& m_history;
+    snapshot::SnapshotHistory& m_history;
     std::function<QPoint()> m_cursor;
 };
 

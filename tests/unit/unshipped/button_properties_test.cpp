@@ -15,9 +15,9 @@
 
 using buttontest::shownFace;
 using buttontest::solidStrip;
-using controls::ButtonControl;
-using platform::Picture;
-using platform::PropertyBag;
+using common::PropertyBag;
+using unshipped::Picture;
+using unshipped::controls::ButtonControl;
 
 namespace {
 
@@ -238,7 +238,7 @@ TEST(ButtonProperties, TransparentStyle_OutlineFollowsFaceCutByMaskColour) {
     ButtonControl control(cursor);
     // Cell 0 of the strip has its top-left quarter in the mask colour.
     QImage strip = solidStrip(5);
-    const QColor mask = platform::toQColor(control.surface().maskColor());
+    const QColor mask = unshipped::controls::toQColor(control.surface().maskColor());
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             strip.setPixelColor(x, y, mask);
