@@ -90,5 +90,4 @@ capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services
     return shown;
 }
 
-pins::
 } // namespace app

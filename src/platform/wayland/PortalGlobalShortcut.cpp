@@ -47,7 +47,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 } // namespace
 } // namespace platform::wayland
 
-Q_DECLARE_METATYPE(platform::PortalShortcut)
+Q_DECLARE_METATYPE(platform::wayland::PortalShortcut)
 
 namespace platform::wayland {
 
