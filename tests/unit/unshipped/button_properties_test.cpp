@@ -22,7 +22,7 @@ using unshipped::controls::ButtonControl;
 namespace {
 
 TEST(ButtonProperties, TypeAndEvents_ChineseNameAndTenEventsInDeclaredOrder) {
-    static_assert(std::is_same_v<controls::按钮控件, ButtonControl>);
+    static_assert(std::is_same_v<unshipped::controls::按钮控件, ButtonControl>);
     const QMetaObject& meta = ButtonControl::staticMetaObject;
     EXPECT_STREQ(meta.classInfo(meta.indexOfClassInfo("TypeName")).value(), "按钮控件");
     EXPECT_EQ(ButtonControl::typeName(), QStringLiteral("按钮控件"));
