@@ -76,6 +76,9 @@ PACKAGES=(
   x11-apps=7.7+9
   x11-xserver-utils=7.7+9+b1
   wmctrl=1.07-7+b1
+  # windows with frames of their own for the window-picking test, and the
+  # side by side benchmark's
+  xterm=379-1
   imagemagick
   python3
   # a clipboard manager for the end-to-end tests, speaking X11 from Python
@@ -131,7 +134,6 @@ PACKAGES=(
 BENCH_PACKAGES=(
   flameshot=12.1.0-2
   ksnip=1.10.0-1
-  xterm=379-1
   gcc
   libx11-dev
   libxdamage-dev=1:1.1.6-1
