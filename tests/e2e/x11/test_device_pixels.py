@@ -1,7 +1,7 @@
-"""Exact device pixels at fractional ratios on X11. Three monitors of Xorg's
-dummy driver, whose logical sizes are not whole at Qt's ratio (2560 / 1.5,
-1366 / 1.25): the first has one to its right and one below, so a copy one
-column or row too big would take a neighbour's pixels. On each, checked
+"""Exact device pixels at fractional ratios on X11. Four monitors of Xorg's
+dummy driver, most of whose logical sizes are not whole at Qt's ratio
+(2560 / 1.5, 1366 / 1.25, 1366 / 1.5): the first has one to its right and two
+below, so a copy one column or row too big would take a neighbour's pixels. On each, checked
 against the X server's own picture (xwd) taken just before the overlay
 opened: a click on the bare desktop copies the monitor exactly; a dragged
 region of a known device size copies exactly that; the loupe's colour (C
@@ -20,10 +20,11 @@ from harness.xsession import X11TestCase
 # An output of the dummy driver: its place and size on the root in device
 # pixels, and the ratio Qt is told to use on it.
 Monitor = collections.namedtuple("Monitor", "output x y width height ratio")
-MONITORS = (
+OUTPUTS = (
     Monitor("DUMMY0", 0, 0, 2560, 1600, 1.5),  # Qt: 1707 x 1067
     Monitor("DUMMY1", 2560, 0, 1366, 768, 1.25),  # right of the first; Qt: 1093 x 614
     Monitor("DUMMY2", 0, 1600, 1366, 768, 2),  # below the first
+    Monitor("DUMMY3", 1366, 1600, 1366, 768, 1.5),  # below the first too; Qt: 911 x 512
 )
 # What each case does on every monitor.
 CHECKS = ("whole monitor", "dragged region", "loupe colour", "picked window")
@@ -51,8 +52,8 @@ def bench_picture():
 
 @unittest.skipUnless(os.path.exists(bench_picture()), "the reference desktop picture is missing")
 class DevicePixelsTest(X11TestCase):
-    MONITORS = [(m.x, m.y, m.width, m.height) for m in MONITORS]
-    ENV = {"QT_SCREEN_SCALE_FACTORS": ";".join(f"{m.output}={m.ratio}" for m in MONITORS)}
+    MONITORS = [(m.x, m.y, m.width, m.height) for m in OUTPUTS]
+    ENV = {"QT_SCREEN_SCALE_FACTORS": ";".join(f"{m.output}={m.ratio}" for m in OUTPUTS)}
 
     def setUp(self):
         super().setUp()
@@ -103,9 +104,7 @@ class DevicePixelsTest(X11TestCase):
 
     def open_window(self, m, name):
         """A plain window showing a picture, on monitor m; its frame."""
-        picture = crop(
-            bench_picture(), 1200, 700, *WINDOW_SIZE, self.path(f"window-{name}.png")
-        )
+        picture = crop(bench_picture(), 1200, 700, *WINDOW_SIZE, self.path(f"window-{name}.png"))
         title = f"pick-{name}"
         proc = subprocess.Popen(
             ["display", "-title", title, "-geometry", f"+{m.x + WINDOW_AT[0]}+{m.y + WINDOW_AT[1]}"]
@@ -191,7 +190,7 @@ class DevicePixelsTest(X11TestCase):
             "loupe colour": self.loupe_colour,
             "picked window": self.picked_window,
         }
-        for m in MONITORS:
+        for m in OUTPUTS:
             for check in CHECKS:
                 name = f"{m.output}-{check.replace(' ', '-')}"
                 with self.subTest(monitor=m.output, ratio=m.ratio, check=check):
