@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace capture {
 
