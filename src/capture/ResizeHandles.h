@@ -3,7 +3,7 @@
 #include "capture/OverlayInput.h"
 #include "platform/MousePointer.h"
 
-#include <QPoint>
+#include <QPointF>
 #include <functional>
 #include <optional>
 
@@ -27,9 +27,11 @@ inline constexpr int kHandleCount = 8;
 class ResizeHandles {
 public:
     // `cursor` reads the pointer from the system in overlay coordinates: a
-    // drag follows the real pointer, not the event that reported it.
+    // drag follows the real pointer, not the event that reported it. The
+    // point is fractional where it stands for a device pixel at a fractional
+    // ratio (see PointerPixels.h).
     ResizeHandles(OverlayContext& context, snapshot::SnapshotHistory& history,
-                  std::function<QPoint()> cursor);
+                  std::function<QPointF()> cursor);
 
     // Lays the handles out around regionOutline and shows all eight.
     void layOutAroundRegion();
@@ -64,7 +66,7 @@ public:
 private:
     OverlayContext& m_context;
     snapshot::SnapshotHistory& m_history;
-    std::function<QPoint()> m_cursor;
+    std::function<QPointF()> m_cursor;
 };
 
 } // namespace capture
