@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Home -> overlay with many windows open.
+
+The overlay reads the window stack (for picking a window with a click)
+before it shows. For 0, 50 and 500 small framed windows under openbox on a
+1920 x 1080 Xvfb display, `xdotool key Home` is pressed again and again and
+the time to the overlay's first paint is taken as overlay_latency.py takes
+it. Target: with 500 windows at most 1.5 x the time with none.
+
+Usage: window_stack_latency.py BUILD_DIR [RUNS]
+"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
+from overlay_latency import PICTURES, press_home_until_painted  # noqa: E402
+from xsession import XSession  # noqa: E402
+
+COUNTS = (0, 50, 500)
+
+
+def build_probe(workdir):
+    probe = os.path.join(workdir, "many_windows")
+    subprocess.run(
+        ["gcc", "-O2", "-o", probe, os.path.join(HERE, "probes", "many_windows.c"), "-lX11"],
+        check=True,
+    )
+    return probe
+
+
+def managed_windows(x):
+    result = subprocess.run(["wmctrl", "-l"], env=x.env, capture_output=True, text=True)
+    return result.stdout.count("many-") if result.returncode == 0 else -1
+
+
+def measure(build, probe, count, runs):
+    os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
+    picture = os.path.join(PICTURES, "desktop-1920x1080.png")
+    with XSession(1920, 1080, root_picture=picture) as x:
+        windows = subprocess.Popen(
+            [probe, str(count)], env=x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True
+        )
+        try:
+            if windows.stdout.readline().strip() != "ready":
+                raise RuntimeError("the window probe did not start")
+            x.wait_for(lambda: managed_windows(x) >= count, timeout=120, what="windows framed")
+            x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+            x.arm()
+            time.sleep(1)
+            press_home_until_painted(x)  # the first overlay warms up
+            return statistics.median(press_home_until_painted(x) for _ in range(runs))
+        finally:
+            windows.stdin.close()
+            windows.wait()
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    if not shutil.which("gcc"):
+        sys.exit("window_stack_latency.py: needs gcc for its window probe")
+    workdir = tempfile.mkdtemp(prefix="zelcap-windows-")
+    try:
+        probe = build_probe(workdir)
+        print(f"{'windows':>8} {'overlay ms':>11} {'x none':>7}")
+        baseline = None
+        for count in COUNTS:
+            latency = measure(build, probe, count, runs)
+            baseline = baseline or latency
+            print(f"{count:8d} {latency:11.1f} {latency / baseline:7.2f}")
+    finally:
+        shutil.rmtree(workdir)
+
+
+if __name__ == "__main__":
+    main()
