@@ -2,9 +2,8 @@
 """Home -> overlay with many windows open.
 
 The overlay reads the window stack (for picking a window with a click)
-before it shows. For 0, 50 and 500 small windows on a 1920 x 1080 Xvfb
-display (framed by openbox where it manages them; otherwise read as the
-root's children, three requests a window instead of four), `xdotool key Home` is pressed again and again and
+before it shows. For 0, 50 and 500 small windows framed by openbox on a
+1920 x 1080 Xvfb display, `xdotool key Home` is pressed again and again and
 the time to the overlay's first paint is taken as overlay_latency.py takes
 it. Target: with 500 windows at most 1.5 x the time with none.
 
@@ -37,26 +36,28 @@ def build_probe(workdir):
     return probe
 
 
-def windows_shown(x):
-    result = subprocess.run(["xwininfo", "-root", "-tree"], env=x.env, capture_output=True, text=True)
-    return result.stdout.count('"many-')
+def windows_framed(x):
+    result = subprocess.run(["wmctrl", "-l"], env=x.env, capture_output=True, text=True)
+    return result.stdout.count(" many-") if result.returncode == 0 else -1
 
 
 def measure(build, probe, count, runs):
     os.environ["ZELCAP_BIN"] = os.path.join(build, "zelcap")
     picture = os.path.join(PICTURES, "desktop-1920x1080.png")
     with XSession(1920, 1080, root_picture=picture) as x:
+        # The program first: finding its main window among 500 others
+        # takes the harness longer than it waits.
+        x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
+        x.arm()
         windows = subprocess.Popen(
             [probe, str(count)], env=x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True
         )
         try:
             if windows.stdout.readline().strip() != "ready":
                 raise RuntimeError("the window probe did not start")
-            x.wait_for(lambda: windows_shown(x) >= count, timeout=120, what="windows shown")
-            time.sleep(2)  # the window manager frames them, if it does
-            x.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-            x.arm()
-            time.sleep(1)
+            # openbox frames 500 windows in tens of seconds on a busy machine.
+            x.wait_for(lambda: windows_framed(x) >= count, timeout=600, what="windows framed")
+            time.sleep(2)
             press_home_until_painted(x)  # the first overlay warms up
             return statistics.median(press_home_until_painted(x) for _ in range(runs))
         finally:

@@ -7,6 +7,8 @@
  * Usage: many_windows N
  */
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -30,13 +32,30 @@ int main(int argc, char** argv) {
         char name[32];
         snprintf(name, sizeof name, "many-%d", i);
         XStoreName(display, window, name);
+        XClassHint hint = {name, "ManyWindows"};
+        XSetClassHint(display, window, &hint);
+        XWMHints wm = {.flags = InputHint | StateHint, .input = True, .initial_state = NormalState};
+        XSetWMHints(display, window, &wm);
         XMapWindow(display, window);
     }
     XSync(display, False);
     printf("ready\n");
     fflush(stdout);
-    char byte;
-    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    // Events are read as they come, as a live program's are: a client
+    // that never reads its connection stalls the window manager.
+    struct pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        if (poll(watched, 2, -1) < 0) {
+            break;
+        }
+        char byte;
+        if ((watched[0].revents & (POLLIN | POLLHUP)) && read(STDIN_FILENO, &byte, 1) <= 0) {
+            break;
+        }
     }
     XCloseDisplay(display);
     return 0;
