@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 from overlay_latency import PICTURES, press_home_until_painted  # noqa: E402
-from xsession import XSession  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
 
 COUNTS = (0, 50, 500)
 
