@@ -117,8 +117,11 @@ class CopiedColourTest(X11TestCase):
         x.arm()
         x.key("Home")
         x.wait_for(self.overlays, what="overlay")
-        x.move(200, 150)
+        x.move(190, 140)
+        # The loupe shows while the button is held and the pointer moves.
         x.run("xdotool", "mousedown", "1")
+        x.move(195, 145)
+        x.move(200, 150)
         time.sleep(0.3)
         x.key("c")
         time.sleep(0.3)
