@@ -13,6 +13,7 @@ Usage: window_stack_latency.py BUILD_DIR [RUNS]
 """
 
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -28,6 +29,21 @@ from harness.titles import MAIN_TITLE, title_pattern  # noqa: E402
 from harness.xsession import XSession  # noqa: E402
 
 COUNTS = (0, 50, 500)
+
+
+def stages(x):
+    """From the last Home's trace: (Home -> window asked to show, shown ->
+    first paint) in ms; the stack is read in the first."""
+    with open(x.log_path) as f:
+        log = f.read()
+    stamp = {}
+    for name in ("hotkey", "overlay-shown", "overlay-painted"):
+        found = re.findall(rf"zelcap-trace {name} (\d+)", log)
+        stamp[name] = int(found[-1])
+    return (
+        (stamp["overlay-shown"] - stamp["hotkey"]) / 1e6,
+        (stamp["overlay-painted"] - stamp["overlay-shown"]) / 1e6,
+    )
 
 
 def stack_read(build, x, runs):
@@ -74,8 +90,19 @@ def measure(build, probe, count, runs):
             time.sleep(2)
             pipelined, one_by_one = stack_read(build, x, runs)
             press_home_until_painted(x, timeout=60)  # the first overlay warms up
-            home = statistics.median(press_home_until_painted(x, timeout=60) for _ in range(runs))
-            return home, pipelined, one_by_one
+            homes, before_show, after_show = [], [], []
+            for _ in range(runs):
+                homes.append(press_home_until_painted(x, timeout=60))
+                to_show, to_paint = stages(x)
+                before_show.append(to_show)
+                after_show.append(to_paint)
+            return (
+                statistics.median(homes),
+                pipelined,
+                one_by_one,
+                statistics.median(before_show),
+                statistics.median(after_show),
+            )
         finally:
             windows.stdin.close()
             windows.wait()
@@ -91,15 +118,15 @@ def main():
         probe = build_probe(workdir)
         print(
             f"{'windows':>8} {'overlay ms':>11} {'x none':>7} {'stack read ms':>14} "
-            f"{'one by one ms':>14}"
+            f"{'one by one ms':>14} {'Home->show ms':>14} {'show->paint ms':>15}"
         )
         baseline = None
         for count in COUNTS:
-            latency, pipelined, one_by_one = measure(build, probe, count, runs)
+            latency, pipelined, one_by_one, to_show, to_paint = measure(build, probe, count, runs)
             baseline = baseline or latency
             print(
                 f"{count:8d} {latency:11.1f} {latency / baseline:7.2f} {pipelined:14.2f} "
-                f"{one_by_one:14.2f}",
+                f"{one_by_one:14.2f} {to_show:14.1f} {to_paint:15.1f}",
                 flush=True,
             )
     finally:
