@@ -96,12 +96,11 @@ int runFullScreenShot(const FullScreenOptions& options, const platform::Instance
     }
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
-    platform::QtMonitorLayout monitors;
-    platform::QtScreenCursor cursor;
+    platform::QtMonitorLayout monitors(std::move(backends.monitorPixels));
     platform::QtClipboard clipboard;
     ClipboardHandover keeper(instance, clipboard);
-    const FullScreenOutcome outcome =
-        takeFullScreenShot(options, *backends.screen, monitors, cursor.position(), keeper);
+    const FullScreenOutcome outcome = takeFullScreenShot(options, *backends.screen, monitors,
+                                                         backends.cursor->position(), keeper);
     if (!outcome.errorLine.isEmpty()) {
         printError(outcome.errorLine);
         return outcome.exitStatus;
