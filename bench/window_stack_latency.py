@@ -7,8 +7,7 @@ probes/window_stack_probe.cpp: as the program does it, and with the same
 requests asked one by one, as it was done before. For 0, 50 and 500 small
 windows framed by openbox on a 1920 x 1080 Xvfb display, `xdotool key Home`
 is pressed again and again and the time to the overlay's first paint is
-taken as overlay_latency.py takes
-it. Target: with 500 windows at most 1.5 x the time with none.
+taken as overlay_latency.py takes it. Target: with 500 windows at most 1.5 x the time with none.
 
 Usage: window_stack_latency.py BUILD_DIR [RUNS]
 """
