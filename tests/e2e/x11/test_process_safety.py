@@ -20,8 +20,10 @@ def zelcap(session, *options, closed=(), timeout=30):
     if 2 not in closed:
         command += " 2>" + os.path.join(session.tmp, "stderr.txt")
     result = subprocess.run(
-        ["sh", "-c", command], env={**session.env, "ZELCAP_BIN": os.environ["ZELCAP_BIN"]},
-        timeout=timeout, stdout=subprocess.DEVNULL if 1 not in closed else None,
+        ["sh", "-c", command],
+        env={**session.env, "ZELCAP_BIN": os.environ["ZELCAP_BIN"]},
+        timeout=timeout,
+        stdout=subprocess.DEVNULL if 1 not in closed else None,
     )
     error = ""
     if 2 not in closed:
