@@ -4,6 +4,7 @@
 #include "app/scripting/ScriptRequests.h"
 #include "app/tray/ProgramIcon.h"
 #include "common/MemoryPolicy.h"
+#include "common/StandardStreams.h"
 #include "common/TerminationSignals.h"
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a file: see StandardStreams.h.
+    const common::ClosedStreams closedStreams = common::openClosedStandardStreams();
     common::returnLargeBuffersToSystem();
     common::shareOneHeap();
     // Options first, so --help, --version and a mistyped option answer on a
@@ -78,7 +81,7 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     common::installChineseTranslations(application);
     if (!request) {
-        return app::scripting::runFullScreenShot(commandLine.full, instance);
+        return app::scripting::runFullScreenShot(commandLine.full, instance, closedStreams.output);
     }
 
     // Claimed again now that the socket can be served: another start may

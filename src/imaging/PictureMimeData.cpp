@@ -65,11 +65,11 @@ PictureMimeData::PngEncoder PictureMimeData::defaultPngEncoder() {
 }
 
 QStringList PictureMimeData::formats() const {
-    return {kQtImage, kPng, kBmp};
+    return {kPng, kBmp};
 }
 
 bool PictureMimeData::hasFormat(const QString& mimeType) const {
-    return mimeType == kQtImage || mimeType == kPng || mimeType == kBmp;
+    return mimeType == kPng || mimeType == kBmp;
 }
 
 QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType type) const {

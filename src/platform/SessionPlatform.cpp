@@ -113,6 +113,9 @@ ClipboardKeeping clipboardKeeping() {
         keeping.keeperCommand = {QStringLiteral("xclip"),     QStringLiteral("-selection"),
                                  QStringLiteral("clipboard"), QStringLiteral("-t"),
                                  QStringLiteral("image/png"), QStringLiteral("-i")};
+        keeping.textKeeperCommand = {QStringLiteral("xclip"),       QStringLiteral("-selection"),
+                                     QStringLiteral("clipboard"),   QStringLiteral("-t"),
+                                     QStringLiteral("UTF8_STRING"), QStringLiteral("-i")};
         break;
     case SessionKind::Wayland:
         // Mutter keeps the clipboard's contents when their owner goes;
@@ -124,6 +127,9 @@ ClipboardKeeping clipboardKeeping() {
                                     .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
         keeping.keeperCommand = {QStringLiteral("wl-copy"), QStringLiteral("--type"),
                                  QStringLiteral("image/png")};
+        // Without a type wl-copy offers text under every name programs ask
+        // for (text/plain;charset=utf-8, UTF8_STRING, STRING, ...).
+        keeping.textKeeperCommand = {QStringLiteral("wl-copy")};
         break;
     case SessionKind::Offscreen:
         break;

@@ -11,6 +11,7 @@
 
 #include <QImageReader>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -29,6 +30,24 @@ bool writeAll(const QByteArray& bytes, std::FILE* stream) {
                static_cast<size_t>(bytes.size()) &&
            std::fflush(stream) == 0;
 }
+
+// Only while the picture is written: programs started later must inherit
+// SIGPIPE's default action, which an ignored one would replace.
+class ScopedIgnoredSigpipe {
+public:
+    ScopedIgnoredSigpipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &m_previous);
+    }
+    ~ScopedIgnoredSigpipe() { ::sigaction(SIGPIPE, &m_previous, nullptr); }
+    ScopedIgnoredSigpipe(const ScopedIgnoredSigpipe&) = delete;
+    ScopedIgnoredSigpipe& operator=(const ScopedIgnoredSigpipe&) = delete;
+
+private:
+    struct sigaction m_previous {};
+};
 
 } // namespace
 
@@ -68,7 +87,13 @@ QString instanceArgumentFor(const CommandLineOutcome& commandLine, const QString
     return commandLine.request == CommandLineRequest::Edit ? commandLine.editPath : activationToken;
 }
 
-int runFullScreenShot(const FullScreenOptions& options, const instance::InstanceChannel& instance) {
+int runFullScreenShot(const FullScreenOptions& options, const instance::InstanceChannel& instance,
+                      bool outputClosed) {
+    if (outputClosed && options.path.isEmpty() && !options.clipboard) {
+        printError(QStringLiteral("zelcap: standard output is closed: nowhere to write the "
+                                  "picture (give --path or --clipboard)"));
+        return failureExitStatus;
+    }
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
     platform::QtMonitorLayout monitors(std::move(backends.monitorPixels));
@@ -80,6 +105,9 @@ int runFullScreenShot(const FullScreenOptions& options, const instance::Instance
         printError(outcome.errorLine);
         return outcome.exitStatus;
     }
+    // A reader that went away (`zelcap --full | head -c 10`) is a failed
+    // write, not a death by SIGPIPE that a script would misread.
+    const ScopedIgnoredSigpipe ignored;
     if (!outcome.standardOutput.isEmpty() && !writeAll(outcome.standardOutput, stdout)) {
         printError(QStringLiteral("zelcap: cannot write the picture to standard output"));
         return failureExitStatus;

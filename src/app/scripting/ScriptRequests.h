@@ -30,8 +30,11 @@ std::optional<instance::InstanceRequest> instanceRequestFor(const CommandLineOut
 QString instanceArgumentFor(const CommandLineOutcome& commandLine, const QString& activationToken);
 
 // `zelcap --full`, once the application object exists: grabs, writes and
-// prints its one error line. Returns the exit status.
-int runFullScreenShot(const FullScreenOptions& options, const instance::InstanceChannel& instance);
+// prints its one error line. Returns the exit status. `outputClosed`: the
+// program was started with standard output closed, which now leads to
+// /dev/null; a picture meant for it is then an error, not a silent loss.
+int runFullScreenShot(const FullScreenOptions& options, const instance::InstanceChannel& instance,
+                      bool outputClosed);
 
 // What the running instance does with a request a later start handed over.
 void answerInstanceRequest(MainWindow& mainWindow, platform::PlatformServices& services,

@@ -75,6 +75,25 @@ TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
     EXPECT_EQ(encodes, 1);
 }
 
+// Only the two formats held are offered: offering Qt's image type made Qt
+// serve pastes by decoding and encoding again on the interface thread (every
+// format its writers know, on X11; image/png itself, on Wayland, where Qt
+// asks hasImage() first). This program's own paste still gets the picture.
+TEST(PictureMimeData, OffersOnlyWhatItHolds_YetAnswersThisProgramsOwnPaste) {
+    const QImage picture = screenLike(40, 30, QImage::Format_RGB32);
+    platform::PictureMimeData data(picture);
+    EXPECT_EQ(data.formats(),
+              QStringList({QStringLiteral("image/png"), QStringLiteral("image/bmp")}));
+    EXPECT_FALSE(data.hasImage());
+    EXPECT_FALSE(data.hasFormat(QStringLiteral("image/jpeg")));
+    EXPECT_EQ(qvariant_cast<QImage>(data.imageData()).convertToFormat(QImage::Format_RGB32),
+              picture);
+    EXPECT_EQ(decodedPng(data.data(QStringLiteral("image/png"))), picture);
+    EXPECT_EQ(QImage::fromData(data.data(QStringLiteral("image/bmp")), "bmp")
+                  .convertToFormat(QImage::Format_RGB32),
+              picture);
+}
+
 TEST(PictureMimeData, ContentsDroppedBeforeTheEncodeEnds_TheEncodeStillFinishes) {
     std::atomic<bool> finished{false};
     {
