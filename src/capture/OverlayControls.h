@@ -2,10 +2,10 @@
 
 #include "capture/Loupe.h"
 #include "capture/PropertyBar.h"
+#include "capture/TextBox.h"
 #include "capture/Toolbar.h"
 #include "widgets/PaintedControls.h"
 
-#include <QLineEdit>
 #include <array>
 
 namespace capture {
@@ -26,7 +26,7 @@ struct OverlayControls {
     std::array<platform::FilledBox, 8> handleBoxes; // resize handles
     Toolbar toolbar;
     PropertyBar propertyBar;
-    QLineEdit textEdit; // text entry of a text annotation
+    TextBox textEdit;   // text entry of a text annotation
     Loupe loupe;        // over everything else it is painted with
 
     template <typename F> void forEachPainted(F&& f) {

@@ -97,7 +97,7 @@ TEST_F(OutsideRequestsTest, ArmingWithoutGlobalKeys_StaysDisarmedAndNamesTheCapt
     EXPECT_FALSE(window->settings().captureArmed);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
-    EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("zelcap --capture")));
+    EXPECT_EQ(fake.messages.shown[0].command, QStringLiteral("zelcap --capture"));
 }
 
 TEST_F(OutsideRequestsTest, ArmingRefusedByTheDesktop_SaysWhatHappenedAndAsksForTheScreenNow) {
@@ -125,8 +125,8 @@ TEST_F(OutsideRequestsTest, ArmingRefusedByTheDesktop_SaysWhatHappenedAndAsksFor
         ASSERT_EQ(fake.messages.shown.size(), 1u) << c.saysWhatHappened;
         const QString text = fake.messages.shown[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.saysWhatHappened))) << qPrintable(text);
-        // On a line of its own, where the box never breaks it in two.
-        EXPECT_TRUE(text.split(QLatin1Char('\n')).contains(QStringLiteral("zelcap --capture")))
+        // Apart from the text, so that the box shows it as typed.
+        EXPECT_EQ(fake.messages.shown[0].command, QStringLiteral("zelcap --capture"))
             << qPrintable(text);
         // The capture will come from that command: a desktop that asks
         // first asks now, while the window has the focus.
