@@ -110,8 +110,7 @@ void CaptureOverlay::nudgeRegion(const Nudge& nudge) {
     m_region.nudge(nudge);
     if (m_state.annotation.toolActive) {
         // The bar stays under the toolbar, which followed the region.
-        m_controls.propertyBar.layOutForTool(m_state.annotation.tool,
-                                             m_controls.toolbar.geometry(),
+        m_controls.propertyBar.layOutForTool(m_state.annotation.tool, m_controls.toolbar.geometry(),
                                              static_cast<float>(m_context.screenSize.height()));
     }
 }

@@ -26,8 +26,8 @@ struct OverlayControls {
     std::array<platform::FilledBox, 8> handleBoxes; // resize handles
     Toolbar toolbar;
     PropertyBar propertyBar;
-    TextBox textEdit;   // text entry of a text annotation
-    Loupe loupe;        // over everything else it is painted with
+    TextBox textEdit; // text entry of a text annotation
+    Loupe loupe;      // over everything else it is painted with
 
     template <typename F> void forEachPainted(F&& f) {
         f(windowOutline);

@@ -2,7 +2,7 @@
 
 #include "platform/DialogParent.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QMessageBox>
 
 namespace platform {

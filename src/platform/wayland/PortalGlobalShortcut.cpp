@@ -162,15 +162,16 @@ QDBusMessage versionQuery() {
 void PortalGlobalShortcut::askOffered() {
     auto* watcher =
         new QDBusPendingCallWatcher(m_bus.asyncCall(versionQuery(), kProbeTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        m_offered = !call->isError();
-        if (!m_offered) {
-            qCInfo(lcPortalKey) << "the desktop offers no global shortcuts:"
-                                << call->error().message();
-        }
-        emit offerKnown();
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                m_offered = !call->isError();
+                if (!m_offered) {
+                    qCInfo(lcPortalKey)
+                        << "the desktop offers no global shortcuts:" << call->error().message();
+                }
+                emit offerKnown();
+            });
 }
 
 bool PortalGlobalShortcut::interfaceOffered() {

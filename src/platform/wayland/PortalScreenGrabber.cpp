@@ -74,8 +74,8 @@ QDBusMessage permissionStoreCall(const QString& method) {
 // outside a sandbox that was not started from its desktop entry; that entry
 // is shared by every such program.
 QStringList deniedIds(const QDBusConnection& bus) {
-    const QDBusMessage reply =
-        callPortal(bus, permissionStoreCall(QStringLiteral("Lookup")), PortalRequest::kMethodTimeoutMs);
+    const QDBusMessage reply = callPortal(bus, permissionStoreCall(QStringLiteral("Lookup")),
+                                          PortalRequest::kMethodTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return {}; // no table: nobody was ever asked
     }
@@ -161,8 +161,8 @@ bool PortalScreenGrabber::forgetRefusal() {
         remove << app;
         const QDBusMessage reply = callPortal(m_bus, remove, PortalRequest::kMethodTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage) {
-            qCWarning(lcPortalGrab) << "cannot forget the denial of app id" << app << ":"
-                                    << reply.errorMessage();
+            qCWarning(lcPortalGrab)
+                << "cannot forget the denial of app id" << app << ":" << reply.errorMessage();
             forgotten = false;
         } else {
             qCInfo(lcPortalGrab) << "the denial of screenshots to app id" << app << "is forgotten";
