@@ -18,7 +18,7 @@ inline const QString kCaptureCommand = QStringLiteral("zelcap --capture");
 platform::Notice hotkeyNotice(platform::GlobalHotkey::GrabResult result);
 
 // The caption of the refusal notice's offer to have the desktop ask again.
-inline const QString kAskAgain = QStringLiteral("重新询问");
+inline const QString kAskAgain = QStringLiteral("重新询问(&A)");
 
 // What the user is told when the screen could not be grabbed, worded by what
 // the failure means: a denial the desktop remembers comes with the offer to
