@@ -132,8 +132,8 @@ void MainWindow::showCaptureHint() {
         // fixed-width face, as typed: the hint's face draws "--" as one dash.
         m_captureHint->setTextFormat(Qt::RichText);
         m_captureHint->setText(
-            QStringLiteral("① 按运行 <span style=\"font-family: monospace; white-space: pre\">"
-                           "%1</span> 的快捷键截图")
+            QStringLiteral("① 按绑定 <span style=\"font-family: monospace; white-space: pre\">"
+                           "%1</span> 的键截图")
                 .arg(kCaptureCommand.toHtmlEscaped()));
     }
     m_captureHint->adjustSize();

@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, CaptureHint_NamesHomeWhereTheDesktopOffersItAndTheCommand
     EXPECT_EQ(hint->textFormat(), Qt::RichText);
     QTextDocument shown;
     shown.setHtml(hint->text());
-    EXPECT_EQ(shown.toPlainText(), QStringLiteral("① 按运行 zelcap --capture 的快捷键截图"));
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("① 按绑定 zelcap --capture 的键截图"));
     // Within the window, beside the other hints.
     EXPECT_EQ(hint->pos(), QPoint(72, 32));
     EXPECT_LE(hint->geometry().right(), window->width() - 1);
