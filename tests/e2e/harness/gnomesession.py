@@ -257,7 +257,7 @@ class GnomeSession(DesktopSession):
     def keyboard(self):
         """A virtual keyboard of the session's (GnomeKeyboard); close it
         when done."""
-        return GnomeKeyboard(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        return GnomeKeyboard(self.env)
 
     # ----- looking from outside -------------------------------------------
     def windows(self):

@@ -7,6 +7,7 @@ again: the user takes it, arms, allows in GNOME's own question, and
 captures."""
 
 import os
+import time
 import unittest
 
 from harness import gnomesession
@@ -59,12 +60,23 @@ class GnomeSessionTest(gnomesession.GnomeTestCase):
         self.g.wait_for(
             lambda: [w for w in self.g.windows_titled(title) if w.focused], timeout=20, what=what
         )
+        # GNOME marks the window focused before its keyboard focus reaches
+        # the program: keys sent at once were lost.
+        time.sleep(0.5)
+
+    def focus_main_window(self, keyboard):
+        """A click into it. A program started from outside the desktop, with
+        no activation token, maps its window without the focus; the pointer
+        rests in the middle of the monitor, where the window opens."""
+        if not [w for w in self.g.windows_titled(MAIN_TITLE) if w.focused]:
+            keyboard.click()
+        self.wait_focused(MAIN_TITLE, "the main window focused")
 
     def test_denied_then_asked_again_and_allowed_captures(self):
         self.g.set_screenshot_permission("no")
         keyboard = self.g.keyboard()
         self.addCleanup(keyboard.close)
-        self.wait_focused(MAIN_TITLE, "the main window focused")
+        self.focus_main_window(keyboard)
         self.capture()
         self.wait_focused(NOTICE_TITLE, "the notice focused")
         # "重新询问(&A)": the program forgets its own stored answer.
@@ -75,7 +87,7 @@ class GnomeSessionTest(gnomesession.GnomeTestCase):
         self.g.wait_for(lambda: not self.g.windows_titled(NOTICE_TITLE), what="the notice to close")
         # Arming: no global key on GNOME 43, so a notice says how to bind
         # the capture command, and GNOME asks its question once more.
-        self.wait_focused(MAIN_TITLE, "the main window focused again")
+        self.focus_main_window(keyboard)
         keyboard.press("Alt", "r")
         self.g.wait_for(self.g.shell_dialog_up, timeout=20, what="GNOME's question")
         # The focus starts on "Deny"; the next button is "Allow".
@@ -84,15 +96,31 @@ class GnomeSessionTest(gnomesession.GnomeTestCase):
         self.g.wait_for(
             lambda: self.g.screenshot_permission() == "yes", timeout=20, what="the allow stored"
         )
-        self.capture()
         screen = (0, 0, gnomesession.WIDTH, gnomesession.HEIGHT)
-        self.g.wait_for(
-            lambda: [
+
+        def overlay():
+            return [
                 w for w in self.g.windows_titled(OVERLAY_TITLE) if w.fullscreen and w.rect == screen
-            ],
-            timeout=20,
-            what="full-screen overlay",
-        )
+            ]
+
+        # GNOME stores the answer before it shoots the screen for the
+        # arming's own request; until that answer reaches the program, a
+        # capture is dropped as one asked for while a grab is under way, and
+        # the user presses the key again.
+        try:
+            for _ in range(4):
+                self.capture()
+                try:
+                    self.g.wait_for(overlay, timeout=8, what="full-screen overlay")
+                    break
+                except AssertionError:
+                    pass
+            self.g.wait_for(overlay, timeout=1, what="full-screen overlay")
+        except AssertionError as error:
+            raise AssertionError(
+                f"{error}; windows: {self.g.windows()}; the program said: "
+                f"{self.g.log().splitlines()[-5:]}"
+            ) from None
         self.assertEqual(self.stray_files(), [])
 
 
