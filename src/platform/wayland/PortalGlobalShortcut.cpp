@@ -10,7 +10,7 @@
 
 Q_LOGGING_CATEGORY(lcPortalKey, "zelcap.hotkey.portal")
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -46,11 +46,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::wayland
 
-Q_DECLARE_METATYPE(platform::PortalShortcut)
+Q_DECLARE_METATYPE(platform::wayland::PortalShortcut)
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -236,4 +236,4 @@ void PortalGlobalShortcut::onActivated(const QDBusObjectPath& session, const QSt
     }
 }
 
-} // namespace platform
+} // namespace platform::wayland

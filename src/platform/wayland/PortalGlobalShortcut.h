@@ -6,7 +6,7 @@
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
-namespace platform {
+namespace platform::wayland {
 
 // The global key in a Wayland session, where no client may grab keys: the
 // desktop portal's GlobalShortcuts interface (KDE Plasma, GNOME 48 and
@@ -56,4 +56,4 @@ private:
     bool m_offered = true;
 };
 
-} // namespace platform
+} // namespace platform::wayland
