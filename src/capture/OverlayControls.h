@@ -3,10 +3,10 @@
 #include "capture/Loupe.h"
 #include "capture/OverlayLook.h"
 #include "capture/PropertyBar.h"
+#include "capture/TextBox.h"
 #include "capture/Toolbar.h"
 #include "widgets/PaintedControls.h"
 
-#include <QLineEdit>
 #include <array>
 
 namespace capture {
@@ -27,8 +27,8 @@ struct OverlayControls {
     std::array<widgets::FilledBox, 8> handleBoxes; // resize handles
     Toolbar toolbar;
     PropertyBar propertyBar;
-    QLineEdit textEdit; // text entry of a text annotation
-    Loupe loupe;        // over everything else it is painted with
+    TextBox textEdit; // text entry of a text annotation
+    Loupe loupe;      // over everything else it is painted with
 
     template <typename F> void forEachPainted(F&& f) {
         f(windowOutline);
