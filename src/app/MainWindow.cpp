@@ -2,6 +2,7 @@
 
 #include "app/DesktopNotices.h"
 #include "app/PictureEditing.h"
+#include "app/PictureFileReading.h"
 #include "app/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "common/MemoryPolicy.h"
@@ -16,7 +17,6 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -63,6 +63,9 @@ MainWindow::MainWindow(platform::PlatformServices& services,
     connect(m_trayHostWatch, &QTimer::timeout, this, &MainWindow::watchTrayHost);
     connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
     connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::onTrayClick);
+    // Queued: the overlay that closed is still on its way out.
+    connect(&m_overlays, &OverlayStack::allClosed, this, &MainWindow::openHeldEdit,
+            Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;
@@ -190,15 +193,27 @@ void MainWindow::captureNow() {
 }
 
 void MainWindow::editPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        qCWarning(lcGrab) << "cannot open" << path << ":" << reader.errorString();
-        m_services.messages.show(QStringLiteral("无法打开图片“%1”。").arg(path),
-                                 platform::MessageIcon::Information, kNoticeTitle);
+    const PictureFile read = readPictureFile(path);
+    if (read.problem != PictureFileProblem::None) {
+        qCWarning(lcGrab) << "cannot open" << path << ":" << read.detail;
+        const QString text = read.problem == PictureFileProblem::NotAFile
+                                 ? QStringLiteral("“%1”不是普通文件，无法打开。").arg(path)
+                                 : QStringLiteral("无法打开图片“%1”。").arg(path);
+        m_services.messages.show(text, platform::MessageIcon::Information, kNoticeTitle);
         return;
     }
+    m_heldEdits.push_back(read.picture);
+    openHeldEdit();
+}
+
+void MainWindow::openHeldEdit() {
+    // An overlay open (or opening) would only be brought forward and the
+    // picture lost: it waits until the user is done with that one.
+    if (m_heldEdits.empty() || m_overlays.count() > 0 || m_overlays.opening()) {
+        return;
+    }
+    const QImage picture = m_heldEdits.front();
+    m_heldEdits.pop_front();
     openEditOverlay(m_services, m_overlays, picture);
 }
 

@@ -21,9 +21,16 @@
 int main(int argc, char* argv[]) {
     platform::returnLargeBuffersToSystem();
     platform::shareOneHeap();
+    if (const int undecodable = app::firstUndecodableArgument(argc, argv)) {
+        std::fprintf(stderr,
+                     "zelcap: argument %d is not UTF-8 text; a file of that name can be neither "
+                     "written nor opened under its exact name\n",
+                     undecodable);
+        return app::failureExitStatus;
+    }
     // Options first, so --help, --version and a mistyped option answer on a
     // terminal with no display at all.
-    const app::CommandLineOutcome commandLine =
+    app::CommandLineOutcome commandLine =
         app::interpretCommandLine(app::argumentsFromArgv(argc, argv));
     if (commandLine.request == app::CommandLineRequest::Exit) {
         std::fputs(qPrintable(commandLine.standardOutput), stdout);
