@@ -1,8 +1,9 @@
 // What the folder around a save costs it: the same small file written
 // through the atomic writer into an empty folder and into one of 100,000
 // files. Every save first looks for temporaries a crash left there; it reads
-// the folder's names and nothing more of them. Target: the save into the
-// full folder within a few milliseconds of the save into the empty one.
+// the folder's names and nothing more of them, so the difference between
+// the two is one listing of the names (`ls -f`), the least any look round
+// the folder can cost.
 #include "imaging/AtomicFileWriter.h"
 
 #include <QDir>

@@ -22,9 +22,11 @@ bool isTemporaryName(const char* name);
 
 // Removes the temporaries left in the folder open as `folderFd`: files of
 // ours of this user, of the form above, that no running save holds its lock
-// on. Reads the folder's names only; a file is looked at no closer unless
-// its name is one of ours, so a folder of 100,000 pictures costs a few
-// milliseconds (bench/stale_temporaries_bench.cpp). Returns how many went.
+// on. Reads the folder's names only, as `ls -f` does, and looks no closer at
+// a file unless its name is one of ours. In a folder of 100,000 files on
+// ext4 that is one listing, about 40 ms of processor time, where listing,
+// stat-ing and sorting every name as text took 1.1 to 1.5 s
+// (bench/folder_save_bench.cpp). Returns how many went.
 int removeStaleTemporaries(int folderFd);
 
 // Taken on an open temporary for as long as it is written, so that the next

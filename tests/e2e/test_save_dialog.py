@@ -1,6 +1,7 @@
 """The Save As dialog beside the rest of the program, seen from outside."""
 
 import os
+import stat
 import subprocess
 import time
 import unittest
@@ -70,6 +71,56 @@ class SaveDialogTest(X11TestCase):
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
         self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
+
+    def answer_question(self, keys):
+        """Waits for the dialog's question (a second window of its title),
+        answers it with `keys` and waits until it has gone."""
+        x = self.x
+        question = x.wait_for(lambda: x.window_ids("^保存为$")[1:], what="question before replacing")[
+            0
+        ]
+        x.activate(question)
+        x.key(keys)
+        x.wait_for(lambda: question not in x.window_ids("^保存为$"), what="question to close")
+
+    def test_an_existing_file_is_replaced_only_when_the_user_agrees(self):
+        x = self.x
+        target = os.path.join(x.tmp, "old.png")
+        with open(target, "wb") as f:
+            f.write(b"the old picture")
+        _, dialog = self.open_save_dialog()
+        x.activate(dialog)
+        x.key("ctrl+a")
+        x.type_text(target)
+        x.key("Return")
+        # "No" is the default answer: the file stays and the dialog stays open.
+        self.answer_question("Return")
+        self.assertEqual(x.window_ids("^保存为$"), [dialog])
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"the old picture")
+        x.activate(dialog)
+        x.key("Return")
+        self.answer_question("alt+y")
+        x.wait_for(lambda: not self.overlays(), what="overlay to close")
+        self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
+
+    def test_a_pipe_chosen_as_the_target_is_refused_and_kept(self):
+        x = self.x
+        target = os.path.join(x.tmp, "pipe.png")
+        os.mkfifo(target)
+        overlay, dialog = self.open_save_dialog()
+        x.activate(dialog)
+        x.key("ctrl+a")
+        x.type_text(target)
+        x.key("Return")
+        self.answer_question("alt+y")
+        box = x.wait_for(lambda: x.window_ids("^错误$"), what="error box")[0]
+        x.activate(box)
+        x.key("Return")
+        x.wait_for(lambda: not x.window_ids("^错误$"), what="error box to close")
+        self.assertTrue(stat.S_ISFIFO(os.lstat(target).st_mode))
+        # The overlay keeps the region, as after every failed save.
+        self.assertEqual([w[0] for w in self.overlays()], [overlay])
 
 
 if __name__ == "__main__":

@@ -99,6 +99,8 @@ TEST_F(WriterFolder, LinkPlantedDuringTheSave_NeverRedirectsIt) {
         GTEST_SKIP() << "needs a second user: run as the superuser";
     }
     put(QStringLiteral("notes.txt"), "the victim's notes");
+    // The other user must reach the shared folder through ours.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
     const QString shared = path(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkdir(shared));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
