@@ -6,9 +6,10 @@ import subprocess
 import time
 import unittest
 
-from pictures import crop, pixels_equal
-from toolbar_geometry import button_center
-from xsession import X11TestCase
+from harness.pictures import crop, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.titles import SAVE_DIALOG_TITLE, SAVE_ERROR_TITLE, title_pattern
+from harness.xsession import X11TestCase
 
 # Away from the centred main window, which the frozen screen also holds.
 LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
@@ -17,10 +18,12 @@ LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
 class SaveDialogTest(X11TestCase):
     def open_save_dialog(self):
         x = self.x
-        overlay = x.open_overlay_with_home()[0][0]
+        overlay = x.open_overlay_with_home()[0].id
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
         x.click(*button_center(REGION, "save", self.HEIGHT))
-        dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]
+        dialog = x.wait_for(
+            lambda: x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), what="Save As dialog"
+        )[0]
         return overlay, dialog
 
     def save_to(self, dialog, target):
@@ -65,8 +68,8 @@ class SaveDialogTest(X11TestCase):
         # The overlay on this monitor comes forward with its dialog.
         x.key("Home")
         time.sleep(0.5)
-        self.assertEqual([w[0] for w in self.overlays()], [overlay])
-        self.assertEqual(x.window_ids("^保存为$"), [dialog])
+        self.assertEqual([w.id for w in self.overlays()], [overlay])
+        self.assertEqual(x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), [dialog])
         target = os.path.join(x.tmp, "saved.png")
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
@@ -76,12 +79,13 @@ class SaveDialogTest(X11TestCase):
         """Waits for the dialog's question (a second window of its title),
         answers it with `keys` and waits until it has gone."""
         x = self.x
-        question = x.wait_for(lambda: x.window_ids("^保存为$")[1:], what="question before replacing")[
+        dialogs = title_pattern(SAVE_DIALOG_TITLE)
+        question = x.wait_for(lambda: x.window_ids(dialogs)[1:], what="question before replacing")[
             0
         ]
         x.activate(question)
         x.key(keys)
-        x.wait_for(lambda: question not in x.window_ids("^保存为$"), what="question to close")
+        x.wait_for(lambda: question not in x.window_ids(dialogs), what="question to close")
 
     def test_an_existing_file_is_replaced_only_when_the_user_agrees(self):
         x = self.x
@@ -95,7 +99,7 @@ class SaveDialogTest(X11TestCase):
         x.key("Return")
         # "No" is the default answer: the file stays and the dialog stays open.
         self.answer_question("Return")
-        self.assertEqual(x.window_ids("^保存为$"), [dialog])
+        self.assertEqual(x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), [dialog])
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"the old picture")
         x.activate(dialog)
@@ -114,13 +118,14 @@ class SaveDialogTest(X11TestCase):
         x.type_text(target)
         x.key("Return")
         self.answer_question("alt+y")
-        box = x.wait_for(lambda: x.window_ids("^错误$"), what="error box")[0]
+        errors = title_pattern(SAVE_ERROR_TITLE)
+        box = x.wait_for(lambda: x.window_ids(errors), what="error box")[0]
         x.activate(box)
         x.key("Return")
-        x.wait_for(lambda: not x.window_ids("^错误$"), what="error box to close")
+        x.wait_for(lambda: not x.window_ids(errors), what="error box to close")
         self.assertTrue(stat.S_ISFIFO(os.lstat(target).st_mode))
         # The overlay keeps the region, as after every failed save.
-        self.assertEqual([w[0] for w in self.overlays()], [overlay])
+        self.assertEqual([w.id for w in self.overlays()], [overlay])
 
 
 if __name__ == "__main__":

@@ -10,8 +10,14 @@ import subprocess
 import time
 import unittest
 
-from toolbar_geometry import button_center
-from xsession import X11TestCase
+from harness.titles import (
+    PINNED_TITLE,
+    SAVE_DIALOG_TITLE,
+    SAVE_ERROR_TITLE,
+    title_pattern,
+)
+from harness.toolbar_geometry import button_center
+from harness.xsession import X11TestCase
 
 # Away from the centred main window, which the frozen screen also holds.
 LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
@@ -88,7 +94,9 @@ class SaveSafetyTest(X11TestCase):
 
     def answer_save_dialog(self, target):
         x = self.x
-        dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]
+        dialog = x.wait_for(
+            lambda: x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), what="Save As dialog"
+        )[0]
         x.activate(dialog)
         x.key("ctrl+a")
         x.type_text(target)
@@ -114,19 +122,18 @@ class SaveSafetyTest(X11TestCase):
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
         x.click((LEFT + RIGHT) // 2, (TOP + BOTTOM) // 2, repeat=2)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
-        pin = x.wait_for(
-            lambda: [w for w in x.windows() if w[1] not in ("Form1", "Zelcap")], what="pin"
-        )[0]
-        x.click(pin[2] + 20, pin[3] + 20)
+        pin = x.wait_for(lambda: x.windows_titled(PINNED_TITLE), what="pinned window")[0]
+        x.click(pin.x + 20, pin.y + 20)
         x.key("ctrl+s")
         self.answer_save_dialog(target)
 
     def dismiss_error_box(self):
         x = self.x
-        box = x.wait_for(lambda: x.window_ids("^错误$"), what="error box")[0]
+        errors = title_pattern(SAVE_ERROR_TITLE)
+        box = x.wait_for(lambda: x.window_ids(errors), what="error box")[0]
         x.activate(box)
         x.key("Return")
-        x.wait_for(lambda: not x.window_ids("^错误$"), what="error box to close")
+        x.wait_for(lambda: not x.window_ids(errors), what="error box to close")
 
     def test_every_save_route_keeps_look_alikes_and_removes_our_stale_temporary(self):
         x = self.x

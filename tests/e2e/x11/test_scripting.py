@@ -8,27 +8,19 @@ import subprocess
 import time
 import unittest
 
-from pictures import make_picture, pixels_equal
-from toolbar_geometry import button_center
-from xsession import XSession
+from harness.pictures import make_picture, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.xsession import X11TestCase
+from harness.titles import MAIN_TITLE, OVERLAY_TITLE
 
 WIDTH, HEIGHT = 1024, 768
 
 
-class ScriptedSession(unittest.TestCase):
+class ScriptedSession(X11TestCase):
     """A session with a noisy root picture and, at first, no Zelcap running."""
 
-    def setUp(self):
-        self.session = XSession(WIDTH, HEIGHT)
-        self.x = self.session.__enter__()
-        self.picture = make_picture(self.path("root.png"), WIDTH, HEIGHT)
-        self.x.set_root_picture(self.picture)
-
-    def tearDown(self):
-        self.session.__exit__(None, None, None)
-
-    def path(self, name):
-        return os.path.join(self.x.tmp, name)
+    WIDTH, HEIGHT = WIDTH, HEIGHT
+    START_PROGRAM = False
 
     def zelcap(self, *options, env=None, timeout=30):
         return subprocess.run(
@@ -129,7 +121,7 @@ class FullScreenTest(ScriptedSession):
             with self.subTest(options=options):
                 self.assert_failed_in_one_line(self.zelcap(*options, env=env), *words)
         self.assertEqual(sorted(os.listdir(x.tmp)) + sorted(os.listdir(locked)), before)
-        self.assertEqual(x.windows_titled("Zelcap"), [])
+        self.assertEqual(x.windows_titled(MAIN_TITLE), [])
         self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("pipe.png")).st_mode))
 
         # A pipe or a piped standard input has no writer in the running
@@ -144,7 +136,7 @@ class FullScreenTest(ScriptedSession):
                     ["bash", "-c", command], env=x.env, capture_output=True, timeout=30
                 )
                 self.assert_failed_in_one_line(result, "not a regular file")
-        self.assertEqual(x.windows_titled("Form1"), [])
+        self.assertEqual(x.windows_titled(OVERLAY_TITLE), [])
 
 
 class EditTest(ScriptedSession):
@@ -161,7 +153,7 @@ class EditTest(ScriptedSession):
             stderr=subprocess.DEVNULL,
         )
         self.session._procs.append(program)
-        x.wait_for(lambda: x.windows_titled("Form1"), timeout=20, what="overlay")
+        x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), timeout=20, what="overlay")
         time.sleep(0.5)
 
         left, top, right, bottom = px + 40, py + 40, px + 300, py + 240
@@ -173,7 +165,7 @@ class EditTest(ScriptedSession):
         x.drag(rect_from, rect_to)
         time.sleep(0.3)
         x.click(*button_center((left, top, right, bottom), "copy_exit", x.height))
-        x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
+        x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay to close")
         copied = x.wait_for(x.clipboard, what="clipboard picture")
         with open(self.path("copy.png"), "wb") as f:
             f.write(copied)
@@ -218,7 +210,7 @@ class EditTest(ScriptedSession):
         x.start_zelcap()
         x.move(WIDTH - 1, HEIGHT - 1)
         self.assertEqual(self.zelcap("--capture").returncode, 0)
-        first = x.wait_for(lambda: x.windows_titled("Form1"), what="capture overlay")
+        first = x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), what="capture overlay")
         # Standard input redirected from the file names that file.
         with open(picture, "rb") as stdin:
             result = subprocess.run(
@@ -230,11 +222,11 @@ class EditTest(ScriptedSession):
             )
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         time.sleep(0.5)
-        self.assertEqual(x.windows_titled("Form1"), first)
-        x.activate(first[0][0])
+        self.assertEqual(x.windows_titled(OVERLAY_TITLE), first)
+        x.activate(first[0].id)
         x.key("Escape")
         x.wait_for(
-            lambda: [w for w in x.windows_titled("Form1") if w[0] != first[0][0]],
+            lambda: [w for w in x.windows_titled(OVERLAY_TITLE) if w.id != first[0].id],
             what="the held edit's overlay",
         )
         time.sleep(0.5)
@@ -242,7 +234,7 @@ class EditTest(ScriptedSession):
         x.drag((left, top), (right, bottom))
         time.sleep(0.2)
         x.click(*button_center((left, top, right, bottom), "copy_exit", x.height))
-        x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
+        x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay to close")
         with open(self.path("copy.png"), "wb") as f:
             f.write(x.wait_for(x.clipboard, what="clipboard picture"))
         x.run("convert", picture, "-crop", "260x200+40+40", "+repage", self.path("expected.png"))
