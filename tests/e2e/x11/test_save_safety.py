@@ -48,12 +48,12 @@ class SaveSafetyTest(X11TestCase):
         self.folder = os.path.join(self.x.tmp, "pictures")
         os.mkdir(self.folder)
         for name, data, _ in LOOK_ALIKES:
-            with open(self.path(name), "wb") as f:
+            with open(self.in_folder(name), "wb") as f:
                 f.write(data)
         if os.geteuid() == 0:
             for name in ("theirs.png.Zz9Yy8", ".zelcap-saving-Theirs0123456789"):
-                os.chown(self.path(name), NOBODY, NOBODY)
-        self.locked = open(self.path("locked.png.Lk3dEf"), "rb")
+                os.chown(self.in_folder(name), NOBODY, NOBODY)
+        self.locked = open(self.in_folder("locked.png.Lk3dEf"), "rb")
         fcntl.flock(self.locked, fcntl.LOCK_EX)
         self.before = self.snapshot()
         self.x.arm()
@@ -62,19 +62,19 @@ class SaveSafetyTest(X11TestCase):
         self.locked.close()
         super().tearDown()
 
-    def path(self, name):
+    def in_folder(self, name):
         return os.path.join(self.folder, name)
 
     def snapshot(self):
         """Each look-alike's bytes and owner."""
         state = {}
         for name, _, _ in LOOK_ALIKES:
-            with open(self.path(name), "rb") as f:
-                state[name] = (f.read(), os.stat(self.path(name)).st_uid)
+            with open(self.in_folder(name), "rb") as f:
+                state[name] = (f.read(), os.stat(self.in_folder(name)).st_uid)
         return state
 
     def leave_stale_temporary(self):
-        with open(self.path(STALE), "wb") as f:
+        with open(self.in_folder(STALE), "wb") as f:
             f.write(PNG + b"cut short by a crash")
 
     def zelcap(self, *options, limit_bytes=None):
@@ -139,22 +139,22 @@ class SaveSafetyTest(X11TestCase):
         x = self.x
 
         def full_path_fails():
-            result = self.zelcap("--full", "--path", self.path("big.png"), limit_bytes=200)
+            result = self.zelcap("--full", "--path", self.in_folder("big.png"), limit_bytes=200)
             self.assertEqual(result.returncode, 1, result)
 
         def overlay_save_fails():
-            self.save_from_overlay(self.path("shot.xyz"))
+            self.save_from_overlay(self.in_folder("shot.xyz"))
             self.dismiss_error_box()
             x.key("Escape")
 
         routes = [
             # (how, what it does, the file it writes)
-            ("保存", lambda: self.save_from_overlay(self.path("overlay.png")), "overlay.png"),
-            ("a pin's Ctrl+S", lambda: self.save_from_pin(self.path("pin.png")), "pin.png"),
+            ("保存", lambda: self.save_from_overlay(self.in_folder("overlay.png")), "overlay.png"),
+            ("a pin's Ctrl+S", lambda: self.save_from_pin(self.in_folder("pin.png")), "pin.png"),
             (
                 "zelcap --full --path",
                 lambda: self.assertEqual(
-                    self.zelcap("--full", "--path", self.path("full.png")).returncode, 0
+                    self.zelcap("--full", "--path", self.in_folder("full.png")).returncode, 0
                 ),
                 "full.png",
             ),
@@ -166,12 +166,14 @@ class SaveSafetyTest(X11TestCase):
                 self.leave_stale_temporary()
                 save()
                 if written:
-                    x.wait_for(lambda: os.path.exists(self.path(written)), timeout=10, what=written)
+                    x.wait_for(
+                        lambda: os.path.exists(self.in_folder(written)), timeout=10, what=written
+                    )
                     x.wait_for(lambda: not self.overlays(), what="overlay to close")
-                    self.assertFalse(os.path.exists(self.path(STALE)), "our stale temporary")
-                    x.run("identify", self.path(written))
+                    self.assertFalse(os.path.exists(self.in_folder(STALE)), "our stale temporary")
+                    x.run("identify", self.in_folder(written))
                 self.assertEqual(self.snapshot(), self.before)
-                self.assertFalse(os.path.exists(self.path("big.png")))
+                self.assertFalse(os.path.exists(self.in_folder("big.png")))
         # Each save renamed its temporary or removed it when it failed; the
         # last one never opened the folder, so the stale one planted for it
         # is still there.
