@@ -146,11 +146,16 @@ FileStatus AtomicFileWriter::open() {
         }
         // Marks the temporary as being written (see StaleTemporaries.h). A
         // save that cleaned the folder between our create and our lock may
-        // have taken it for a crash's: then it has no name left, and a new
-        // one is made.
+        // hold its lock or have removed it, taking it for a crash's: then a
+        // new one is made. A folder whose file system has no locks is
+        // written all the same, as before locks were taken.
+        const bool lockedByOther = !lockAsLiveTemporary(fd) && errno == EWOULDBLOCK;
         struct stat info {};
-        if (!lockAsLiveTemporary(fd) || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+        if (lockedByOther || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
             ::close(fd);
+            if (lockedByOther) {
+                ::unlinkat(m_folderFd, name.constData(), 0);
+            }
             continue;
         }
         if (m_replacing) {
