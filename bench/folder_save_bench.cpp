@@ -26,7 +26,7 @@ void BM_SaveIntoFolderOf(benchmark::State& state) {
     const QByteArray picture(64 * 1024, 'p');
     const QString target = folder.filePath(QStringLiteral("saved.png"));
     for (auto _ : state) {
-        platform::AtomicFileWriter writer(target);
+        imaging::AtomicFileWriter writer(target);
         if (!writer.open().ok()) {
             state.SkipWithError("cannot open");
             return;

@@ -1,9 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "app/DesktopNotices.h"
-#include "app/PictureEditing.h"
-#include "app/PictureFileReading.h"
-#include "app/ProgramIcon.h"
+#include "app/pins/PinnedWindow.h"
+#include "app/scripting/PictureEditing.h"
+#include "app/scripting/PictureFileReading.h"
+#include "app/tray/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "common/MemoryPolicy.h"
 #include "common/Trace.h"
@@ -72,7 +73,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildForm() {
     setWindowTitle(kWindowTitle);
-    setWindowIcon(programIcon());
+    setWindowIcon(tray::programIcon());
     setFixedSize(345, 186);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = rect();
@@ -119,7 +120,7 @@ void MainWindow::buildForm() {
 }
 
 void MainWindow::startUp() {
-    m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
+    m_trayIcon = std::make_unique<tray::TrayIcon>(*m_tray);
     m_trayIcon->show(windowIcon(), kWindowTitle);
     m_trayIcon->setMenu(m_appMenu);
     net::checkVersion(m_services.messages);
@@ -141,7 +142,7 @@ void MainWindow::toggleArmed() {
             m_services.screen.prepare();
             // Armed, the program waits in the tray until the next Home: what
             // start-up and the first paints freed goes back now.
-            QTimer::singleShot(0, &platform::giveBackFreedMemory);
+            QTimer::singleShot(0, &common::giveBackFreedMemory);
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
@@ -172,13 +173,13 @@ void MainWindow::toggleArmed() {
 }
 
 void MainWindow::pinClipboard() {
-    openPinnedWindow(m_services, m_services.clipboard.image());
+    pins::openPinnedWindow(m_services, m_services.clipboard.image());
 }
 
 void MainWindow::onHotkey() {
-    platform::trace("hotkey");
+    common::trace("hotkey");
     if (m_settings.captureArmed) {
-        showCaptureOverlay(m_settings, m_services, m_overlays);
+        openCaptureOverlay(m_services, m_overlays);
     }
 }
 
@@ -193,10 +194,10 @@ void MainWindow::captureNow() {
 }
 
 void MainWindow::editPicture(const QString& path) {
-    const PictureFile read = readPictureFile(path);
-    if (read.problem != PictureFileProblem::None) {
+    const scripting::PictureFile read = scripting::readPictureFile(path);
+    if (read.problem != scripting::PictureFileProblem::None) {
         qCWarning(lcGrab) << "cannot open" << path << ":" << read.detail;
-        const QString text = read.problem == PictureFileProblem::NotAFile
+        const QString text = read.problem == scripting::PictureFileProblem::NotAFile
                                  ? QStringLiteral("“%1”不是普通文件，无法打开。").arg(path)
                                  : QStringLiteral("无法打开图片“%1”。").arg(path);
         m_services.messages.show(text, platform::MessageIcon::Information, kNoticeTitle);
@@ -214,7 +215,7 @@ void MainWindow::openHeldEdit() {
     }
     const QImage picture = m_heldEdits.front();
     m_heldEdits.pop_front();
-    openEditOverlay(m_services, m_overlays, picture);
+    scripting::openEditOverlay(m_services, m_overlays, picture);
 }
 
 void MainWindow::onTrayClick(platform::TrayClick click) {

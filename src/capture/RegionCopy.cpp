@@ -12,8 +12,8 @@ QImage copyRegionToClipboard(OverlayContext& context) {
     auto& controls = context.controls;
     controls.toolbar.hide();
     controls.propertyBar.hide();
-    platform::sleepMs(10);
-    platform::processPendingEvents();
+    common::sleepMs(10);
+    common::processPendingEvents();
     controls.regionOutline.hide();
     return context.copyRect(regionPixels(context));
 }
@@ -24,8 +24,8 @@ QRect regionPixels(const OverlayContext& context) {
     // label ever counts a column beyond its edge (common/Units.h).
     // A region of no size keeps its place (nudges move it from there).
     const QRect pixels =
-        platform::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
-                                  context.surface.devicePixelRatio());
+        common::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
+                                context.surface.devicePixelRatio());
     return pixels.isEmpty() ? pixels : pixels & context.surface.image().rect();
 }
 

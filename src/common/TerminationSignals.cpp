@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform {
+namespace common {
 
 namespace {
 
@@ -65,4 +65,4 @@ void TerminationSignals::readPending() {
     }
 }
 
-} // namespace platform
+} // namespace common

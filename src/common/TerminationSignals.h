@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace common {
 
 // SIGTERM, SIGINT and SIGHUP (a logout, a closed terminal, `kill`) would end
 // the program on the spot, skipping what a normal exit does: the clipboard
@@ -31,4 +31,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-} // namespace platform
+} // namespace common

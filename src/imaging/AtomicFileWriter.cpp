@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace imaging {
 
 // Every write goes through here so that none can fail unnoticed: a short
 // write (the disk fills up in the middle of a block) is an error, with the
@@ -244,4 +244,4 @@ FileStatus AtomicFileWriter::linkRefused(int systemError) const {
                                          QString::fromLocal8Bit(std::strerror(systemError)))};
 }
 
-} // namespace platform
+} // namespace imaging

@@ -5,7 +5,7 @@
 #include <memory>
 #include <sys/types.h>
 
-namespace platform {
+namespace imaging {
 
 // Why a file could not be written, in the terms a user can act on.
 enum class FileFailure {
@@ -78,4 +78,4 @@ private:
     int m_writeError = 0;
 };
 
-} // namespace platform
+} // namespace imaging

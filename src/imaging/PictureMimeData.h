@@ -6,7 +6,7 @@
 #include <functional>
 #include <future>
 
-namespace platform {
+namespace imaging {
 
 // Clipboard contents holding one picture, offered as PNG, BMP and Qt's own
 // image type.
@@ -43,4 +43,4 @@ private:
     std::shared_future<QByteArray> m_png;
 };
 
-} // namespace platform
+} // namespace imaging

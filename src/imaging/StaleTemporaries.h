@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace platform {
+namespace imaging {
 
 // A save writes a temporary file beside its target and renames it over the
 // target when complete (AtomicFileWriter). A crash in between (seen on a
@@ -34,4 +34,4 @@ int removeStaleTemporaries(int folderFd);
 // crash. The lock goes with the descriptor.
 bool lockAsLiveTemporary(int fd);
 
-} // namespace platform
+} // namespace imaging

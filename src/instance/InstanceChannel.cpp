@@ -17,7 +17,7 @@
 
 Q_LOGGING_CATEGORY(lcInstance, "zelcap.instance")
 
-namespace platform {
+namespace instance {
 
 namespace {
 
@@ -326,4 +326,4 @@ void InstanceChannel::handle(const QByteArray& line) {
     qCWarning(lcInstance) << "ignored an unknown message of" << line.size() << "bytes";
 }
 
-} // namespace platform
+} // namespace instance

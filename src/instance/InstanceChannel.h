@@ -8,7 +8,7 @@
 class QSocketNotifier;
 class QTimer;
 
-namespace platform {
+namespace instance {
 
 // What a later start of the program asks of the running one.
 enum class InstanceRequest {
@@ -79,7 +79,7 @@ public:
 signals:
     // `argument`: a raise's activation token (empty when the later start
     // had none), an edit's absolute path, or a clipboard file's name.
-    void requested(platform::InstanceRequest request, const QString& argument);
+    void requested(InstanceRequest request, const QString& argument);
 
 private:
     class Peer;
@@ -97,4 +97,4 @@ private:
     QList<Peer*> m_peers; // oldest first
 };
 
-} // namespace platform
+} // namespace instance

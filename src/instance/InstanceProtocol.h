@@ -16,7 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace platform::instance {
+namespace instance {
 
 inline constexpr char kRaiseMessage[] = "zelcap raise\n";
 inline constexpr char kCaptureMessage[] = "zelcap capture\n";
@@ -141,4 +141,4 @@ inline bool sendMessage(const std::string& socketPath, std::string_view message,
     return sent;
 }
 
-} // namespace platform::instance
+} // namespace instance

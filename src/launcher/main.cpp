@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace platform::instance;
+using namespace instance;
 
 bool deliver(const std::string& message) {
     const FolderChoice folder = choosePrivateFolder();

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -118,4 +118,4 @@ QRect XcbWindowStack::frameOf(std::uint32_t window, bool withExtents) {
     return frame;
 }
 
-} // namespace platform
+} // namespace platform::x11

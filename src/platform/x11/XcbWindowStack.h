@@ -7,7 +7,7 @@
 
 struct xcb_connection_t;
 
-namespace platform {
+namespace platform::x11 {
 
 // Reads the stack from the X server. An EWMH window manager lists its
 // clients in stacking order on the root window
@@ -37,4 +37,4 @@ private:
     std::uint32_t m_frameExtentsAtom = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

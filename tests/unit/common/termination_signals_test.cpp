@@ -11,8 +11,8 @@ namespace {
 TEST(TerminationSignals, EachSignal_ReachesTheEventLoopInsteadOfEndingTheProcess) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(number);
-        platform::TerminationSignals terminations;
-        QSignalSpy received(&terminations, &platform::TerminationSignals::received);
+        common::TerminationSignals terminations;
+        QSignalSpy received(&terminations, &common::TerminationSignals::received);
         ASSERT_EQ(std::raise(number), 0);
         ASSERT_TRUE(received.count() == 1 || received.wait(1000));
         EXPECT_EQ(received.count(), 1);

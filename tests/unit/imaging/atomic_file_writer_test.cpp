@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::AtomicFileWriter;
-using platform::FileFailure;
+using imaging::AtomicFileWriter;
+using imaging::FileFailure;
 
 // Someone else: the account that owns nothing.
 constexpr uid_t kOtherUser = 65534;
@@ -41,7 +41,7 @@ protected:
     }
     FileFailure write(const QString& name, const QByteArray& bytes) const {
         AtomicFileWriter writer(path(name));
-        const platform::FileStatus opened = writer.open();
+        const imaging::FileStatus opened = writer.open();
         if (!opened.ok()) {
             return opened.failure;
         }
@@ -173,11 +173,11 @@ TEST_F(WriterFolder, EverySave_KeepsLookAlikesAndRemovesOnlyOurStaleTemporary) {
         {".zelcap-saving-Ab3dEf7890Ab3d-f", png, "our prefix, a random part with a dash"},
     };
     const QString liveName =
-        QString::fromLatin1(platform::kTemporaryPrefix) + QStringLiteral("LiveLiveLive1234");
+        QString::fromLatin1(imaging::kTemporaryPrefix) + QStringLiteral("LiveLiveLive1234");
     const QString theirsName =
-        QString::fromLatin1(platform::kTemporaryPrefix) + QStringLiteral("TheirsTheirs1234");
+        QString::fromLatin1(imaging::kTemporaryPrefix) + QStringLiteral("TheirsTheirs1234");
     const QString staleName =
-        QString::fromLatin1(platform::kTemporaryPrefix) + QStringLiteral("StaleStale123456");
+        QString::fromLatin1(imaging::kTemporaryPrefix) + QStringLiteral("StaleStale123456");
     const auto plant = [&] {
         for (const LookAlike& file : lookAlikes) {
             put(QString::fromLatin1(file.name), file.bytes);
@@ -253,13 +253,13 @@ TEST_F(WriterFolder, SpecialFileAtTheTarget_IsRefusedAndKept) {
 }
 
 TEST(TemporaryNames, OnlyOurPrefixAndSixteenLettersOrDigitsAreOurs) {
-    const QByteArray fresh = platform::newTemporaryName();
-    EXPECT_TRUE(platform::isTemporaryName(fresh.constData())) << fresh.constData();
-    EXPECT_NE(fresh, platform::newTemporaryName());
+    const QByteArray fresh = imaging::newTemporaryName();
+    EXPECT_TRUE(imaging::isTemporaryName(fresh.constData())) << fresh.constData();
+    EXPECT_NE(fresh, imaging::newTemporaryName());
     for (const char* notOurs : {"zelcap-saving-Ab3dEf7890Ab3dEf", ".zelcap-saving-Ab3dEf7890Ab3dE",
                                 ".zelcap-saving-Ab3dEf7890Ab3dEf0",
                                 ".zelcap-saving-Ab3dEf7890Ab3dE_", "shot.png.Ab3dEf"}) {
-        EXPECT_FALSE(platform::isTemporaryName(notOurs)) << notOurs;
+        EXPECT_FALSE(imaging::isTemporaryName(notOurs)) << notOurs;
     }
 }
 

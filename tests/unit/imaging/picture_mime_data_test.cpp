@@ -42,21 +42,21 @@ TEST(QuickPng, DecodesToExactlyThePixels) {
         {"padded rows", screenLike(21, 9, QImage::Format_RGB888)},
     };
     for (const Case& c : cases) {
-        const QByteArray png = platform::encodeQuickPng(c.picture);
+        const QByteArray png = imaging::encodeQuickPng(c.picture);
         ASSERT_FALSE(png.isEmpty()) << c.name;
         EXPECT_EQ(decodedPng(png), c.picture.convertToFormat(QImage::Format_RGB32)) << c.name;
     }
-    EXPECT_TRUE(platform::encodeQuickPng(QImage()).isEmpty());
+    EXPECT_TRUE(imaging::encodeQuickPng(QImage()).isEmpty());
 }
 
 TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
     const QImage picture = screenLike(200, 120, QImage::Format_RGB32);
     std::atomic<int> encodes{0};
     std::atomic<QThread*> encodingThread{nullptr};
-    platform::PictureMimeData data(picture, [&](const QImage& pixels) {
+    imaging::PictureMimeData data(picture, [&](const QImage& pixels) {
         ++encodes;
         encodingThread = QThread::currentThread();
-        return platform::encodeQuickPng(pixels);
+        return imaging::encodeQuickPng(pixels);
     });
 
     const QByteArray first = data.data(QStringLiteral("image/png"));
@@ -78,9 +78,9 @@ TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
 TEST(PictureMimeData, ContentsDroppedBeforeTheEncodeEnds_TheEncodeStillFinishes) {
     std::atomic<bool> finished{false};
     {
-        platform::PictureMimeData data(fakes::noisyPicture(50, 50), [&](const QImage& pixels) {
+        imaging::PictureMimeData data(fakes::noisyPicture(50, 50), [&](const QImage& pixels) {
             QThread::msleep(50);
-            QByteArray png = platform::encodeQuickPng(pixels);
+            QByteArray png = imaging::encodeQuickPng(pixels);
             finished = true;
             return png;
         });

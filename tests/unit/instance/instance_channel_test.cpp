@@ -17,8 +17,8 @@
 
 namespace {
 
-using platform::InstanceChannel;
-using platform::InstanceRequest;
+using instance::InstanceChannel;
+using instance::InstanceRequest;
 using Role = InstanceChannel::Role;
 
 // Sends raw bytes to the socket as any client could, and waits until the
@@ -304,7 +304,7 @@ TEST_F(RuntimeFolderTest, RuntimeFolder_IsUsedOnlyWhenPrivate) {
         } else {
             qunsetenv("XDG_RUNTIME_DIR");
         }
-        const QString chosen = platform::privateRuntimeFolder();
+        const QString chosen = instance::privateRuntimeFolder();
         EXPECT_EQ(chosen, c.expectRuntime ? runtime.path() : fallback()) << c.name;
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &info), 0) << c.name;
@@ -316,7 +316,7 @@ TEST_F(RuntimeFolderTest, FallbackFolderOpenToOthers_IsRefused) {
     qunsetenv("XDG_RUNTIME_DIR");
     ASSERT_TRUE(QDir().mkpath(fallback()));
     ::chmod(QFile::encodeName(fallback()).constData(), 0777);
-    EXPECT_EQ(platform::privateRuntimeFolder(), QString());
+    EXPECT_EQ(instance::privateRuntimeFolder(), QString());
 }
 
 } // namespace
