@@ -3,6 +3,7 @@
 #include "app/DesktopNotices.h"
 #include "app/pins/PinnedWindow.h"
 #include "app/scripting/PictureEditing.h"
+#include "app/scripting/PictureFileReading.h"
 #include "app/tray/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "common/MemoryPolicy.h"
@@ -17,7 +18,6 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -66,6 +66,9 @@ MainWindow::MainWindow(platform::PlatformServices& services,
     connect(m_hotkey.get(), &platform::GlobalHotkey::offerKnown, this,
             &MainWindow::showCaptureHint);
     connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::onTrayClick);
+    // Queued: the overlay that closed is still on its way out.
+    connect(&m_overlays, &OverlayStack::allClosed, this, &MainWindow::openHeldEdit,
+            Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;
@@ -215,15 +218,27 @@ void MainWindow::captureNow() {
 }
 
 void MainWindow::editPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        qCWarning(lcGrab) << "cannot open" << path << ":" << reader.errorString();
-        m_services.messages.show(QStringLiteral("无法打开图片“%1”。").arg(path),
-                                 platform::MessageIcon::Information, kNoticeTitle);
+    const scripting::PictureFile read = scripting::readPictureFile(path);
+    if (read.problem != scripting::PictureFileProblem::None) {
+        qCWarning(lcGrab) << "cannot open" << path << ":" << read.detail;
+        const QString text = read.problem == scripting::PictureFileProblem::NotAFile
+                                 ? QStringLiteral("“%1”不是普通文件，无法打开。").arg(path)
+                                 : QStringLiteral("无法打开图片“%1”。").arg(path);
+        m_services.messages.show(text, platform::MessageIcon::Information, kNoticeTitle);
         return;
     }
+    m_heldEdits.push_back(read.picture);
+    openHeldEdit();
+}
+
+void MainWindow::openHeldEdit() {
+    // An overlay open (or opening) would only be brought forward and the
+    // picture lost: it waits until the user is done with that one.
+    if (m_heldEdits.empty() || m_overlays.count() > 0 || m_overlays.opening()) {
+        return;
+    }
+    const QImage picture = m_heldEdits.front();
+    m_heldEdits.pop_front();
     scripting::openEditOverlay(m_services, m_overlays, picture);
 }
 

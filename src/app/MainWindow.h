@@ -7,7 +7,9 @@
 #include "platform/PlatformServices.h"
 #include "platform/TrayBackend.h"
 
+#include <QImage>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -52,7 +54,9 @@ public:
     // opens whether or not capture is armed.
     void captureNow();
     // `zelcap --edit FILE`: an overlay over the picture in the file instead
-    // of the screen; a file that is no picture is reported in a message box.
+    // of the screen; a file that is no picture, or no regular file, is
+    // reported in a message box. While an overlay is open the picture is held
+    // and its overlay opens once the last open one has closed.
     void editPicture(const QString& path);
 
     const CaptureSettings& settings() const { return m_settings; }
@@ -88,6 +92,8 @@ private:
     // click opens the exit menu.
     void onTrayClick(platform::TrayClick click);
     void onHotkey();
+    // Opens the oldest held --edit picture once no overlay is open.
+    void openHeldEdit();
     // What a left click on the tray does once it is known whether the
     // window shows on the desktop.
     void toggleFromTray(bool inView);
@@ -104,6 +110,7 @@ private:
     CaptureSettings m_settings;
     OverlayStack m_overlays;
     QLabel* m_captureHint = nullptr;
+    std::deque<QImage> m_heldEdits; // --edit pictures waiting for the open overlays
     QPushButton* m_armButton = nullptr;
     QPushButton* m_pinClipboardButton = nullptr;
     QPushButton* m_spareButton = nullptr;

@@ -30,11 +30,13 @@ void OverlayStack::onClosed(capture::CaptureOverlay* overlay) {
     std::erase_if(m_overlays, [overlay](const QPointer<capture::CaptureOverlay>& entry) {
         return entry.isNull() || entry.data() == overlay;
     });
-    if (!m_overlays.empty()) {
-        capture::CaptureOverlay* newest = m_overlays.back();
-        newest->raise();
-        newest->activateWindow();
+    if (m_overlays.empty()) {
+        emit allClosed();
+        return;
     }
+    capture::CaptureOverlay* newest = m_overlays.back();
+    newest->raise();
+    newest->activateWindow();
 }
 
 } // namespace app

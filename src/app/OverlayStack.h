@@ -27,6 +27,10 @@ public:
     bool opening() const { return m_opening; }
     void setOpening(bool opening) { m_opening = opening; }
 
+signals:
+    // The last open overlay has closed.
+    void allClosed();
+
 private:
     void onClosed(capture::CaptureOverlay* overlay);
 

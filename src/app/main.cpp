@@ -24,9 +24,16 @@ int main(int argc, char* argv[]) {
     const common::ClosedStreams closedStreams = common::openClosedStandardStreams();
     common::returnLargeBuffersToSystem();
     common::shareOneHeap();
+    if (const int undecodable = app::scripting::firstUndecodableArgument(argc, argv)) {
+        std::fprintf(stderr,
+                     "zelcap: argument %d is not UTF-8 text; a file of that name can be neither "
+                     "written nor opened under its exact name\n",
+                     undecodable);
+        return app::scripting::failureExitStatus;
+    }
     // Options first, so --help, --version and a mistyped option answer on a
     // terminal with no display at all.
-    const app::scripting::CommandLineOutcome commandLine =
+    app::scripting::CommandLineOutcome commandLine =
         app::scripting::interpretCommandLine(app::scripting::argumentsFromArgv(argc, argv));
     if (commandLine.request == app::scripting::CommandLineRequest::Exit) {
         std::fputs(qPrintable(commandLine.standardOutput), stdout);

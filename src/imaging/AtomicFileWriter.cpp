@@ -2,20 +2,19 @@
 
 #include "imaging/StaleTemporaries.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace imaging {
 
-// Every write goes through here so that none can fail unnoticed. QSaveFile
-// alone misses some in Qt 6.4: a short write (the disk fills up in the
-// middle of a block) is no error to it, nor is a failure while its buffer is
-// flushed by a seek or by commit(); it then renames a truncated file over
-// the target and reports success.
+// Every write goes through here so that none can fail unnoticed: a short
+// write (the disk fills up in the middle of a block) is an error, with the
+// errno of the system call that stopped it.
 class AtomicFileWriter::Stream final : public QIODevice {
 public:
     explicit Stream(AtomicFileWriter& owner) : m_owner(owner) {}
@@ -34,9 +33,8 @@ protected:
         errno = 0;
         const qint64 written = m_owner.m_file.write(data, length);
         if (written != length) {
-            // The errno of the system call that stopped the write.
             m_owner.m_writeFailed = true;
-            m_owner.m_writeError = errno;
+            m_owner.m_writeError = errno ? errno : EIO;
             return -1;
         }
         return written;
@@ -46,66 +44,132 @@ private:
     AtomicFileWriter& m_owner;
 };
 
-AtomicFileWriter::AtomicFileWriter(const QString& fileName) : m_file(fileName) {
-    // Writing straight into the target when no temporary file can be made
-    // beside it would reopen the very risk this class exists to remove.
-    m_file.setDirectWriteFallback(false);
-}
-
-AtomicFileWriter::~AtomicFileWriter() = default;
-
 namespace {
 
-// Why the target may not be written through, or 0. QSaveFile follows a
-// symbolic link and replaces the file it points to. In a folder others may
-// write to, a link planted under the name a user saves as would make that
-// user's own save replace any file of theirs (a notes.txt elsewhere), which
-// the dialog never showed. A link that leads nowhere would make a file the
-// dialog never showed either. Links of the user's own that lead to a file
-// are followed, as everywhere else on the desktop.
-int linkRefusal(const QString& fileName) {
-    QString hop = fileName;
-    // The kernel's own limit on links followed in one lookup.
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (::lstat(QFile::encodeName(hop).constData(), &info) != 0) {
-            return hop == fileName ? 0 : ENOENT;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            return 0;
-        }
-        if (info.st_uid != ::geteuid()) {
-            return EPERM;
-        }
-        hop = QFileInfo(hop).symLinkTarget();
-        if (hop.isEmpty()) {
-            return ENOENT;
-        }
+// The kernel's own limit on links followed in one lookup.
+constexpr int kMaxLinkHops = 40;
+// Fresh random names collide with nothing in practice; this bounds the loop
+// should a folder be full of our names.
+constexpr int kMaxTemporaryTries = 16;
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) {
+        return QByteArrayLiteral(".");
     }
-    return ELOOP;
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 } // namespace
 
+AtomicFileWriter::AtomicFileWriter(const QString& fileName) : m_fileName(fileName) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    discardTemporary();
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);
+    }
+}
+
+// Opens the folder the file will be written in, following the user's own
+// links at the target hop by hop; every hop is read through the descriptor
+// of the folder it lies in.
+FileStatus AtomicFileWriter::resolveTarget() {
+    QByteArray path = QFile::encodeName(m_fileName);
+    bool viaLink = false;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (m_folderFd >= 0) {
+            ::close(m_folderFd);
+        }
+        m_folderFd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderFd < 0) {
+            return failure(errno);
+        }
+        m_name = nameOf(path);
+        if (m_name.isEmpty() || m_name == "." || m_name == "..") {
+            return failure(EISDIR);
+        }
+        struct stat info {};
+        if (::fstatat(m_folderFd, m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A link that leads nowhere would make a file the dialog never
+            // showed.
+            if (errno == ENOENT && viaLink) {
+                return linkRefused(ENOENT);
+            }
+            return errno == ENOENT ? FileStatus{} : failure(errno);
+        }
+        if (S_ISREG(info.st_mode)) {
+            m_replacing = true;
+            m_oldMode = info.st_mode & 07777;
+            return {};
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return failure(EISDIR);
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return {FileFailure::NotAFile, QString()};
+        }
+        if (info.st_uid != ::geteuid()) {
+            return linkRefused(EPERM);
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length =
+            ::readlinkat(m_folderFd, m_name.constData(), target.data(), target.size());
+        if (length <= 0 || length >= target.size()) {
+            return linkRefused(ENOENT);
+        }
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+        viaLink = true;
+    }
+    return linkRefused(ELOOP);
+}
+
 FileStatus AtomicFileWriter::open() {
-    if (const int refused = linkRefusal(m_file.fileName()); refused != 0) {
-        return {FileFailure::PermissionDenied,
-                QStringLiteral("%1: %2").arg(QFileInfo(m_file.fileName()).fileName(),
-                                             QString::fromLocal8Bit(std::strerror(refused)))};
+    if (const FileStatus resolved = resolveTarget(); !resolved.ok()) {
+        return resolved;
     }
-    removeStaleTemporaries(QFileInfo(m_file.fileName()).absolutePath());
-    errno = 0;
-    // Unbuffered, so that each write reaches the system at once and its
-    // failure is seen by the write that caused it.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // Qt leaves the errno of the failed system call; it reads it itself.
-        return failure(errno, m_file.errorString());
+    removeStaleTemporaries(m_folderFd);
+    for (int attempt = 0; attempt < kMaxTemporaryTries; ++attempt) {
+        const QByteArray name = newTemporaryName();
+        const int fd = ::openat(m_folderFd, name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return failure(errno);
+        }
+        // Marks the temporary as being written (see StaleTemporaries.h). A
+        // save that cleaned the folder between our create and our lock may
+        // hold its lock or have removed it, taking it for a crash's: then a
+        // new one is made. A folder whose file system has no locks is
+        // written all the same, as before locks were taken.
+        const bool lockedByOther = !lockAsLiveTemporary(fd) && errno == EWOULDBLOCK;
+        struct stat info {};
+        if (lockedByOther || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+            ::close(fd);
+            if (lockedByOther) {
+                ::unlinkat(m_folderFd, name.constData(), 0);
+            }
+            continue;
+        }
+        if (m_replacing) {
+            ::fchmod(fd, m_oldMode);
+        }
+        m_tempName = name;
+        // Unbuffered, so that each write reaches the system at once and its
+        // failure is seen by the write that caused it.
+        m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFile::AutoCloseHandle);
+        m_stream = std::make_unique<Stream>(*this);
+        m_stream->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return {};
     }
-    // Marks the temporary as being written (see StaleTemporaries.h).
-    lockAsLiveTemporary(static_cast<int>(m_file.handle()));
-    m_stream = std::make_unique<Stream>(*this);
-    m_stream->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return {};
+    return failure(EEXIST);
 }
 
 QIODevice& AtomicFileWriter::device() {
@@ -113,42 +177,71 @@ QIODevice& AtomicFileWriter::device() {
 }
 
 FileStatus AtomicFileWriter::commit() {
-    if (m_writeFailed) {
-        const FileStatus failed = status();
-        m_file.cancelWriting();
-        m_file.commit(); // discards the temporary file
+    if (m_writeFailed || m_tempName.isEmpty()) {
+        const FileStatus failed = m_writeFailed ? status() : failure(EBADF);
+        discardTemporary();
         return failed;
     }
-    errno = 0;
-    if (m_file.commit()) {
-        return {};
+    // Complete on disk before it takes the target's name; the lock is held
+    // until the rename is done, so no other save takes it for a crash's.
+    if (::fdatasync(static_cast<int>(m_file.handle())) != 0 && errno != EINVAL) {
+        const int error = errno;
+        discardTemporary();
+        return failure(error);
     }
-    return failure(errno, m_file.errorString());
+    if (::renameat(m_folderFd, m_tempName.constData(), m_folderFd, m_name.constData()) != 0) {
+        const int error = errno;
+        discardTemporary();
+        return failure(error);
+    }
+    m_tempName.clear();
+    m_file.close();
+    return {};
+}
+
+void AtomicFileWriter::discardTemporary() {
+    if (!m_tempName.isEmpty()) {
+        ::unlinkat(m_folderFd, m_tempName.constData(), 0);
+        m_tempName.clear();
+    }
+    m_stream.reset();
+    m_file.close();
 }
 
 FileStatus AtomicFileWriter::status() const {
     if (!m_writeFailed) {
         return {};
     }
-    return failure(m_writeError,
-                   m_writeError ? QString::fromLocal8Bit(std::strerror(m_writeError)) : QString());
+    return failure(m_writeError);
 }
 
-FileStatus AtomicFileWriter::failure(int systemError, const QString& message) const {
-    FileStatus status{FileFailure::AccessError, message};
-    const QFileInfo target(m_file.fileName());
-    const QFileInfo folder(target.absolutePath());
-    if (systemError == ENOSPC || systemError == EDQUOT) {
+FileStatus AtomicFileWriter::failure(int systemError) const {
+    FileStatus status{FileFailure::AccessError,
+                      systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : QString()};
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
         status.failure = FileFailure::DiskFull;
-    } else if (!folder.isDir() || systemError == ENOENT || systemError == ENOTDIR) {
+        break;
+    case ENOENT:
+    case ENOTDIR:
         status.failure = FileFailure::PathNotFound;
-    } else if (target.isDir()) {
-        status.failure = FileFailure::AccessError;
-    } else if (systemError == EACCES || systemError == EPERM || systemError == EROFS ||
-               !folder.isWritable() || (target.exists() && !target.isWritable())) {
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
         status.failure = FileFailure::PermissionDenied;
+        break;
+    default:
+        break;
     }
     return status;
+}
+
+FileStatus AtomicFileWriter::linkRefused(int systemError) const {
+    return {FileFailure::PermissionDenied,
+            QStringLiteral("%1: %2").arg(QFileInfo(m_fileName).fileName(),
+                                         QString::fromLocal8Bit(std::strerror(systemError)))};
 }
 
 } // namespace imaging

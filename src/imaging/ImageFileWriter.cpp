@@ -48,6 +48,11 @@ SaveResult fileFailure(const FileStatus& status, const QString& fileName) {
                 QStringLiteral("没有权限写入“%1”，请换一个文件夹或文件名").arg(path)};
     case FileFailure::DiskFull:
         return {SaveError::DiskFull, QStringLiteral("磁盘已满，无法写入“%1”").arg(path)};
+    case FileFailure::NotAFile:
+        return {SaveError::PathFileAccess,
+                QStringLiteral("“%1”不是普通文件（是管道、设备或套接字），不能用图片替换它，"
+                               "请换一个文件名")
+                    .arg(path)};
     case FileFailure::AccessError:
         break;
     }

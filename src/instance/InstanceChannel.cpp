@@ -208,7 +208,14 @@ bool InstanceChannel::listen() {
     }
     if (errno == EADDRINUSE) {
         // Nobody answered on it (claim() tried under the lock): a crashed
-        // instance left it behind.
+        // instance left it behind. Anything else of that name is not ours
+        // to remove, whoever put it there.
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode)) {
+            qCWarning(lcInstance) << socketPath() << "is taken by something that is no socket";
+            errno = EADDRINUSE;
+            return false;
+        }
         qCInfo(lcInstance) << "taking over the stale socket" << socketPath();
         ::unlink(path.constData());
         if (bindAndListen(path)) {
@@ -257,7 +264,11 @@ void InstanceChannel::stopListening() {
     m_acceptNotifier.reset();
     ::close(m_listener);
     m_listener = -1;
-    ::unlink(QFile::encodeName(socketPath()).constData());
+    const QByteArray path = QFile::encodeName(socketPath());
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        ::unlink(path.constData());
+    }
 }
 
 void InstanceChannel::accept() {

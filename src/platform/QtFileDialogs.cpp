@@ -60,8 +60,8 @@ std::optional<QString> QtFileDialogs::runSaveDialog(const SaveDialogRequest& req
     }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Replacing an existing file is not asked about.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // Replacing an existing file is asked about, as every desktop's dialog
+    // does: a file clicked by mistake would otherwise be lost without a word.
     // Qt's own dialog, so that it speaks the program's language everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilters(request.filters);

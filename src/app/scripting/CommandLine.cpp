@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <optional>
@@ -158,6 +159,16 @@ QStringList argumentsFromArgv(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
     return arguments;
+}
+
+int firstUndecodableArgument(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        if (QFile::encodeName(QString::fromLocal8Bit(bytes)) != bytes) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 } // namespace app::scripting

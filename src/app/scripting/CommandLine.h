@@ -53,4 +53,10 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments);
 // argv as text, in the locale's encoding, without needing a QCoreApplication.
 QStringList argumentsFromArgv(int argc, char* argv[]);
 
+// The first argument (its index in argv) whose bytes are no UTF-8 text, or 0.
+// As text such bytes become replacement characters: a --path would be
+// written, and an --edit looked for, under another name than the one typed.
+// Those starts end with failureExitStatus instead.
+int firstUndecodableArgument(int argc, char* argv[]);
+
 } // namespace app::scripting

@@ -7,7 +7,9 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,14 @@ QString writeProblem(const imaging::SaveResult& result) {
     default:
         return QStringLiteral("the file could not be written (error %1)").arg(result.number());
     }
+}
+
+// A pipe, a device or a socket: writing a picture file "there" would replace
+// it with a regular file, and the reader at its other end would never hear.
+bool isSpecialFile(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+           !S_ISDIR(info.st_mode);
 }
 
 // Every monitor's device pixels where they lie on the desktop, so the
@@ -102,6 +112,11 @@ FullScreenOutcome takeFullScreenShot(const FullScreenOptions& options,
                          extension.isEmpty()
                              ? QStringLiteral("no extension names its format")
                              : QStringLiteral("unknown picture format '.%1'").arg(extension)));
+        }
+        if (isSpecialFile(options.path)) {
+            return failure(QStringLiteral("cannot write '%1': not a regular file (a pipe, a device "
+                                          "or a socket); it is not replaced")
+                               .arg(options.path));
         }
     }
     if (monitors.monitors().empty()) {

@@ -3,13 +3,13 @@
 #include "app/MainWindow.h"
 #include "app/scripting/ClipboardHandover.h"
 #include "app/scripting/FullScreenShot.h"
+#include "app/scripting/PictureFileReading.h"
 #include "platform/Clipboard.h"
 #include "platform/MonitorLayout.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenCursor.h"
 #include "platform/SessionPlatform.h"
 
-#include <QImageReader>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,14 +51,30 @@ private:
 
 } // namespace
 
-std::optional<int> prepareStart(const CommandLineOutcome& commandLine) {
+std::optional<int> prepareStart(CommandLineOutcome& commandLine) {
     if (commandLine.request == CommandLineRequest::Edit) {
         // Read now, so a script hears of a bad file from its own command
         // and not from a message box in the running instance.
-        QImageReader reader(commandLine.editPath);
-        if (reader.read().isNull()) {
-            printError(QStringLiteral("zelcap: cannot read '%1': %2")
-                           .arg(commandLine.editPath, reader.errorString()));
+        const QString path = commandLine.editPath;
+        const PictureFile read = readPictureFile(path);
+        switch (read.problem) {
+        case PictureFileProblem::None:
+            break;
+        case PictureFileProblem::NotAFile:
+            printError(QStringLiteral("zelcap: cannot edit '%1': not a regular file (a pipe, a "
+                                      "device or a folder); save the picture to a file first")
+                           .arg(path));
+            return failureExitStatus;
+        case PictureFileProblem::Unopenable:
+        case PictureFileProblem::NoPicture:
+            printError(QStringLiteral("zelcap: cannot read '%1': %2").arg(path, read.detail));
+            return failureExitStatus;
+        }
+        commandLine.editPath = resolvedPicturePath(path);
+        if (commandLine.editPath.isEmpty()) {
+            printError(QStringLiteral("zelcap: cannot edit '%1': it has no name the running "
+                                      "Zelcap could open")
+                           .arg(path));
             return failureExitStatus;
         }
     }

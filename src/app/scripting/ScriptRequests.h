@@ -19,9 +19,10 @@ namespace app::scripting {
 // The parts of a start that scripts ask for, in the order main() runs them.
 
 // Before any display is opened: waits out --delay and makes sure --edit's
-// file is a picture. The exit status when the start ends here, with its
-// error line printed.
-std::optional<int> prepareStart(const CommandLineOutcome& commandLine);
+// file is a regular file that holds a picture, and names it by its own path
+// (links resolved) for the instance that opens it. The exit status when the
+// start ends here, with its error line printed.
+std::optional<int> prepareStart(CommandLineOutcome& commandLine);
 
 // What a start hands to the running instance, and the request's argument
 // (the activation token of a raise, the path of an edit). Nothing for

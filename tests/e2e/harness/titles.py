@@ -13,6 +13,8 @@ PINNED_TITLE = "zelcap"
 SAVE_DIALOG_TITLE = "保存为"
 # The program's message boxes (the version check's, the capture's notices).
 NOTICE_TITLE = "系统提示"
+# The message box that reports a failed save.
+SAVE_ERROR_TITLE = "错误"
 
 
 def title_pattern(title):

@@ -1,13 +1,14 @@
 """The Save As dialog beside the rest of the program, seen from outside."""
 
 import os
+import stat
 import subprocess
 import time
 import unittest
 
 from harness.pictures import crop, pixels_equal
 from harness.toolbar_geometry import button_center
-from harness.titles import SAVE_DIALOG_TITLE, title_pattern
+from harness.titles import SAVE_DIALOG_TITLE, SAVE_ERROR_TITLE, title_pattern
 from harness.xsession import X11TestCase
 
 # Away from the centred main window, which the frozen screen also holds.
@@ -73,6 +74,58 @@ class SaveDialogTest(X11TestCase):
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
         self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
+
+    def answer_question(self, keys):
+        """Waits for the dialog's question (a second window of its title),
+        answers it with `keys` and waits until it has gone."""
+        x = self.x
+        dialogs = title_pattern(SAVE_DIALOG_TITLE)
+        question = x.wait_for(lambda: x.window_ids(dialogs)[1:], what="question before replacing")[
+            0
+        ]
+        x.activate(question)
+        x.key(keys)
+        x.wait_for(lambda: question not in x.window_ids(dialogs), what="question to close")
+
+    def test_an_existing_file_is_replaced_only_when_the_user_agrees(self):
+        x = self.x
+        target = os.path.join(x.tmp, "old.png")
+        with open(target, "wb") as f:
+            f.write(b"the old picture")
+        _, dialog = self.open_save_dialog()
+        x.activate(dialog)
+        x.key("ctrl+a")
+        x.type_text(target)
+        x.key("Return")
+        # "No" is the default answer: the file stays and the dialog stays open.
+        self.answer_question("Return")
+        self.assertEqual(x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), [dialog])
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"the old picture")
+        x.activate(dialog)
+        x.key("Return")
+        self.answer_question("alt+y")
+        x.wait_for(lambda: not self.overlays(), what="overlay to close")
+        self.assertTrue(pixels_equal(target, self.expected()), "saved file differs")
+
+    def test_a_pipe_chosen_as_the_target_is_refused_and_kept(self):
+        x = self.x
+        target = os.path.join(x.tmp, "pipe.png")
+        os.mkfifo(target)
+        overlay, dialog = self.open_save_dialog()
+        x.activate(dialog)
+        x.key("ctrl+a")
+        x.type_text(target)
+        x.key("Return")
+        self.answer_question("alt+y")
+        errors = title_pattern(SAVE_ERROR_TITLE)
+        box = x.wait_for(lambda: x.window_ids(errors), what="error box")[0]
+        x.activate(box)
+        x.key("Return")
+        x.wait_for(lambda: not x.window_ids(errors), what="error box to close")
+        self.assertTrue(stat.S_ISFIFO(os.lstat(target).st_mode))
+        # The overlay keeps the region, as after every failed save.
+        self.assertEqual([w.id for w in self.overlays()], [overlay])
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ script or a person would and checked from outside: files with ImageMagick,
 the clipboard with xclip."""
 
 import os
+import stat
 import subprocess
 import time
 import unittest
@@ -94,6 +95,9 @@ class FullScreenTest(ScriptedSession):
         os.mkdir(locked, 0o500)
         with open(self.path("notes.png"), "w") as f:
             f.write("not a picture")
+        os.mkfifo(self.path("pipe.png"))
+        # Bytes that are no UTF-8 would be another name as text.
+        latin1 = os.fsencode(self.path("été")).replace("é".encode(), b"\xe9") + b".png"
         no_display = {k: v for k, v in x.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         cases = [
             (("--full", "--path", self.path("shot.xyz")), None, ["unknown picture format"]),
@@ -101,6 +105,10 @@ class FullScreenTest(ScriptedSession):
             (("--full", "--path", os.path.join(locked, "shot.png")), None, ["permission denied"]),
             (("--edit", self.path("notes.png")), None, ["cannot read", "notes.png"]),
             (("--edit", self.path("absent.png")), None, ["cannot read", "absent.png"]),
+            # A pipe is refused at once, and never replaced.
+            (("--full", "--path", self.path("pipe.png")), None, ["not a regular file"]),
+            (("--edit", self.path("pipe.png")), None, ["not a regular file"]),
+            (("--full", "--path", latin1), None, ["not UTF-8"]),
             (("--full", "--path", self.path("shot.png")), no_display, ["display"]),
             # No Zelcap running, no clipboard manager and no xclip on PATH:
             # nothing would keep it.
@@ -114,6 +122,21 @@ class FullScreenTest(ScriptedSession):
                 self.assert_failed_in_one_line(self.zelcap(*options, env=env), *words)
         self.assertEqual(sorted(os.listdir(x.tmp)) + sorted(os.listdir(locked)), before)
         self.assertEqual(x.windows_titled(MAIN_TITLE), [])
+        self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("pipe.png")).st_mode))
+
+        # A pipe or a piped standard input has no writer in the running
+        # Zelcap: such an --edit ends in the start, with the error.
+        x.start_zelcap()
+        for command in (
+            f"'{os.environ['ZELCAP_BIN']}' --edit <(cat '{self.picture}')",
+            f"cat '{self.picture}' | '{os.environ['ZELCAP_BIN']}' --edit /dev/stdin",
+        ):
+            with self.subTest(command=command):
+                result = subprocess.run(
+                    ["bash", "-c", command], env=x.env, capture_output=True, timeout=30
+                )
+                self.assert_failed_in_one_line(result, "not a regular file")
+        self.assertEqual(x.windows_titled(OVERLAY_TITLE), [])
 
 
 class EditTest(ScriptedSession):
@@ -179,6 +202,43 @@ class EditTest(ScriptedSession):
         self.assertTrue(any(abs(cx - rx1) <= 2 for cx, _ in changed))
         self.assertTrue(any(abs(cy - ry0) <= 2 for _, cy in changed))
         self.assertTrue(any(abs(cy - ry1) <= 2 for _, cy in changed))
+
+    def test_edit_while_an_overlay_is_open_opens_once_it_closes(self):
+        x = self.x
+        picture = make_picture(self.path("in.png"), 400, 300, seed=5)
+        px, py = (WIDTH - 400) // 2, (HEIGHT - 300) // 2
+        x.start_zelcap()
+        x.move(WIDTH - 1, HEIGHT - 1)
+        self.assertEqual(self.zelcap("--capture").returncode, 0)
+        first = x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), what="capture overlay")
+        # Standard input redirected from the file names that file.
+        with open(picture, "rb") as stdin:
+            result = subprocess.run(
+                [os.environ["ZELCAP_BIN"], "--edit", "/dev/stdin"],
+                env=x.env,
+                stdin=stdin,
+                capture_output=True,
+                timeout=30,
+            )
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        time.sleep(0.5)
+        self.assertEqual(x.windows_titled(OVERLAY_TITLE), first)
+        x.activate(first[0].id)
+        x.key("Escape")
+        x.wait_for(
+            lambda: [w for w in x.windows_titled(OVERLAY_TITLE) if w.id != first[0].id],
+            what="the held edit's overlay",
+        )
+        time.sleep(0.5)
+        left, top, right, bottom = px + 40, py + 40, px + 300, py + 240
+        x.drag((left, top), (right, bottom))
+        time.sleep(0.2)
+        x.click(*button_center((left, top, right, bottom), "copy_exit", x.height))
+        x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay to close")
+        with open(self.path("copy.png"), "wb") as f:
+            f.write(x.wait_for(x.clipboard, what="clipboard picture"))
+        x.run("convert", picture, "-crop", "260x200+40+40", "+repage", self.path("expected.png"))
+        self.assertTrue(pixels_equal(self.path("copy.png"), self.path("expected.png")))
 
 
 if __name__ == "__main__":

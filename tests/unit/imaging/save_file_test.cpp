@@ -120,7 +120,10 @@ protected:
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QImage expectedRegion() const { return gradientScreen().copy(kRegion); }
-    QStringList filesInFolder() const { return QDir(m_dir.path()).entryList(QDir::Files); }
+    // Hidden ones too: the temporaries of a save are hidden.
+    QStringList filesInFolder() const {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     void expectErrorBoxKeepingClipboard(int number, const QString& descriptionPart) {
         ASSERT_EQ(m_fake.messages.shown.size(), 1u);
@@ -203,7 +206,9 @@ TEST_F(SaveRegion, EveryExtension_WritesItsFormatAndClearsClipboard) {
     }
 }
 
-TEST_F(SaveRegion, ExistingFile_IsReplacedWithoutAsking) {
+// The dialog asked before it returned an existing name; the write then
+// replaces the file.
+TEST_F(SaveRegion, ExistingFileConfirmedInTheDialog_IsReplaced) {
     const QString file = path(QStringLiteral("shot.png"));
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -402,7 +407,8 @@ TEST(writeImageFile, EncoderFailure_LeavesExistingFileUntouched) {
     QFile check(file);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("the old picture"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wide.gif")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("wide.gif")});
 }
 
 } // namespace

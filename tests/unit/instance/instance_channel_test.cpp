@@ -198,6 +198,20 @@ TEST_F(InstanceChannelTest, SocketLeftByACrash_IsTakenOver) {
     ASSERT_TRUE(spy.wait(5000));
 }
 
+// Only a socket is taken for one a crash left: a file of that name is
+// someone's, and this start runs alone instead.
+TEST_F(InstanceChannelTest, RegularFileAtTheSocketsName_IsKept) {
+    InstanceChannel probe(folder.path());
+    QFile file(probe.socketPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a socket");
+    file.close();
+    InstanceChannel start(folder.path());
+    EXPECT_EQ(start.claim(InstanceRequest::Raise), Role::Alone);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a socket"));
+}
+
 TEST_F(InstanceChannelTest, FirstStartEnding_RemovesItsSocket) {
     QString path;
     {

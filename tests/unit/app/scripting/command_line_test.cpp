@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,31 @@ TEST(CommandLine, Help_ListsEveryOption) {
          {"-h, --help", "-v, --version", "--capture", "--full", "--path <FILE>", "--clipboard",
           "--all-screens", "--delay <SECONDS>", "--edit <FILE>"}) {
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    }
+}
+
+// A name that is no UTF-8 would become another name as text: the start
+// refuses it instead of writing or opening that other file.
+TEST(CommandLine, ArgumentThatIsNoUtf8_IsFound) {
+    const struct {
+        std::vector<const char*> argv;
+        int undecodable;
+    } cases[] = {
+        {{"zelcap", "--full", "--path", "/tmp/shot-\xE9t\xE9.png"}, 3},
+        {{"zelcap", "--full", "--path=/tmp/\xFF.png"}, 2},
+        {{"zelcap", "--edit", "/tmp/\xC3.png", "--delay", "1"}, 2},
+        {{"zelcap", "--full", "--path", "/tmp/été 截图.png"}, 0},
+        {{"zelcap"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv;
+        for (const char* argument : c.argv) {
+            argv.push_back(const_cast<char*>(argument));
+        }
+        EXPECT_EQ(
+            app::scripting::firstUndecodableArgument(static_cast<int>(argv.size()), argv.data()),
+            c.undecodable)
+            << c.argv.back();
     }
 }
 

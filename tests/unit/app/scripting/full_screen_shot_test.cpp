@@ -4,9 +4,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +99,7 @@ TEST_F(FullScreenShots, Failures_AreOneLineAndWriteNothing) {
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("old");
     existing.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("pipe.png")).constData(), 0600), 0);
     const struct {
         const char* name;
         FullScreenOptions options;
@@ -106,6 +109,7 @@ TEST_F(FullScreenShots, Failures_AreOneLineAndWriteNothing) {
         {"unknown format", {file("shot.webm"), false, false}, "unknown picture format '.webm'", {}},
         {"no extension", {file("shot"), false, false}, "no extension names its format", {}},
         {"missing folder", {file("none/shot.png"), false, false}, "the folder does not exist", {}},
+        {"a pipe", {file("pipe.png"), false, false}, "not a regular file", {}},
         {"clipboard not kept",
          {{}, true, false},
          "cannot keep the picture on the clipboard: nobody",
@@ -120,8 +124,9 @@ TEST_F(FullScreenShots, Failures_AreOneLineAndWriteNothing) {
         EXPECT_FALSE(outcome.errorLine.contains(QLatin1Char('\n'))) << c.name;
         EXPECT_TRUE(outcome.standardOutput.isEmpty()) << c.name;
     }
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("kept.png")});
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("kept.png"), QStringLiteral("pipe.png")}));
+    EXPECT_FALSE(QFileInfo(file("pipe.png")).isFile()) << "the pipe stays a pipe";
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("old"));
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,43 @@ TEST_F(PictureEditing, FileThatIsNoPicture_IsReportedAndOpensNothing) {
         ASSERT_EQ(fake.messages.shown.size(), 1u) << qPrintable(path);
         EXPECT_TRUE(fake.messages.shown[0].text.contains(path));
     }
+}
+
+// A pipe has no writer in the running instance: reading it would freeze
+// the program. It is refused at once, as a folder or a device is.
+TEST_F(PictureEditing, FileThatIsNoRegularFile_IsRefusedWithoutWaiting) {
+    const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, folder.path(), QStringLiteral("/dev/zero")}) {
+        fake.messages.shown.clear();
+        window->editPicture(path);
+        EXPECT_EQ(shownOverlay(), nullptr) << qPrintable(path);
+        ASSERT_EQ(fake.messages.shown.size(), 1u) << qPrintable(path);
+        EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("不是普通文件")))
+            << qPrintable(fake.messages.shown[0].text);
+    }
+}
+
+// An edit asked for while an overlay is open is held, and its overlay opens
+// once the open one has closed.
+TEST_F(PictureEditing, EditWhileAnOverlayIsOpen_OpensWhenItCloses) {
+    const QImage first = fakes::noisyPicture(100, 80, 9);
+    const QImage second = fakes::noisyPicture(60, 40, 3);
+    window->editPicture(saved(first, "first.png"));
+    QPointer<capture::CaptureOverlay> open = shownOverlay();
+    ASSERT_TRUE(open);
+    window->editPicture(saved(second, "second.png"));
+    EXPECT_EQ(shownOverlay(), open.data());
+    EXPECT_TRUE(fake.messages.shown.empty());
+
+    open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    capture::CaptureOverlay* next = shownOverlay();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->surface().background().copy(
+                  app::scripting::PictureFileGrabber::placement(second.size(), QSize(200, 120))),
+              second);
 }
 
 TEST_F(PictureEditing, HandedOverClipboardFile_IsTakenOnceAndRemoved) {
