@@ -137,7 +137,10 @@ void CaptureOverlay::freezeScreen() {
     m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
-    m_context.screenSize = QSizeF(logical);
+    // Exactly, not rounded: at a fractional scale the picture's logical
+    // size need not be whole (1366 pixels at 1.25 are 1092.8), and a region
+    // kept against the far edge must reach the last device column.
+    m_context.screenSize = m_surface.background().deviceIndependentSize();
     // The window takes the monitor's ratio before it is first laid out, so
     // its backing store matches the picture's device pixels.
     if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
