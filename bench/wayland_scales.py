@@ -29,8 +29,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 import sharpness  # noqa: E402
-import wlsession  # noqa: E402
-from pictures import reference_desktop  # noqa: E402
+from harness import wlsession  # noqa: E402
+from harness.pictures import reference_desktop  # noqa: E402
+from harness.titles import MAIN_TITLE, OVERLAY_TITLE  # noqa: E402
 from capture_command_latency import count_paints, painted_after  # noqa: E402
 
 WALLPAPER = reference_desktop()
@@ -51,20 +52,20 @@ def open_overlay(w, log):
     t0 = time.monotonic_ns()
     w.zelcap("--capture")
     painted = (painted_after(log, before, w.wait_for) - t0) / 1e6
-    w.wait_for(lambda: w.windows_titled("Form1"), what="overlay")
+    w.wait_for(lambda: w.windows_titled(OVERLAY_TITLE), what="overlay")
     return painted
 
 
 def close_overlay(w):
     w.key("Escape")
-    w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
+    w.wait_for(lambda: not w.windows_titled(OVERLAY_TITLE), what="overlay closed")
     time.sleep(0.2)
 
 
 def measure(build, scale, runs):
     with session(build, scale) as w:
         w.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-        w.wait_for(lambda: w.windows_titled("Zelcap"), timeout=20, what="main window")
+        w.wait_for(lambda: w.windows_titled(MAIN_TITLE), timeout=20, what="main window")
         log = os.path.join(w.tmp, "zelcap.log")
         w.wait_cursor_hidden()
         truth = os.path.join(w.tmp, "truth.ppm")
