@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The overlay at fractional scales on sway, and what `--capture` costs there.
 
-For each of sway's outputs at 1.25 (1366 x 768) and 1.5 (1920 x 1080), with
+For each of sway's outputs at 1.25 (1366 x 768 and 1920 x 1080) and 1.5
+(1920 x 1080), with
 the benchmarks' reference desktop as the wallpaper: grim's picture of the
 output, then the overlay as the output shows it (grim again, once the
 overlay has painted), and their sharpness (sharpness.py: the mean gradient
@@ -35,16 +36,16 @@ from harness.titles import MAIN_TITLE, OVERLAY_TITLE  # noqa: E402
 from capture_command_latency import count_paints, painted_after  # noqa: E402
 
 WALLPAPER = reference_desktop()
-OUTPUTS = {
-    1.25: wlsession.ScaledOutput(0, 0, 1366, 768, 1.25),
-    1.5: wlsession.ScaledOutput(0, 0, 1920, 1080, 1.5),
-}
+OUTPUTS = [
+    wlsession.ScaledOutput(0, 0, 1366, 768, 1.25),
+    wlsession.ScaledOutput(0, 0, 1920, 1080, 1.25),
+    wlsession.ScaledOutput(0, 0, 1920, 1080, 1.5),
+]
 
 
-def session(build, scale):
+def session(build, output):
     os.environ["ZELCAP_BIN"] = os.path.abspath(os.path.join(build, "zelcap"))
-    w = wlsession.WaylandSession(outputs=[OUTPUTS[scale]], wallpaper=WALLPAPER)
-    return w
+    return wlsession.WaylandSession(outputs=[output], wallpaper=WALLPAPER)
 
 
 def open_overlay(w, log):
@@ -62,8 +63,9 @@ def close_overlay(w):
     time.sleep(0.2)
 
 
-def measure(build, scale, runs):
-    with session(build, scale) as w:
+def measure(build, output, runs):
+    scale = output.scale
+    with session(build, output) as w:
         w.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
         w.wait_for(lambda: w.windows_titled(MAIN_TITLE), timeout=20, what="main window")
         log = os.path.join(w.tmp, "zelcap.log")
@@ -80,7 +82,7 @@ def measure(build, scale, runs):
         keep = os.environ.get("ZELCAP_BENCH_KEEP")
         if keep:
             os.makedirs(keep, exist_ok=True)
-            tag = f"{os.path.basename(os.path.abspath(build))}-{scale}"
+            tag = f"{os.path.basename(os.path.abspath(build))}-{output.pixel_width}-{scale}"
             for name, path in (("truth", truth), ("shown", shown)):
                 os.replace(path, os.path.join(keep, f"{tag}-{name}.ppm"))
         overlay, grim = [], []
@@ -105,9 +107,9 @@ def main():
         print(f"skipped, missing {', '.join(missing)}")
         return
     for build in args or ["build"]:
-        for scale in OUTPUTS:
-            ratio, differing, overlay, grim = measure(build, scale, runs)
-            o = OUTPUTS[scale]
+        for o in OUTPUTS:
+            scale = o.scale
+            ratio, differing, overlay, grim = measure(build, o, runs)
             print(
                 f"{build}: sway {o.pixel_width}x{o.pixel_height} at {scale}: overlay sharpness "
                 f"{ratio:.3f} of grim's, {100 * differing:.1f} % of pixels differ"
