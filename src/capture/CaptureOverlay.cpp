@@ -2,6 +2,7 @@
 
 #include "capture/LoupePlacement.h"
 #include "capture/OverlayInput.h"
+#include "capture/PointerPixels.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/ToolbarShortcuts.h"
 #include "common/EventLoop.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace capture {
 
@@ -37,8 +37,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
       m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services, {},
                                                     {},      {},         nullptr,   {}},
       m_history(m_context), m_annotation(m_context, m_history),
-      m_handles(m_context, m_history,
-                [this] { return mapFromGlobal(m_services.cursor.position()); }),
+      m_handles(m_context, m_history, [this] { return pointerNow(); }),
       m_region(m_context, m_handles), m_picker(m_context) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The frozen picture covers every pixel; Qt need not clear first.
@@ -137,10 +136,10 @@ void CaptureOverlay::freezeScreen() {
     m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
-    // Exactly, not rounded: at a fractional scale the picture's logical
-    // size need not be whole (1366 pixels at 1.25 are 1092.8), and a region
-    // kept against the far edge must reach the last device column.
-    m_context.screenSize = m_surface.background().deviceIndependentSize();
+    // The monitor's own pixels over the ratio, unrounded: a region held
+    // against the right or bottom edge ends on the monitor's last pixel, where
+    // Qt's rounded-up logical size (1707 for 2560 at 1.5) would reach one past.
+    m_context.screenSize = QSizeF(m_surface.image().size()) / m_surface.devicePixelRatio();
     // The window takes the monitor's ratio before it is first laid out, so
     // its backing store matches the picture's device pixels.
     if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
@@ -217,8 +216,10 @@ QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     // catch a bar that has not repainted away yet.
     const QImage& picture = m_surface.image();
     QImage region;
-    if (pixels.width() > 0 && pixels.height() > 0) {
-        region = picture.copy(pixels);
+    // Only the monitor's own pixels: QImage::copy would fill what lies beyond
+    // the picture with black.
+    if (const QRect onPicture = pixels & picture.rect(); !onPicture.isEmpty()) {
+        region = picture.copy(onPicture);
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);
@@ -303,10 +304,28 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
 }
 
 void CaptureOverlay::showLoupe(QPointF pos) {
-    const double ratio = m_surface.devicePixelRatio();
-    const QPoint pixel(static_cast<int>(std::floor(pos.x() * ratio)),
-                       static_cast<int>(std::floor(pos.y() * ratio)));
+    // The same pixel the region's corner takes from this position.
+    const QPoint pixel = pictureDevicePixel(pos, m_surface.devicePixelRatio());
     m_controls.loupe.showAt(m_surface.image(), pixel, pos.toPoint(), rect());
+}
+
+PointerEvent CaptureOverlay::pointerEventOf(const QMouseEvent* qtEvent) const {
+    PointerEvent event = toPointerEvent(qtEvent);
+    platform::PointerEventKind kind = platform::PointerEventKind::Move;
+    if (qtEvent->type() == QEvent::MouseButtonPress ||
+        qtEvent->type() == QEvent::MouseButtonDblClick) {
+        kind = platform::PointerEventKind::Press;
+    } else if (qtEvent->type() == QEvent::MouseButtonRelease) {
+        kind = platform::PointerEventKind::Release;
+    }
+    event.pos = precisePoint(
+        event.pos, m_services.cursor.deviceEventPosition(kind, qtEvent->timestamp()), m_monitor);
+    return event;
+}
+
+QPointF CaptureOverlay::pointerNow() const {
+    const QPointF qtPoint = mapFromGlobal(m_services.cursor.position());
+    return precisePoint(qtPoint, m_services.cursor.devicePosition(), m_monitor);
 }
 
 void CaptureOverlay::routePress(const PointerEvent& event) {
@@ -323,7 +342,7 @@ void CaptureOverlay::routePress(const PointerEvent& event) {
 }
 
 void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     routePress(event);
     if (m_receiver == Receiver::Handle) {
         m_pressKeptRegion = false;
@@ -334,7 +353,7 @@ void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
 }
 
 void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     if (m_receiver == Receiver::None) {
         // No button held: the move goes to whatever lies under the pointer.
         if (const auto handle = m_handles.handleAt(event.pos)) {
@@ -347,7 +366,8 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
     if (m_receiver == Receiver::Handle) {
         m_handles.onMove(m_pressedHandle);
         if (m_state.handleDrag.phase == HandleDragPhase::Started) {
-            showLoupe(event.pos);
+            // The pointer the drag followed, not the event's.
+            showLoupe(pointerNow());
         }
         return;
     }
@@ -355,7 +375,7 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
 }
 
 void CaptureOverlay::mouseReleaseEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     const Receiver receiver = m_receiver == Receiver::None ? Receiver::Overlay : m_receiver;
     // Only the buttons the overlay acts on keep the mouse with its receiver:
     // a side button's release never arrives (ExtraMouseInputFilter), so one
@@ -375,7 +395,7 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* qtEvent) {
     // The second press of a double-click raises the double-click instead.
     // The handles have no double-click of their own: one on a handle only
     // keeps the mouse on that handle until the release.
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     const bool pin = m_pressKeptRegion;
     routePress(event);
     if (m_receiver != Receiver::Overlay) {

@@ -14,14 +14,27 @@ inline std::int32_t roundHalfEven(double value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-// The device pixel edge nearest a logical edge at `ratio`, halves away from
-// zero. This is how the compositor itself places a logical rectangle on an
-// output: wlroots (sway) scales each edge and rounds it so (its scale_box),
-// and the fractional-scale protocol sizes a surface's buffer by the same
-// rule. At a whole ratio no edge falls on a half; at 1.5 every odd logical
-// pixel does (101 is device 151.5, so 152).
+// Where the logical and the device grids do not line up (a ratio of 1.25 or
+// 1.5), a logical coordinate x stands for the device edge nearest to
+// x * ratio, halves away from zero. This is how the compositor itself places
+// a logical rectangle on an output: wlroots (sway) scales each edge and
+// rounds it so (its scale_box), and the fractional-scale protocol sizes a
+// surface's buffer by the same rule. A Wayland pointer lands on whole logical
+// pixels, so at 1.5 every odd one falls on a half (101 is device 151.5, so
+// 152). Under X11 the overlay keeps the pointer at x = p / ratio for the
+// device pixel p it is on, so the rule gives back p exactly (the float error
+// is far below half a pixel), and a logical position Qt rounded to a whole
+// pixel goes to one of the two device pixels it lies between, the same one
+// for the loupe, the region's corner and the window picked. Nothing is ever
+// taken beyond the monitor's own pixels: callers cut what they read to the
+// picture's rectangle.
 inline std::int32_t deviceEdge(double logical, double ratio) {
     return static_cast<std::int32_t>(std::round(logical * ratio));
+}
+
+// The device pixel under a logical position at `ratio`: the rule above.
+inline std::int32_t devicePixelOf(double logical, double ratio) {
+    return deviceEdge(logical, ratio);
 }
 
 // The device pixels a rectangle of logical pixels covers at `ratio`: each

@@ -37,7 +37,8 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
         // An edge on a half pixel goes away from zero, as the compositor
         // places it (common/Units.h): 110.5 covers column 110.
         {"fractional", {110.5, 100.75}, {100, 100, 10.5, 0.75}, "11x1"},
-        {"past the screen", {700, 500}, {100, 100, 600, 400}, "600x400"},
+        // The label counts what a copy holds: the monitor's own pixels.
+        {"past the screen", {700, 500}, {100, 100, 600, 400}, "540x380"},
     };
     for (const auto& c : cases) {
         OverlayDriver d;
