@@ -249,8 +249,12 @@ void RegionSelection::pinRegion() {
     // outline and puts the region's pixels on the clipboard. The pinned
     // window shows this copy: reading the clipboard back would wait on
     // whichever program holds it by then, and show that program's picture.
-    const QImage region = copyRegionToClipboard(m_context);
+    QImage region = copyRegionToClipboard(m_context);
     if (m_context.openPinnedWindow) {
+        // At the overlay's ratio, which is the monitor's own scale where Qt
+        // knows only a whole one: the pinned window shows the pixels at the
+        // size they had on screen.
+        region.setDevicePixelRatio(m_context.surface.devicePixelRatio());
         m_context.openPinnedWindow(region);
     }
     if (m_context.closeOverlay) {

@@ -16,30 +16,41 @@ inline std::int32_t roundHalfEven(double value) {
 
 // Where the logical and the device grids do not line up (a ratio of 1.25 or
 // 1.5), a logical coordinate x stands for the device edge nearest to
-// x * ratio, halves going to the even one (roundHalfEven). The overlay keeps
-// the pointer at x = p / ratio for the device pixel p it is on, so the rule
-// gives back p exactly (the float error is far below half a pixel), and a
-// logical position Qt rounded to a whole pixel goes to one of the two device
-// pixels it lies between, the same one for the loupe, the region's corner and
-// the window picked. Nothing is ever taken beyond the monitor's own pixels:
-// callers cut what they read to the picture's rectangle.
+// x * ratio, halves away from zero. This is how the compositor itself places
+// a logical rectangle on an output: wlroots (sway) scales each edge and
+// rounds it so (its scale_box), and the fractional-scale protocol sizes a
+// surface's buffer by the same rule. A Wayland pointer lands on whole logical
+// pixels, so at 1.5 every odd one falls on a half (101 is device 151.5, so
+// 152). Under X11 the overlay keeps the pointer at x = p / ratio for the
+// device pixel p it is on, so the rule gives back p exactly (the float error
+// is far below half a pixel), and a logical position Qt rounded to a whole
+// pixel goes to one of the two device pixels it lies between, the same one
+// for the loupe, the region's corner and the window picked. Nothing is ever
+// taken beyond the monitor's own pixels: callers cut what they read to the
+// picture's rectangle.
+inline std::int32_t deviceEdge(double logical, double ratio) {
+    return static_cast<std::int32_t>(std::round(logical * ratio));
+}
 
 // The device pixel under a logical position at `ratio`: the rule above.
 inline std::int32_t devicePixelOf(double logical, double ratio) {
-    return roundHalfEven(logical * ratio);
+    return deviceEdge(logical, ratio);
 }
 
 // The device pixels a rectangle of logical pixels covers at `ratio`: each
-// edge (the right and bottom ones summed in single precision) scaled and
-// then converted as above. The region's outline, its size label and its copy
-// all take their pixels from here: with a ratio of 2 a pointer lands on half
-// pixels, and one rule for all three keeps the outline framing exactly the
-// columns the copy holds.
+// edge (the right and bottom ones summed in single precision) taken to its
+// device edge as above, so the width is the distance between the two
+// rounded edges, never a rounded width. The region's outline, its size label
+// and its copy all take their pixels from here: with a ratio of 2 a pointer
+// lands on half pixels, and one rule for all three keeps the outline framing
+// exactly the columns the copy holds. An edge at the far side of a picture
+// whose logical size is not whole (1366 pixels at 1.25 are 1092.8) reaches
+// the picture's last column.
 inline QRect devicePixelRect(float left, float top, float width, float height, double ratio) {
-    const std::int32_t l = roundHalfEven(left * ratio);
-    const std::int32_t t = roundHalfEven(top * ratio);
-    const std::int32_t r = roundHalfEven(static_cast<double>(left + width) * ratio);
-    const std::int32_t b = roundHalfEven(static_cast<double>(top + height) * ratio);
+    const std::int32_t l = deviceEdge(left, ratio);
+    const std::int32_t t = deviceEdge(top, ratio);
+    const std::int32_t r = deviceEdge(static_cast<double>(left + width), ratio);
+    const std::int32_t b = deviceEdge(static_cast<double>(top + height), ratio);
     return QRect(l, t, r - l, b - t);
 }
 

@@ -28,7 +28,9 @@ PinnedPictureView::PinnedPictureView(QWidget* parent) : QFrame(parent) {
 void PinnedPictureView::setPicture(const QImage& picture) {
     m_png = picture.isNull() ? QByteArray() : imaging::encodeQuickPng(picture);
     m_pixelSize = m_png.isEmpty() ? QSize() : picture.size();
-    m_ratio = devicePixelRatioF();
+    // A picture that says at which ratio it was shown (a region of the
+    // overlay) is shown so again; any other at the window's own.
+    m_ratio = picture.devicePixelRatio() != 1.0 ? picture.devicePixelRatio() : devicePixelRatioF();
     m_decoded = QImage();
     update();
 }

@@ -25,6 +25,8 @@ class PinnedPictureView : public QFrame {
 public:
     explicit PinnedPictureView(QWidget* parent = nullptr);
 
+    // Shown at the ratio the picture carries (a region of the overlay, at
+    // its monitor's own scale), or at the window's when it carries none.
     void setPicture(const QImage& picture);
     // The picture as it was set, decoded afresh.
     QImage picture() const;

@@ -200,7 +200,7 @@ QImage KWinScreenShotGrabber::shoot(const QString& method, const QVariantList& a
         return fallBack(monitor);
     }
     m_failure = GrabFailure::None;
-    return fitToMonitor(std::move(picture), monitor);
+    return atOutputScale(std::move(picture), monitor);
 }
 
 } // namespace platform::wayland

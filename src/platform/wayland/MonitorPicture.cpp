@@ -1,22 +1,17 @@
 #include "platform/wayland/MonitorPicture.h"
 
 #include "common/LogCategories.h"
+#include "platform/wayland/OutputScale.h"
 
 namespace platform::wayland {
 
-QImage fitToMonitor(QImage picture, const Monitor& monitor) {
-    const QSize pixels = monitor.deviceGeometry().size();
-    const QSize apart = picture.size() - pixels;
-    if (pixels.isEmpty() || apart.isNull()) {
-        // The usual case: the picture as the compositor wrote it.
-    } else if (qAbs(apart.width()) <= 1 && qAbs(apart.height()) <= 1) {
-        picture = picture.copy(QRect(QPoint(0, 0), pixels));
-    } else {
-        qCDebug(lcGrab) << "the compositor drew" << monitor.name << "at" << picture.size()
-                        << "where Qt shows" << pixels;
-        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+QImage atOutputScale(QImage picture, const Monitor& monitor) {
+    const qreal scale = wayland::outputScale(picture.size(), monitor.geometry.size());
+    if (!qFuzzyCompare(scale, monitor.devicePixelRatio)) {
+        qCDebug(lcGrab) << "the compositor shows" << monitor.name << "at a scale of" << scale
+                        << "where Qt says" << monitor.devicePixelRatio;
     }
-    picture.setDevicePixelRatio(monitor.devicePixelRatio);
+    picture.setDevicePixelRatio(scale);
     return picture;
 }
 

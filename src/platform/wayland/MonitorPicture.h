@@ -6,12 +6,12 @@
 
 namespace platform::wayland {
 
-// A compositor's picture of one output at the monitor's device pixels and
-// ratio, as the overlay shows it one to one. A compositor that scales by a
-// fraction draws the output at its own size, where Qt 6.4 rounds the ratio
-// up to a whole number and sizes the monitor by it: such a picture is
-// resampled. Qt rounds each side on its own, so a pixel apart is the same
-// scale, and is cut rather than resampled.
-QImage fitToMonitor(QImage picture, const Monitor& monitor);
+// A compositor's picture of one output, its pixels as they are, with the
+// scale the compositor shows the output at as its ratio (OutputScale.h). Qt
+// 6.4 sizes the monitor by a whole ratio, 2 for an output at 1.5, but the
+// compositor draws the output at its own size: 1920 x 1080, not 2560 x 1440.
+// The overlay works on these pixels, and every copy is cut from them, so a
+// copy is the compositor's pixels at their own size at any scale.
+QImage atOutputScale(QImage picture, const Monitor& monitor);
 
 } // namespace platform::wayland

@@ -1,5 +1,8 @@
 #include "platform/wayland/PortalScreenGrabber.h"
 
+#include "common/Units.h"
+#include "platform/wayland/OutputScale.h"
+
 #include "common/Trace.h"
 #include "platform/wayland/FocusedOutputProbe.h"
 #include "platform/wayland/PortalRequest.h"
@@ -247,10 +250,8 @@ QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect de
     // which draws the layout at its highest output scale, so a 1x output
     // beside a 2x one comes out upscaled. The picture's scale is its size
     // over the desktop's logical size, not the monitor's ratio.
-    const qreal ratio = monitor.devicePixelRatio;
-    const QSize pixels(qRound(monitor.geometry.width() * ratio),
-                       qRound(monitor.geometry.height() * ratio));
-    if (!desktop.isEmpty() && !pixels.isEmpty()) {
+    qreal ratio = monitor.devicePixelRatio;
+    if (!desktop.isEmpty() && !monitor.geometry.isEmpty()) {
         const qreal scale = qreal(picture.width()) / desktop.width();
         // A picture of another shape is not of this desktop: the layout
         // changed meanwhile, or the portal's file was someone else's
@@ -259,21 +260,33 @@ QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect de
             qCWarning(lcPortalGrab) << "the portal's picture" << picture.size()
                                     << "does not show the desktop" << desktop;
         }
-        const QPointF origin = QPointF(monitor.geometry.topLeft() - desktop.topLeft()) * scale;
-        const QPoint from(qRound(origin.x()), qRound(origin.y()));
-        if (qAbs(scale - ratio) < kSameScale) {
-            if (!from.isNull() || picture.size() != pixels) {
-                picture = picture.copy(QRect(from, pixels));
+        // Qt 6.4 rounds a fractional scale up to a whole ratio (2 for 1.5),
+        // while the portals of GNOME and KDE shoot each output at its own
+        // pixels: a scale under Qt's ratio is the output's own, and its
+        // pixels are kept as they are.
+        const bool ownPixels = scale < ratio - kSameScale;
+        // Each edge to its nearest pixel, as the compositor places outputs.
+        const QRectF place = QRectF(monitor.geometry.translated(-desktop.topLeft()));
+        const QPoint from(deviceEdge(place.left(), scale), deviceEdge(place.top(), scale));
+        const QPoint to(deviceEdge(place.left() + place.width(), scale),
+                        deviceEdge(place.top() + place.height(), scale));
+        const QRect drawn = QRect(from, to - QPoint(1, 1)) & picture.rect();
+        const QSize pixels(deviceEdge(monitor.geometry.width(), ratio),
+                           deviceEdge(monitor.geometry.height(), ratio));
+        if (ownPixels || qAbs(scale - ratio) < kSameScale) {
+            if (drawn != picture.rect()) {
+                picture = picture.copy(ownPixels ? drawn : QRect(from, pixels));
+            }
+            if (ownPixels) {
+                ratio = wayland::outputScale(picture.size(), monitor.geometry.size());
             }
         } else {
             // Drawn at another scale than the monitor's own: back to the
             // monitor's device pixels, which the overlay shows one to one.
-            const QSize drawn(qRound(monitor.geometry.width() * scale),
-                              qRound(monitor.geometry.height() * scale));
             qCDebug(lcPortalGrab) << "the portal drew" << monitor.name << "at a scale of" << scale
                                   << "instead of" << ratio;
-            picture = picture.copy(QRect(from, drawn))
-                          .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            picture =
+                picture.copy(drawn).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
     }
     if (picture.format() != QImage::Format_RGB32) {

@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "platform/wayland/FocusedOutputProbe.h"
 #include "platform/wayland/MonitorPicture.h"
+#include "platform/wayland/UprightPicture.h"
 
 namespace platform::wayland {
 
@@ -23,19 +24,24 @@ WlrScreencopyGrabber::WlrScreencopyGrabber(std::unique_ptr<WlrScreencopy> copier
 }
 
 std::vector<int> WlrScreencopyGrabber::outputsOf(const std::vector<Monitor>& monitors) {
-    const std::vector<WaylandOutput> outputs = m_copier->outputs();
+    m_outputs = m_copier->outputs();
     std::vector<int> indices;
     for (const Monitor& monitor : monitors) {
-        int index = findWaylandOutput(outputs, monitor);
+        const int index = findWaylandOutput(m_outputs, monitor);
         if (index < 0) {
             qCWarning(lcGrab) << "the compositor lists no output for" << monitor.name;
-        } else if (outputs[std::size_t(index)].transform != 0) {
-            qCInfo(lcGrab) << monitor.name << "is turned: its picture comes from the portal";
-            index = -1;
         }
         indices.push_back(index);
     }
     return indices;
+}
+
+QImage WlrScreencopyGrabber::shown(QImage copy, int index, const Monitor& monitor) const {
+    const int transform = m_outputs[std::size_t(index)].transform;
+    if (transform != 0) {
+        copy = wayland::uprightPicture(copy, transform);
+    }
+    return atOutputScale(std::move(copy), monitor);
 }
 
 QImage WlrScreencopyGrabber::grab(const Monitor& monitor) {
@@ -48,7 +54,7 @@ QImage WlrScreencopyGrabber::grab(const Monitor& monitor) {
         return fallBack(monitor);
     }
     m_failure = GrabFailure::None;
-    return fitToMonitor(std::move(picture), monitor);
+    return shown(std::move(picture), index.front(), monitor);
 }
 
 FrozenMonitor WlrScreencopyGrabber::grabWorkingMonitor(const MonitorLayout& layout, QPoint) {
@@ -73,7 +79,7 @@ FrozenMonitor WlrScreencopyGrabber::grabWorkingMonitor(const MonitorLayout& layo
         return {monitor, fallBack(monitor)};
     }
     m_failure = GrabFailure::None;
-    return {monitor, fitToMonitor(std::move(pictures[chosen]), monitor)};
+    return {monitor, shown(std::move(pictures[chosen]), indices[chosen], monitor)};
 }
 
 QImage WlrScreencopyGrabber::fallBack(const Monitor& monitor) {

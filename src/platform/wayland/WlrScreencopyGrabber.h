@@ -10,10 +10,10 @@ namespace platform::wayland {
 
 // The frozen screen on a wlroots desktop: the monitor read straight from
 // the compositor (WlrScreencopy.h), in the time the compositor takes to
-// draw one frame. What the screen copy cannot serve goes to `fallback` (the
-// portal): an output the compositor turns (the copy comes sideways, and the
-// portal's grim turns it upright), an output it does not list, a copy it
-// refuses or does not finish.
+// draw one frame. An output the compositor turns comes sideways, as its
+// buffer holds it, and is turned upright here. What the screen copy cannot
+// serve goes to `fallback` (the portal): an output the compositor does not
+// list, a copy it refuses or does not finish.
 class WlrScreencopyGrabber final : public ScreenGrabber {
 public:
     // The compositor draws a frame within one refresh; this long allows for
@@ -41,10 +41,15 @@ private:
     // The output index for each monitor, -1 for one the copy cannot serve.
     std::vector<int> outputsOf(const std::vector<Monitor>& monitors);
     QImage fallBack(const Monitor& monitor);
+    // The copy of outputs()[index] as the user sees it: upright, at the
+    // output's scale.
+    QImage shown(QImage copy, int index, const Monitor& monitor) const;
 
     std::unique_ptr<WlrScreencopy> m_copier;
     std::unique_ptr<ScreenGrabber> m_fallback;
     OutputFinder m_findOutput;
+    // The outputs as outputsOf() last found them.
+    std::vector<WaylandOutput> m_outputs;
     GrabFailure m_failure = GrabFailure::None;
 };
 

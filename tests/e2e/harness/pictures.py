@@ -2,6 +2,7 @@
 a noisy desktop in which any misplaced pixel shows, crops, single pixels,
 and a pixel-for-pixel comparison. Neither session is needed."""
 
+import os
 import subprocess
 
 
@@ -62,3 +63,18 @@ def block_pixels(picture, x, y, width, height):
         [tuple(raw[(r * width + c) * 3 : (r * width + c) * 3 + 3]) for c in range(width)]
         for r in range(height)
     ]
+
+
+def reference_desktop():
+    """The benchmarks' realistic desktop (1920 x 1080: a photo, a taskbar,
+    windows of text, code and a grid), from the `shared/bench` folder beside
+    the checkout or above it; None where there is none."""
+    folder = os.path.dirname(os.path.abspath(__file__))
+    while True:
+        candidate = os.path.join(folder, "shared", "bench", "desktop-1920x1080.png")
+        if os.path.exists(candidate):
+            return candidate
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return None
+        folder = parent

@@ -17,6 +17,7 @@ import collections
 import fcntl
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -60,6 +61,32 @@ PORTAL_FILE_LOCK = "/tmp/zelcap-e2e-portal-wlr.lock"
 WaylandWindow = collections.namedtuple("WaylandWindow", "title app_id focused fullscreen rect")
 
 
+class ScaledOutput(
+    collections.namedtuple("ScaledOutput", "x y pixel_width pixel_height scale transform")
+):
+    """An output by its pixels, its scale (any, 1.25 say) and its transform
+    (sway's: "normal", "90", ...), at (x, y) of the layout."""
+
+    def __new__(cls, x, y, pixel_width, pixel_height, scale=1, transform="normal"):
+        return super().__new__(cls, x, y, pixel_width, pixel_height, scale, transform)
+
+    @classmethod
+    def of(cls, x, y, width, height, scale=1):
+        """The output of a layout size at a whole scale."""
+        return cls(x, y, width * scale, height * scale, scale)
+
+    def turned(self):
+        return self.transform in ("90", "270", "flipped-90", "flipped-270")
+
+    def rect(self):
+        """(x, y, width, height) in the layout: sway divides the pixels, as
+        the output shows them, by the scale and drops the fraction."""
+        w, h = self.pixel_width, self.pixel_height
+        if self.turned():
+            w, h = h, w
+        return (self.x, self.y, int(w / self.scale), int(h / self.scale))
+
+
 def missing_tools():
     return missing(TOOLS)
 
@@ -69,16 +96,24 @@ class WaylandSession(DesktopSession):
     # And the version check's helper.
     PROGRAM_FILES = DesktopSession.PROGRAM_FILES + ("zelcap-fetch",)
 
-    def __init__(self, outputs=None):
+    def __init__(self, outputs=None, wallpaper=None):
         """outputs: (x, y, width, height) of each output on the desktop, in
         the layout's logical pixels, the first one HEADLESS-1, and optionally
-        its scale fifth (its pixels are then the size times the scale); one
-        output of WIDTH x HEIGHT at the origin when not given. Each shows a
-        noisy picture of its own pixels."""
+        its scale fifth (its pixels are then the size times the scale); or a
+        ScaledOutput, given by its pixels, for a scale that is not whole or a
+        turned output. One output of WIDTH x HEIGHT at the origin when not
+        given. Each shows a noisy picture of its own pixels, or `wallpaper`
+        stretched over it."""
         super().__init__()
-        outputs = list(outputs or [(0, 0, WIDTH, HEIGHT)])
-        self.outputs = [tuple(o[:4]) for o in outputs]
-        self.scales = [o[4] if len(o) > 4 else 1 for o in outputs]
+        outputs = [
+            o if isinstance(o, ScaledOutput) else ScaledOutput.of(*o)
+            for o in (outputs or [(0, 0, WIDTH, HEIGHT)])
+        ]
+        self.outputs = [o.rect() for o in outputs]
+        self.scales = [o.scale for o in outputs]
+        self.pixels = [(o.pixel_width, o.pixel_height) for o in outputs]
+        self.transforms = [o.transform for o in outputs]
+        self.wallpaper = wallpaper
         self._pointer = None
         self._keyboard = None
         self._portal_lock = None
@@ -125,13 +160,16 @@ class WaylandSession(DesktopSession):
         self._copy_program()
         # A noisy desktop: any misplaced pixel shows in a comparison.
         self.pictures = []
-        for index, (_, _, w, h) in enumerate(self.outputs):
-            scale = self.scales[index]
+        for index, (w, h) in enumerate(self.pixels):
+            if self.wallpaper:
+                # A copy the session's user can read wherever the original is.
+                picture = os.path.join(self.tmp, "wallpaper" + os.path.splitext(self.wallpaper)[1])
+                shutil.copy(self.wallpaper, picture)
+                os.chmod(picture, 0o644)
+                self.pictures.append(picture)
+                continue
             picture = make_picture(
-                os.path.join(self.tmp, f"desktop-{index + 1}.png"),
-                w * scale,
-                h * scale,
-                seed=7 + index,
+                os.path.join(self.tmp, f"desktop-{index + 1}.png"), w, h, seed=7 + index
             )
             os.chmod(picture, 0o644)
             self.pictures.append(picture)
@@ -196,11 +234,12 @@ class WaylandSession(DesktopSession):
         self._wait_portal("org.freedesktop.portal.Screenshot", "the screenshot portal")
 
     def _output_line(self, index):
-        x, y, w, h = self.outputs[index]
-        scale = self.scales[index]
+        x, y, _, _ = self.outputs[index]
+        w, h = self.pixels[index]
         return (
-            f"output HEADLESS-{index + 1} resolution {w * scale}x{h * scale} "
-            f"position {x},{y} scale {scale} bg {self.pictures[index]} stretch"
+            f"output HEADLESS-{index + 1} resolution {w}x{h} position {x},{y} "
+            f"scale {self.scales[index]} transform {self.transforms[index]} "
+            f"bg {self.pictures[index]} stretch"
         )
 
     def _outputs_in_place(self):
@@ -347,6 +386,15 @@ class WaylandSession(DesktopSession):
         self._pointer.button(False)
         time.sleep(0.05)
 
+    def double_click(self, x, y):
+        self._approach(x, y)
+        for _ in range(2):
+            self._pointer.button(True)
+            time.sleep(0.03)
+            self._pointer.button(False)
+            time.sleep(0.03)
+        time.sleep(0.05)
+
     def drag(self, start, end, steps=8):
         self._approach(*start)
         self._pointer.button(True)
@@ -364,7 +412,9 @@ class WaylandSession(DesktopSession):
         self._keyboard.press(name)
 
     def key_with(self, modifier, name):
-        self._keyboard.press(name, modifiers=(modifier,))
+        """One key with a modifier ("ctrl") or several held (a tuple)."""
+        modifiers = modifier if isinstance(modifier, tuple) else (modifier,)
+        self._keyboard.press(name, modifiers=modifiers)
 
     def type_text(self, text):
         self._keyboard.type_text(text)

@@ -65,18 +65,19 @@ TEST(PointerPixels, RegionBetweenTwoDevicePixels_CoversExactlyTheColumnsBetween)
     }
 }
 
-TEST(PointerPixels, WholeLogicalPointsBetweenDevicePixels_GoToTheEvenEdge) {
-    // What Qt 6.4 hands over without device positions: whole logical pixels,
-    // some of which fall between two device pixels.
+TEST(PointerPixels, WholeLogicalPointsBetweenDevicePixels_GoAwayFromZero) {
+    // What Qt 6.4 hands over without device positions (and always under
+    // Wayland): whole logical pixels, some of which fall between two device
+    // pixels. Halves go away from zero, as the compositor places an edge.
     const struct {
         double logical;
         double ratio;
         int pixel;
     } cases[] = {
-        {667, 1.5, 1000},                 // 1000.5: between 1000 and 1001, to the even one
+        {667, 1.5, 1001},                 // 1000.5: between 1000 and 1001
         {668, 1.5, 1002},                 // on the device grid
-        {1707, 1.5, 2560},                // Qt's rounded-up right edge: 2560.5, not 2561
-        {2, 1.25, 2},                     // 2.5
+        {1707, 1.5, 2561},                // Qt's rounded-up right edge: cut by the callers
+        {2, 1.25, 3},                     // 2.5
         {6, 1.25, 8},                     // 7.5
         {1093, 1.25, 1366}, {3, 1.75, 5}, // 5.25
         {341, 2.0, 682},

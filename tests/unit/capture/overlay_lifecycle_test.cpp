@@ -242,4 +242,54 @@ TEST(OverlayHighDpi, RegionOutlineLabelAndCopy_CoverTheSameDevicePixels) {
     }
 }
 
+TEST(OverlayFractionalScale, RegionIsCutAsTheCompositorPlacesItOnTheOutput) {
+    // A Wayland output at 1.25 or 1.5: the picture at its own pixels, its
+    // ratio the output's scale. Each edge goes to the nearest device edge,
+    // halves away from zero (101 at 1.5 is 151.5, so 152), and a region
+    // against the far corner reaches the last column and row even where the
+    // logical size is not whole (1366 x 768 at 1.25 is 1092.8 x 614.4).
+    struct Case {
+        const char* name;
+        QSize pixels;
+        qreal scale;
+        // Dragged out, then (when not null) moved by dragging it from its
+        // middle by this much.
+        QPointF from, to, moveBy;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"1.5, edges on halves", {960, 540}, 1.5, {101, 51}, {301, 251}, {}, {152, 77, 300, 300}},
+        {"1.25", {1366, 768}, 1.25, {101, 51}, {301, 251}, {}, {126, 64, 250, 250}},
+        {"1.25, against the far corner",
+         {1366, 768},
+         1.25,
+         {101, 51},
+         {301, 251},
+         {2000, 2000},
+         {1116, 518, 250, 250}},
+        {"2", {640, 400}, 2.0, {11, 21}, {61, 151}, {}, {22, 42, 100, 260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage screen = fakes::noisyPicture(c.pixels.width(), c.pixels.height());
+        screen.setDevicePixelRatio(c.scale);
+        OverlayDriver d(screen);
+        d.drag(c.from, c.to);
+        QPointF inside = QRectF(c.from, c.to).center();
+        if (!c.moveBy.isNull()) {
+            d.drag(inside, inside + c.moveBy);
+            inside = d.region().center();
+        }
+        const QRect& px = c.expected;
+        EXPECT_EQ(d.controls().sizeLabel.text(),
+                  QStringLiteral("%1x%2").arg(px.width()).arg(px.height()));
+        d.click(inside);
+        d.doubleClick(inside);
+        d.release(inside);
+        QImage copied = screen.copy(px);
+        copied.setDevicePixelRatio(1.0);
+        EXPECT_EQ(d.fakes.clipboard.image(), copied);
+    }
+}
+
 } // namespace

@@ -35,7 +35,9 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
         {"down-left", {60, 130}, {60, 100, 40, 30}, "40x30"},
         {"up-right", {150, 70}, {100, 70, 50, 30}, "50x30"},
         {"up-left", {60, 70}, {60, 70, 40, 30}, "40x30"},
-        {"fractional", {110.5, 100.75}, {100, 100, 10.5, 0.75}, "10x1"},
+        // An edge on a half pixel goes away from zero, as the compositor
+        // places it (common/Units.h): 110.5 covers column 110.
+        {"fractional", {110.5, 100.75}, {100, 100, 10.5, 0.75}, "11x1"},
         // The label counts what a copy holds: the monitor's own pixels.
         {"past the screen", {700, 500}, {100, 100, 600, 400}, "540x380"},
     };

@@ -153,6 +153,22 @@ TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
     }
 }
 
+TEST_F(PortalTest, Screenshot_AtAFractionalScale_KeepsTheOutputsOwnPixels) {
+    // GNOME's and KDE's portals shoot an output at 1.5 at its own pixels,
+    // where Qt 6.4 says the ratio is 2: nothing is resampled, and the
+    // picture carries the output's scale.
+    const platform::Monitor monitor{QStringLiteral("first"), QRect(0, 0, 40, 30), 2.0};
+    fakes::FakePortal portal(desktop);
+    portal.screenshot = fakes::noisyPicture(60, 45);
+    platform::PortalScreenGrabber grabber(program, [] { return QString(); });
+    const platform::FrozenMonitor frozen =
+        grabber.grabWorkingMonitor(platform::FixedMonitorLayout({monitor}), QPoint());
+    EXPECT_EQ(frozen.picture.devicePixelRatio(), 1.5);
+    QImage pixels = frozen.picture;
+    pixels.setDevicePixelRatio(1.0);
+    EXPECT_EQ(pixels, portal.screenshot.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(PortalTest, Arming_AsksForOnePictureWhileTheWindowHasTheFocus) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(8, 8);

@@ -138,28 +138,30 @@ TEST(WaylandOutputs, MonitorIsFoundByNameElseByPlace) {
     }
 }
 
-TEST(MonitorPicture, PictureIsFittedToTheMonitorsDevicePixels) {
+TEST(MonitorPicture, PictureKeepsItsPixelsAtTheOutputsScale) {
+    // Qt says 2 for an output at 1.25 or 1.5: the picture's own size tells.
     const platform::Monitor monitor{QStringLiteral("m"), QRect(0, 0, 40, 30), 2.0, QSize(80, 60)};
     const struct {
         const char* name;
         QSize drawn;
-        bool samePixels;
+        qreal ratio;
     } cases[] = {
-        {"as the compositor wrote it", QSize(80, 60), true},
-        {"a pixel over, from rounding", QSize(81, 60), false},
-        // Scale 1.5 drawn at 60 x 45 where Qt shows the monitor at ratio 2.
-        {"a fractional scale", QSize(60, 45), false},
+        {"scale 2", QSize(80, 60), 2.0},
+        // 81 pixels at 2 make 40 of the desktop: the last column is kept,
+        // as grim keeps it.
+        {"scale 2, an odd width", QSize(81, 60), 2.0},
+        {"scale 1.5", QSize(60, 45), 1.5},
+        {"scale 1.25", QSize(50, 38), 1.25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage drawn(c.drawn, QImage::Format_RGB32);
         drawn.fill(Qt::darkCyan);
         const uchar* bits = drawn.constBits();
-        const QImage fitted = platform::wayland::fitToMonitor(std::move(drawn), monitor);
-        EXPECT_EQ(fitted.size(), QSize(80, 60));
-        EXPECT_EQ(fitted.devicePixelRatio(), 2.0);
-        EXPECT_EQ(fitted.constBits() == bits, c.samePixels);
-        EXPECT_EQ(fitted.pixel(79, 59), QColor(Qt::darkCyan).rgb());
+        const QImage kept = platform::wayland::atOutputScale(std::move(drawn), monitor);
+        EXPECT_EQ(kept.size(), c.drawn);
+        EXPECT_EQ(kept.devicePixelRatio(), c.ratio);
+        EXPECT_EQ(kept.constBits(), bits);
     }
 }
 
