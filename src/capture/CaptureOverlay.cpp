@@ -2,9 +2,9 @@
 
 #include "capture/LoupePlacement.h"
 #include "capture/OverlayInput.h"
+#include "capture/RegionPixels.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/ToolbarShortcuts.h"
-#include "common/EventLoop.h"
 #include "common/Trace.h"
 #include "common/Units.h"
 #include "platform/TaskbarHint.h"
@@ -48,7 +48,6 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_context.closeOverlay = [this] { close(); };
-    m_context.copyRect = [this](const QRect& pixels) { return copyRectToClipboard(pixels); };
     m_context.window = this;
     connect(&m_controls.toolbar, &Toolbar::buttonClicked, this, &CaptureOverlay::onToolbarButton);
     connect(&m_controls.propertyBar, &PropertyBar::colorChosen, this,
@@ -199,7 +198,17 @@ void CaptureOverlay::bringForward() {
     }
 }
 
-QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
+QImage CaptureOverlay::copyRegion() {
+    // The pixels come from the overlay's own picture (frozen screen and
+    // committed annotations), which holds none of the bars and marks drawn
+    // over it: nothing has to repaint before the copy, so no event runs in
+    // the middle of it, and a click queued meanwhile reaches the overlay
+    // only once the copy is done. Hiding the marks first is kept for what
+    // the user sees next: the Save As dialog opens over the region without
+    // its labels and handles (saveAndExit brings back the bars and outline).
+    const QRect pixels = regionPixels(m_context);
+    m_controls.toolbar.hide();
+    m_controls.propertyBar.hide();
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
     m_controls.colorLabel.hide();
@@ -208,14 +217,9 @@ QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     }
     m_controls.windowOutline.hide();
     m_controls.loupe.hide();
-    platform::processPendingEvents();
-    // The pixels come from the overlay's own picture, which is exactly what
-    // the screen shows under the region: reading the live screen back could
-    // catch a bar that has not repainted away yet.
-    const QImage& picture = m_surface.image();
     QImage region;
-    if (pixels.width() > 0 && pixels.height() > 0) {
-        region = picture.copy(pixels);
+    if (!pixels.isEmpty()) {
+        region = m_surface.image().copy(pixels);
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);
@@ -383,7 +387,7 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* qtEvent) {
     // double-click is then the second press it is made of, and pinning would
     // copy a region that is no longer there.
     if (pin) {
-        m_region.pinRegion();
+        pinRegion();
     } else {
         onPress(event);
     }

@@ -1,8 +1,8 @@
 #include "capture/RegionSelection.h"
 
 #include "capture/OverlayContext.h"
-#include "capture/RegionCopy.h"
 #include "capture/RegionLabels.h"
+#include "capture/RegionPixels.h"
 #include "capture/ResizeHandles.h"
 #include "capture/ToolbarPlacement.h"
 #include "common/Units.h"
@@ -237,23 +237,10 @@ void RegionSelection::cancelRegion() {
     m_context.state.annotation.toolActive = false;
 }
 
-void RegionSelection::pinRegion() {
+bool RegionSelection::gripInRegion() const {
     const auto& state = m_context.state.region;
-    if (!contains(state.boundsAtGrip, platform::roundHalfEven(state.gripX),
-                  platform::roundHalfEven(state.gripY))) {
-        return;
-    }
-    // Hides both bars, lets the window repaint without them, hides the
-    // outline and puts the region's pixels on the clipboard. The pinned
-    // window shows this copy: reading the clipboard back would wait on
-    // whichever program holds it by then, and show that program's picture.
-    const QImage region = copyRegionToClipboard(m_context);
-    if (m_context.openPinnedWindow) {
-        m_context.openPinnedWindow(region);
-    }
-    if (m_context.closeOverlay) {
-        m_context.closeOverlay();
-    }
+    return contains(state.boundsAtGrip, platform::roundHalfEven(state.gripX),
+                    platform::roundHalfEven(state.gripY));
 }
 
 } // namespace capture

@@ -1,6 +1,7 @@
 #include "unshipped/HttpPost.h"
 
-#include "net/HttpTransfer.h"
+#include "net/HttpSession.h"
+#include "net/ReplyBody.h"
 
 namespace net {
 
@@ -9,34 +10,32 @@ namespace {
 constexpr int kPostReadChunk = 2048;
 } // namespace
 
-ByteArray httpPost(const QString& url, const QString& body,
-                   const platform::HttpSenderOpener& internet) {
-    return runDownload([&]() -> ByteArray {
-        QString rest = url;
-        if (rest.left(7).toLower() == QLatin1String("http://")) {
-            rest.remove(0, 7);
-        }
-        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        platform::HttpRequest request;
-        request.method = "POST";
-        request.host = slash < 0 ? rest : rest.left(slash);
-        request.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
-        request.port = 80;
-        request.httpVersion = "HTTP/1.0";
-        request.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
-        // URL-encoded form data is ASCII: one byte per character.
-        request.body = body.toLatin1();
+FetchResult httpPost(const QString& url, const QString& body,
+                     const platform::HttpSenderOpener& internet) {
+    QString rest = url;
+    if (rest.left(7).toLower() == QLatin1String("http://")) {
+        rest.remove(0, 7);
+    }
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.host = slash < 0 ? rest : rest.left(slash);
+    request.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
+    request.port = 80;
+    request.httpVersion = "HTTP/1.0";
+    request.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
+    // URL-encoded form data is ASCII: one byte per character.
+    request.body = body.toLatin1();
 
-        const std::unique_ptr<platform::HttpRequestSender> session = internet(kUserAgent);
-        if (!session) {
-            return std::nullopt;
-        }
-        const std::unique_ptr<platform::HttpStream> stream = session->sendRequest(request);
-        if (!stream) {
-            return std::nullopt;
-        }
-        return readUntilEnd(*stream, kPostReadChunk);
-    });
+    const std::unique_ptr<platform::HttpRequestSender> session = internet(kUserAgent);
+    if (!session) {
+        return FetchError::Unreachable;
+    }
+    const std::unique_ptr<HttpStream> stream = session->sendRequest(request);
+    if (!stream) {
+        return FetchError::Unreachable;
+    }
+    return readUntilEnd(*stream, kPostReadChunk);
 }
 
 } // namespace net

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "net/HttpSession.h"
+#include "net/HttpLimits.h"
+#include "net/HttpStream.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -22,13 +28,13 @@ class HttpRequestSender {
 public:
     virtual ~HttpRequestSender() = default;
     // Nothing when the request cannot be sent.
-    virtual std::unique_ptr<HttpStream> sendRequest(const HttpRequest& request) = 0;
+    virtual std::unique_ptr<net::HttpStream> sendRequest(const HttpRequest& request) = 0;
 };
 
 using HttpSenderOpener =
     std::function<std::unique_ptr<HttpRequestSender>(const QByteArray& userAgent)>;
 
 // Raw sockets with the given limits.
-HttpSenderOpener networkSenderOpener(HttpLimits limits = {});
+HttpSenderOpener networkSenderOpener(net::HttpLimits limits = {});
 
 } // namespace platform

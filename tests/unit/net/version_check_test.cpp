@@ -1,5 +1,5 @@
-#include "net/HttpSessionQt.h"
 #include "net/VersionCheck.h"
+#include "net/fetch/NetworkSession.h"
 #include "support/FakeServices.h"
 #include "support/HttpTestServer.h"
 
@@ -28,9 +28,8 @@ const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失�
 
 // The program's own way to the page: the GET runs in the helper process
 // built beside it, while this thread's loop serves the test page.
-platform::HttpSessionOpener
-throughHelper(const QString& helper = QStringLiteral(ZELCAP_FETCH_HELPER)) {
-    return platform::helperSessionOpener(net::versionPageLimits(), helper);
+net::HttpSessionOpener throughHelper(const QString& helper = QStringLiteral(ZELCAP_FETCH_HELPER)) {
+    return net::helperSessionOpener(net::versionPageLimits(), helper);
 }
 
 TEST(CheckVersion, Titles_ShowTheRightBox) {
@@ -78,11 +77,10 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
     httptest::Reply trickling = httptest::reply(pageWithTitle("1.0.0---"));
     trickling.trickleMs = 40;
     httptest::Server server([&](const httptest::Request&) { return trickling; });
-    platform::HttpLimits limits = net::versionPageLimits();
+    net::HttpLimits limits = net::versionPageLimits();
     limits.totalTimeoutMs = 1000;
     fakes::MessageBoxes messages;
-    net::checkVersion(messages, server.url("/version.html"),
-                      platform::networkSessionOpener(limits));
+    net::checkVersion(messages, server.url("/version.html"), net::networkSessionOpener(limits));
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
@@ -97,6 +95,23 @@ TEST(CheckVersion, HelperMissing_GetsTheFailureBox) {
                       throughHelper(QStringLiteral(ZELCAP_FETCH_HELPER) + QStringLiteral(".gone")));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
+}
+
+TEST(CheckVersion, ReplyWithoutAPage_GetsTheFailureBox) {
+    const std::pair<const char*, httptest::Reply> cases[] = {
+        {"empty body with its length", httptest::reply("")},
+        {"empty body until the end", httptest::reply("", false)},
+        {"length that is not a number",
+         {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 12abc", "<title>1.0.1---x"}},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        httptest::Server server([&](const httptest::Request&) { return reply; });
+        fakes::MessageBoxes messages;
+        net::checkVersion(messages, server.url("/version.html"), throughHelper());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, kFailure.text);
+    }
 }
 
 TEST(CheckVersion, PageOver1MiB_GetsTheFailureBox) {
@@ -166,10 +181,10 @@ TEST(CheckVersion, UpdatePage_IsTheOverrideOrElseTheBuildsPage) {
 
 TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
     int sessionsOpened = 0;
-    const platform::HttpSessionOpener countingOpener =
-        [&](const QByteArray& userAgent) -> std::unique_ptr<platform::HttpSession> {
+    const net::HttpSessionOpener countingOpener =
+        [&](const QByteArray& userAgent) -> std::unique_ptr<net::HttpSession> {
         ++sessionsOpened;
-        return platform::networkSessionOpener()(userAgent);
+        return net::networkSessionOpener()(userAgent);
     };
     fakes::MessageBoxes messages;
     net::checkVersion(messages, QString(), countingOpener);
