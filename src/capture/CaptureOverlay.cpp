@@ -34,7 +34,7 @@ const QString kColorLabelStartText = QStringLiteral("Label2");
 
 CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
-      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services, {},
+      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services,
                                                     {},      {},         nullptr,   {}},
       m_history(m_context), m_annotation(m_context, m_history),
       m_handles(m_context, m_history,

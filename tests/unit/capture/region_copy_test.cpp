@@ -12,15 +12,18 @@ void PrintTo(CopyBy by, std::ostream* os) {
     *os << (by == CopyBy::CopyAndExit ? "CopyAndExit" : by == CopyBy::Pin ? "Pin" : "Save");
 }
 
-// Sees when each press reaches the overlay, counted in clipboard writes.
+// Sees when each press at `at` reaches the overlay, counted in clipboard
+// writes.
 class PressWatcher final : public QObject {
 public:
-    explicit PressWatcher(const fakes::Clipboard& clipboard) : m_clipboard(clipboard) {}
+    PressWatcher(const fakes::Clipboard& clipboard, QPointF at)
+        : m_clipboard(clipboard), m_at(at) {}
     std::vector<int> writesAtPress;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->position() == m_at) {
             writesAtPress.push_back(m_clipboard.writes());
         }
         return false;
@@ -28,6 +31,7 @@ protected:
 
 private:
     const fakes::Clipboard& m_clipboard;
+    QPointF m_at;
 };
 
 // A click that reaches the overlay while a copy is under way waits until the
@@ -55,13 +59,13 @@ protected:
 };
 
 TEST_P(RegionCopy, ClickQueuedDuringTheCopy_ReachesTheOverlayOnlyAfterIt) {
-    PressWatcher watcher(services.clipboard);
-    overlay->installEventFilter(&watcher);
-    const QImage expected = original.copy(kLeft, kTop, kWidth, kHeight);
-
     // A press outside the region, queued as the window system queues one:
     // handled mid-copy, it would drop the region being copied.
     const QPointF outside(20, 20);
+    PressWatcher watcher(services.clipboard, outside);
+    overlay->installEventFilter(&watcher);
+    const QImage expected = original.copy(kLeft, kTop, kWidth, kHeight);
+
     QCoreApplication::postEvent(overlay.get(),
                                 new QMouseEvent(QEvent::MouseButtonPress, outside,
                                                 overlay->mapToGlobal(outside), Qt::LeftButton,
