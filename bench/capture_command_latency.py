@@ -39,10 +39,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-import gnomesession  # noqa: E402
-import kwinsession  # noqa: E402
-import wlsession  # noqa: E402
-from xsession import XSession  # noqa: E402
+from harness import gnomesession  # noqa: E402
+from harness import kwinsession  # noqa: E402
+from harness import wlsession  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
+from harness.titles import MAIN_TITLE, OVERLAY_TITLE  # noqa: E402
 
 PICTURE = os.path.join(HERE, "..", "..", "shared", "bench", "desktop-1920x1080.png")
 
@@ -74,10 +75,10 @@ def x11_figures(runs):
             else:
                 subprocess.run([os.environ["ZELCAP_BIN"], "--capture"], env=x.env, check=True)
             out.append((painted_after(x.log_path, before, x.wait_for) - t0) / 1e6)
-            overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+            overlay = x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), what="overlay")[0].id
             x.activate(overlay)
             x.key("Escape")
-            x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
+            x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay closed")
             time.sleep(0.2)
     return statistics.median(home), statistics.median(command)
 
@@ -86,7 +87,7 @@ def wayland_figures(runs):
     overlay, grim = [], []
     with wlsession.WaylandSession() as w:
         w.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-        w.wait_for(lambda: w.windows_titled("Zelcap"), timeout=20, what="main window")
+        w.wait_for(lambda: w.windows_titled(MAIN_TITLE), timeout=20, what="main window")
         log = os.path.join(w.tmp, "zelcap.log")
         for _ in range(runs):
             t0 = time.monotonic_ns()
@@ -96,9 +97,9 @@ def wayland_figures(runs):
             t0 = time.monotonic_ns()
             w.zelcap("--capture")
             overlay.append((painted_after(log, before, w.wait_for) - t0) / 1e6)
-            w.wait_for(lambda: w.windows_titled("Form1"), what="overlay")
+            w.wait_for(lambda: w.windows_titled(OVERLAY_TITLE), what="overlay")
             w.key("Escape")
-            w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
+            w.wait_for(lambda: not w.windows_titled(OVERLAY_TITLE), what="overlay closed")
             time.sleep(0.2)
     return statistics.median(overlay), statistics.median(grim)
 
@@ -146,12 +147,12 @@ def kwin_captures(k, runs, reference):
         painted_after(k.log_path, before, k.wait_for)
         step_runs.append(traced_steps(k.log_path, start, t0))
         k.wait_for(
-            lambda: [w for w in k.windows_titled("Form1") if w.focused and w.fullscreen],
+            lambda: [w for w in k.windows_titled(OVERLAY_TITLE) if w.focused and w.fullscreen],
             timeout=20,
             what="overlay",
         )
         k.key("Escape")
-        k.wait_for(lambda: not k.windows_titled("Form1"), what="overlay closed")
+        k.wait_for(lambda: not k.windows_titled(OVERLAY_TITLE), what="overlay closed")
         time.sleep(0.2)
     return medians(step_runs), statistics.median(spectacle) if spectacle else None
 
@@ -167,14 +168,14 @@ def kwin_figures(runs):
         for name, launcher in (("installed", k.bin), ("build", k.build_bin)):
             k.bin = launcher
             k.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-            k.wait_for(lambda: k.windows_titled("Zelcap"), timeout=30, what="main window")
+            k.wait_for(lambda: k.windows_titled(MAIN_TITLE), timeout=30, what="main window")
             figures[name] = kwin_captures(k, runs, reference=name == "installed")
             refused = "KWin refuses its screenshot interface" in k.log()
             figures[name] += ("the portal" if refused else "KWin's ScreenShot2",)
             k.program.terminate()
             k.program.wait(timeout=10)
             k.program = None
-            k.wait_for(lambda: not k.windows_titled("Zelcap"), what="the program's window to go")
+            k.wait_for(lambda: not k.windows_titled(MAIN_TITLE), what="the program's window to go")
     return figures
 
 
@@ -185,7 +186,7 @@ def gnome_figures(runs):
         g.set_screenshot_permission("yes")
         for _ in range(runs):
             g.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-            g.wait_for(lambda: g.windows_titled("Zelcap"), timeout=30, what="main window")
+            g.wait_for(lambda: g.windows_titled(MAIN_TITLE), timeout=30, what="main window")
             time.sleep(0.5)
             t0 = time.monotonic_ns()
             g.zelcap("--capture")
@@ -208,7 +209,7 @@ def wayland_two_output_figures(runs):
     steps = {index: {step: [] for step in STEPS} for index in range(len(TWO_OUTPUTS))}
     with wlsession.WaylandSession(outputs=TWO_OUTPUTS) as w:
         w.start_zelcap(extra_env={"ZELCAP_TRACE": "1"})
-        w.wait_for(lambda: w.windows_titled("Zelcap"), timeout=20, what="main window")
+        w.wait_for(lambda: w.windows_titled(MAIN_TITLE), timeout=20, what="main window")
         log = os.path.join(w.tmp, "zelcap.log")
         for index in list(range(len(TWO_OUTPUTS))) * runs:
             w.focus_output(index)
@@ -222,9 +223,9 @@ def wayland_two_output_figures(runs):
                 found = dict(re.findall(r"zelcap-trace (\S+) (\d+)", f.read()[start:]))
             for step in STEPS:
                 steps[index][step].append((int(found[step]) - t0) / 1e6)
-            w.wait_for(lambda: w.windows_titled("Form1"), what="overlay")
+            w.wait_for(lambda: w.windows_titled(OVERLAY_TITLE), what="overlay")
             w.key("Escape")
-            w.wait_for(lambda: not w.windows_titled("Form1"), what="overlay closed")
+            w.wait_for(lambda: not w.windows_titled(OVERLAY_TITLE), what="overlay closed")
             time.sleep(0.2)
     return {
         index: {step: statistics.median(times) for step, times in by_step.items()}

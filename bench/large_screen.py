@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from overlay_latency import PICTURES, press_home_until_painted, rss_kb  # noqa: E402
-from xsession import XSession  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
 
 
 def main():

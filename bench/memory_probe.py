@@ -25,8 +25,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from toolbar_geometry import button_center  # noqa: E402
-from xsession import XSession  # noqa: E402
+from harness.toolbar_geometry import button_center  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
+from harness.titles import OVERLAY_TITLE  # noqa: E402
 
 
 PICTURES = os.environ.get(
@@ -95,7 +96,7 @@ def report(stage, pid, smaps, base=None):
 
 def overlay_gone(x):
     try:
-        return not x.windows_titled("Form1")
+        return not x.windows_titled(OVERLAY_TITLE)
     except RuntimeError:  # wmctrl met a window that went while it listed them
         return False
 
@@ -132,7 +133,7 @@ def measure(build, width, height, smaps, rects):
         right, bottom = width * 70 // 100, height * 75 // 100
         for attempt in range(2):
             x.key("Home")
-            overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+            overlay = x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), what="overlay")[0].id
             time.sleep(1)
             report("overlay open", pid, smaps, armed)
             x.activate(overlay)

@@ -30,7 +30,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from xsession import XSession  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
+from harness.titles import OVERLAY_TITLE  # noqa: E402
 
 PICTURES = os.environ.get(
     "ZELCAP_BENCH_PICTURES", os.path.join(HERE, "..", "..", "shared", "bench")
@@ -63,7 +64,7 @@ def measure(build, width, height, runs):
 
 def overlay_gone(x):
     try:
-        return not x.windows_titled("Form1")
+        return not x.windows_titled(OVERLAY_TITLE)
     except RuntimeError:  # wmctrl met a window that went while it listed them
         return False
 
@@ -111,7 +112,7 @@ def composited(build, width, height, runs, probe):
                 fields = dict(f.split("=") for f in line.split())
                 samples += int(fields["samples"])
                 black += int(fields["black"])
-                overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+                overlay = x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), what="overlay")[0].id
                 x.activate(overlay)
                 x.key("Escape")
                 x.wait_for(lambda: overlay_gone(x), what="overlay closed")
@@ -139,12 +140,12 @@ def press_home_until_painted(x, pid=None, open_rss=None, timeout=10):
 
     stamp = x.wait_for(painted, timeout=timeout, what="overlay paint", interval=0.01)
     time.sleep(0.2)
-    overlay = x.wait_for(lambda: x.windows_titled("Form1"), what="overlay")[0][0]
+    overlay = x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), what="overlay")[0].id
     if pid is not None:
         open_rss.append(rss_kb(pid))
     x.activate(overlay)
     x.key("Escape")
-    x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay closed")
+    x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay closed")
     time.sleep(0.2)
     return (int(stamp) - t0) / 1e6
 

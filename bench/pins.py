@@ -17,7 +17,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from xsession import XSession  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
+from harness.titles import MAIN_TITLE, OVERLAY_TITLE  # noqa: E402
 
 sys.path.insert(0, HERE)
 from overlay_latency import PICTURES, rss_kb  # noqa: E402
@@ -39,16 +40,20 @@ def main():
         for n in range(count):
             x.move(width - 1, height - 1)
             x.key("Home")
-            overlay = x.wait_for(lambda: x.windows_titled("Form1"), timeout=30, what="overlay")
-            x.activate(overlay[0][0])
+            overlay = x.wait_for(
+                lambda: x.windows_titled(OVERLAY_TITLE), timeout=30, what="overlay"
+            )
+            x.activate(overlay[0].id)
             x.drag((left, top), (right, bottom), steps=3)
             time.sleep(0.2)
             x.click((left + right) // 2, (top + bottom) // 2, repeat=2)
-            x.wait_for(lambda: not x.windows_titled("Form1"), timeout=30, what="overlay closed")
+            x.wait_for(
+                lambda: not x.windows_titled(OVERLAY_TITLE), timeout=30, what="overlay closed"
+            )
             # A pin keeps its decoded picture for 1.5 s after its last paint.
             time.sleep(2.0)
             after.append(rss_kb(pid))
-        pins = len([w for w in x.windows() if w[1] not in ("Zelcap", "trayer", "Form1")])
+        pins = len([w for w in x.windows() if w.title not in (MAIN_TITLE, "trayer", OVERLAY_TITLE)])
     pixels = (right - left) * (bottom - top) * 4 / 1024
     per_pin = (after[-1] - after[0]) / (count - 1)
     print(

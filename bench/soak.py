@@ -21,8 +21,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from toolbar_geometry import button_center  # noqa: E402
-from xsession import XSession  # noqa: E402
+from harness.toolbar_geometry import button_center  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
+from harness.titles import MAIN_TITLE, OVERLAY_TITLE  # noqa: E402
 
 sys.path.insert(0, HERE)
 from overlay_latency import PICTURES, rss_kb  # noqa: E402
@@ -36,7 +37,7 @@ def vmrss_mb(pid):
 
 def others(x):
     """Managed windows other than the main window (overlays, pins, dialogs)."""
-    return [w for w in x.windows() if w[1] != "Zelcap" and w[1] != "trayer"]
+    return [w for w in x.windows() if w.title != MAIN_TITLE and w.title != "trayer"]
 
 
 def settled_others(x):
@@ -58,11 +59,11 @@ class Soak:
         x = self.x
         x.move(x.width - 1, x.height - 1)
         x.key("Home")
-        return x.wait_for(lambda: x.windows_titled("Form1"), timeout=30, what="overlay")[0][0]
+        return x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), timeout=30, what="overlay")[0].id
 
     def gone(self):
         try:
-            return not self.x.windows_titled("Form1")
+            return not self.x.windows_titled(OVERLAY_TITLE)
         except RuntimeError:
             return False
 

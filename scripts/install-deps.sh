@@ -70,6 +70,9 @@ PACKAGES=(
   x11-utils=7.7+5
   x11-xserver-utils=7.7+9+b1
   wmctrl=1.07-7+b1
+  # windows with frames of their own for the window-picking test, and the
+  # side by side benchmark's
+  xterm=379-1
   imagemagick
   python3
   # a clipboard manager for the end-to-end tests, speaking X11 from Python
@@ -125,7 +128,6 @@ PACKAGES=(
 BENCH_PACKAGES=(
   flameshot=12.1.0-2
   ksnip=1.10.0-1
-  xterm=379-1
   x11-apps=7.7+9
   gcc
   libx11-dev

@@ -11,8 +11,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from toolbar_geometry import button_center  # noqa: E402
-from xsession import XSession  # noqa: E402
+from harness.toolbar_geometry import button_center  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 

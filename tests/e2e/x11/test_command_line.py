@@ -5,10 +5,13 @@ import os
 import subprocess
 import unittest
 
-from session_base import sanitizer_reports
+from harness.session_base import sanitizer_reports
+from harness.xsession import X11TestCase
 
 
-class CommandLineTest(unittest.TestCase):
+class CommandLineTest(X11TestCase):
+    OWN_SESSIONS = True
+
     def run_zelcap(self, *options):
         env = {
             k: v

@@ -22,8 +22,11 @@ import json
 import os
 import shutil
 import subprocess
+import unittest
 
-from desktop_bus import DesktopSession, DesktopWindow, missing
+from .desktop_bus import DesktopSession, DesktopWindow, missing
+from .session_base import Rect
+from .titles import MAIN_TITLE
 
 TOOLS = (
     "gnome-shell",
@@ -219,4 +222,35 @@ class GnomeSession(DesktopSession):
         out = self.run(*WINDOWS_CALL).decode()
         # gdbus prints ('[...]',): the JSON inside single quotes.
         listed = json.loads(out[out.index("'") + 1 : out.rindex("'")])
-        return [DesktopWindow(t, f, s, tuple(r)) for t, f, s, r in listed]
+        return [DesktopWindow(t, f, s, Rect(*r)) for t, f, s, r in listed]
+
+
+@unittest.skipIf(missing_tools(), f"missing: {missing_tools()}")
+class GnomeTestCase(unittest.TestCase):
+    """The base of every test on GNOME: one session per test class (self.g)
+    and a program of its own per test, its main window up. Nothing but the
+    keyboard, which this rig does not drive, closes an overlay: the program
+    ends with its test, and its windows with it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = GnomeSession()
+        cls.g = cls.session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def setUp(self):
+        self.g.start_zelcap()
+        self.g.wait_for(
+            lambda: self.g.windows_titled(MAIN_TITLE),
+            timeout=30,
+            what="main window",
+            alive=self.g.program,
+        )
+
+    def tearDown(self):
+        self.g.program.terminate()
+        self.g.program.wait(timeout=10)
+        self.g.wait_for(lambda: not self.g.windows(), what="the windows to go")

@@ -11,11 +11,12 @@ import os
 import subprocess
 import unittest
 
-import kwinsession
-from pictures import crop, pixels_equal
-from sni_host import TrayHost
-from toolbar_geometry import button_center
-from wlwindow import PlainWindow
+from harness import kwinsession
+from harness.pictures import crop, pixels_equal
+from harness.sni_host import TrayHost
+from harness.toolbar_geometry import button_center
+from harness.wlwindow import PlainWindow
+from harness.titles import MAIN_TITLE, NOTICE_TITLE, OVERLAY_TITLE
 
 # Where the pointer waits while the screen is shot by the portal, whose
 # picture shows it.
@@ -26,33 +27,15 @@ REFUSED = "KWin refuses its screenshot interface"
 OTHER = "notes"
 
 
-@unittest.skipIf(kwinsession.missing_tools(), f"missing: {kwinsession.missing_tools()}")
-class KWinSessionTest(unittest.TestCase):
+class KWinSessionTest(kwinsession.KWinTestCase):
     @classmethod
-    def setUpClass(cls):
-        cls.session = kwinsession.KWinSession()
-        cls.k = cls.session.__enter__()
-        try:
-            # Qt looks for a tray host once, as the program starts.
-            cls.host = TrayHost(cls.k)
-            cls.host.start()
-            cls.k.start_zelcap()
-            cls.k.wait_for(
-                lambda: cls.k.windows_titled("Zelcap"),
-                timeout=30,
-                what="main window",
-                alive=cls.k.program,
-            )
-        except Exception:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def session_ready(cls):
+        # Qt looks for a tray host once, as the program starts.
+        cls.host = TrayHost(cls.k)
+        cls.host.start()
 
     def overlays(self):
-        return [w for w in self.k.windows_titled("Form1") if w[1] and w[2]]
+        return [w for w in self.k.windows_titled(OVERLAY_TITLE) if w.focused and w.fullscreen]
 
     def wait_overlay(self):
         try:
@@ -65,11 +48,11 @@ class KWinSessionTest(unittest.TestCase):
 
     def close_overlay(self):
         self.k.key("Escape")
-        self.k.wait_for(lambda: not self.k.windows_titled("Form1"), what="overlay to close")
+        self.k.wait_for(lambda: not self.k.windows_titled(OVERLAY_TITLE), what="overlay to close")
 
     def test_arming_registers_home_and_home_opens_the_overlay(self):
         self.k.wait_for(
-            lambda: [w for w in self.k.windows_titled("Zelcap") if w[1]],
+            lambda: [w for w in self.k.windows_titled(MAIN_TITLE) if w.focused],
             what="the main window's focus",
         )
         self.k.key_with("alt", "r")  # 启用(&R)
@@ -91,7 +74,7 @@ class KWinSessionTest(unittest.TestCase):
             what="the portal's shortcut",
         )
         self.assertNotIn("capture stays off", self.k.log())
-        self.assertEqual(self.k.windows_titled("系统提示"), [])
+        self.assertEqual(self.k.windows_titled(NOTICE_TITLE), [])
         self.k.key("Home")
         self.wait_overlay()
         self.close_overlay()
@@ -101,7 +84,7 @@ class KWinSessionTest(unittest.TestCase):
         # Over the main window's title bar, text and edges (the rest of a
         # bare KWin is black), with the pointer in the middle: KWin's
         # ScreenShot2 leaves it out, as it does for Spectacle.
-        x, y, _, _ = self.k.windows_titled("Zelcap")[0][3]
+        x, y, _, _ = self.k.windows_titled(MAIN_TITLE)[0].rect
         LEFT, TOP, RIGHT, BOTTOM = x - 40, y - 40, x + 300, y + 200
         self.k.input.move_to((LEFT + RIGHT) // 2, (TOP + BOTTOM) // 2)
         reference = self.k.spectacle("reference.png")
@@ -109,7 +92,7 @@ class KWinSessionTest(unittest.TestCase):
         self.wait_overlay()
         self.k.drag((LEFT, TOP), (RIGHT, BOTTOM))
         self.k.click(*button_center((LEFT, TOP, RIGHT, BOTTOM), "copy_exit", kwinsession.HEIGHT))
-        self.k.wait_for(lambda: not self.k.windows_titled("Form1"), what="overlay to close")
+        self.k.wait_for(lambda: not self.k.windows_titled(OVERLAY_TITLE), what="overlay to close")
         png = self.k.wait_for(self.k.clipboard, what="picture on the clipboard")
         copied = os.path.join(self.k.tmp, "copied.png")
         with open(copied, "wb") as f:
@@ -153,7 +136,7 @@ class KWinSessionTest(unittest.TestCase):
         """(minimised, focused) for each main window KWin has."""
         return [
             (minimised, w.focused)
-            for minimised, w in zip(self.k.minimised("Zelcap"), self.k.windows_titled("Zelcap"))
+            for minimised, w in zip(self.k.minimised(MAIN_TITLE), self.k.windows_titled(MAIN_TITLE))
         ]
 
     def tray_item(self):
@@ -190,7 +173,7 @@ class KWinSessionTest(unittest.TestCase):
                     self.focus_other()
                 self.host.activate(item)
                 self.k.wait_for(
-                    lambda: not self.k.windows_titled("Zelcap"), what="the window hidden"
+                    lambda: not self.k.windows_titled(MAIN_TITLE), what="the window hidden"
                 )
                 self.host.activate(item)
                 self.k.wait_for(
@@ -208,9 +191,9 @@ class KWinSessionTest(unittest.TestCase):
             with self.subTest(case):
                 if case != "focused":
                     self.focus_other()
-                self.k.minimise("Zelcap")
+                self.k.minimise(MAIN_TITLE)
                 self.k.wait_for(
-                    lambda: self.k.minimised("Zelcap") == [True], what="KWin's minimise"
+                    lambda: self.k.minimised(MAIN_TITLE) == [True], what="KWin's minimise"
                 )
                 self.host.activate(item)
                 self.k.wait_for(

@@ -8,9 +8,10 @@ import subprocess
 import time
 import unittest
 
-from xsession import XSession
+from harness.xsession import X11TestCase, XSession
+from harness.titles import MAIN_TITLE, NOTICE_TITLE, OVERLAY_TITLE, title_pattern
 
-NOTICE = "^系统提示$"
+NOTICE = title_pattern(NOTICE_TITLE)
 
 
 def refused_port():
@@ -47,18 +48,20 @@ def icon_kind(x, box):
     return "unknown"
 
 
-class VersionCheckTest(unittest.TestCase):
+class VersionCheckTest(X11TestCase):
+    OWN_SESSIONS = True
+
     def expect_box_then_main_window(self, x, icon, extra_env=None):
         x.start_zelcap(extra_env=extra_env, wait_main=False)
         box = x.wait_for(lambda: x.window_ids(NOTICE), timeout=20, what="message box")[0]
         time.sleep(0.3)
         self.assertEqual(icon_kind(x, box), icon)
         # Load has not returned while the box is up: no main window yet.
-        self.assertEqual(x.window_ids("^Zelcap$"), [])
+        self.assertEqual(x.window_ids(title_pattern(MAIN_TITLE)), [])
 
         x.activate(box)
         x.key("Return")
-        x.wait_for(lambda: x.window_ids("^Zelcap$"), timeout=10, what="main window")
+        x.wait_for(lambda: x.window_ids(title_pattern(MAIN_TITLE)), timeout=10, what="main window")
         self.assertEqual(x.window_ids(NOTICE), [])
         self.assertIsNone(x.program.poll())
 
@@ -82,17 +85,19 @@ class VersionCheckTest(unittest.TestCase):
             )
             self.assertEqual(later.returncode, 0)
             time.sleep(0.3)
-            self.assertEqual(x.windows_titled("Form1"), [])
+            self.assertEqual(x.windows_titled(OVERLAY_TITLE), [])
 
             x.activate(box)
             x.key("Return")
-            x.wait_for(lambda: x.window_ids("^Zelcap$"), timeout=10, what="main window")
             x.wait_for(
-                lambda: x.windows_titled("Form1"),
+                lambda: x.window_ids(title_pattern(MAIN_TITLE)), timeout=10, what="main window"
+            )
+            x.wait_for(
+                lambda: x.windows_titled(OVERLAY_TITLE),
                 timeout=10,
                 what="the overlay asked for during the check",
             )
-            self.assertEqual(len(x.windows_titled("Form1")), 1)
+            self.assertEqual(len(x.windows_titled(OVERLAY_TITLE)), 1)
 
     def test_server_down_shows_failure_box_first(self):
         url = f"http://127.0.0.1:{refused_port()}/version.html"

@@ -5,12 +5,15 @@ that cannot be had."""
 import os
 import unittest
 
-from xsession import XSession
+from harness.xsession import X11TestCase, XSession
+from harness.titles import NOTICE_TITLE, title_pattern
 
-NOTICE = "^系统提示$"
+NOTICE = title_pattern(NOTICE_TITLE)
 
 
-class StartConditionsTest(unittest.TestCase):
+class StartConditionsTest(X11TestCase):
+    OWN_SESSIONS = True
+
     def test_stale_wayland_display_falls_back_to_x11_and_says_why(self):
         with XSession() as x:
             # A shell kept from a Wayland session that has ended: its

@@ -11,7 +11,7 @@ import os
 import struct
 import threading
 
-from wlinput import _Client, _string
+from .wlinput import _Client, _string
 
 COMPOSITOR_CREATE_SURFACE = 0
 SHM_CREATE_POOL = 0

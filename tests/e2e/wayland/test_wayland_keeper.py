@@ -7,11 +7,11 @@ import subprocess
 import unittest
 
 import test_wayland_session as session_tests
-import wlsession
-from pictures import pixels_equal
-from session_base import processes_running
+from harness import wlsession
+from harness.pictures import pixels_equal
+from harness.session_base import processes_running
 from test_wayland_session import BOTTOM, LEFT, REGION, RIGHT, TOP
-from toolbar_geometry import button_center
+from harness.toolbar_geometry import button_center
 
 
 def wayland_keepers(env):
@@ -22,7 +22,6 @@ def wayland_keepers(env):
     )
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandKeeperTest(wlsession.WaylandTestCase):
     """The program quits; its last copy stays on sway's clipboard."""
 

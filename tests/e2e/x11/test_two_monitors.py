@@ -1,12 +1,11 @@
 """Capture with two monitors side by side: the overlay covers the one under
 the pointer, shows its pixels, keeps its bars on it and copies from it."""
 
-import os
 import unittest
 
-import toolbar_geometry as toolbar
-from pictures import crop, make_picture, pixel, pixels_equal
-from xsession import XSession
+from harness import toolbar_geometry as toolbar
+from harness.pictures import crop, pixel, pixels_equal
+from harness.xsession import X11TestCase
 
 # x, y, width, height on the desktop.
 FIRST = (0, 0, 1024, 768)
@@ -14,27 +13,14 @@ SECOND = (1024, 0, 800, 600)
 MONITORS = (("second", SECOND), ("first", FIRST))
 
 
-class TwoMonitorsTest(unittest.TestCase):
-    ENV = {}
+class TwoMonitorsTest(X11TestCase):
+    MONITORS = [FIRST[2:], SECOND[2:]]
     # Device pixels per logical pixel on each monitor, by name.
     RATIO = {"first": 1, "second": 1}
 
     def setUp(self):
-        self.session = XSession(monitors=[FIRST[2:], SECOND[2:]])
-        self.x = self.session.__enter__()
-        picture = make_picture(self.path("root.png"), self.x.width, self.x.height)
-        self.x.set_root_picture(picture)
-        self.x.start_zelcap(self.ENV)
+        super().setUp()
         self.x.arm()
-
-    def tearDown(self):
-        self.session.__exit__(None, None, None)
-
-    def path(self, name):
-        return os.path.join(self.x.tmp, name)
-
-    def overlays(self):
-        return self.x.windows_titled("Form1")
 
     def home_at(self, px, py, name):
         """Puts the pointer there, notes the screen, presses Home; returns
@@ -55,10 +41,10 @@ class TwoMonitorsTest(unittest.TestCase):
                 # The pointer on the monitor's last pixel.
                 overlay, before = self.home_at(mx + mw - 1, my + mh - 1, name)
                 try:
-                    self.assertEqual(tuple(overlay[2:]), (mx, my, mw, mh))
+                    self.assertEqual(overlay.frame, (mx, my, mw, mh))
                     expected = crop(before, mx, my, mw, mh, self.path(f"expected-{name}.png"))
                     self.x.wait_for(
-                        lambda: pixels_equal(self.x.capture(overlay[0]), expected),
+                        lambda: pixels_equal(self.x.capture(overlay.id), expected),
                         what=f"the overlay on the {name} monitor to show its pixels",
                     )
                 finally:
@@ -105,7 +91,7 @@ class TwoMonitorsTest(unittest.TestCase):
         self.x.wait_for(lambda: not self.overlays(), what="the overlay to close")
         self.assertIsNone(self.x.program.poll())
         overlay, _ = self.home_at(FIRST[0] + 10, FIRST[1] + 10, "first")
-        self.assertEqual(tuple(overlay[2:]), FIRST)
+        self.assertEqual(overlay.frame, FIRST)
         self.close_overlays()
 
 

@@ -22,6 +22,7 @@ program proper, later starts and the launcher alike, whatever became of its
 own output.
 """
 
+import collections
 import glob
 import os
 import shutil
@@ -30,7 +31,7 @@ import subprocess
 import tempfile
 import time
 
-import update_page as update_server
+from . import update_page as update_server
 
 # What the sanitizers print at the head of a report. UBSan's reports are
 # single lines "file:line:col: runtime error: ...".
@@ -43,6 +44,9 @@ SANITIZER_MARKERS = (
 # sanitized build), passed on with the session's log_path added.
 SANITIZER_VARIABLES = ("ASAN_OPTIONS", "UBSAN_OPTIONS")
 SANITIZER_LOG = "sanitizer"
+
+# A window's place and size on the desktop, in the session's pixels.
+Rect = collections.namedtuple("Rect", "x y width height")
 
 
 def processes_running(command, environment):

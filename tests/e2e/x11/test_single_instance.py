@@ -5,9 +5,10 @@ import signal
 import subprocess
 import unittest
 
-from pictures import crop, pixels_equal
-from toolbar_geometry import button_center
-from xsession import X11TestCase
+from harness.pictures import crop, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.xsession import X11TestCase
+from harness.titles import MAIN_TITLE, title_pattern
 
 
 class SingleInstanceTest(X11TestCase):
@@ -24,10 +25,14 @@ class SingleInstanceTest(X11TestCase):
     def test_second_start_brings_the_hidden_main_window_back_and_exits(self):
         window = self.x.main_window()
         self.x.run("xdotool", "windowminimize", "--sync", str(window))
-        self.x.wait_for(lambda: not self.x.window_ids("^Zelcap$"), what="main window hidden")
+        self.x.wait_for(
+            lambda: not self.x.window_ids(title_pattern(MAIN_TITLE)), what="main window hidden"
+        )
         self.assertEqual(self.start_again(), 0)
-        self.x.wait_for(lambda: self.x.window_ids("^Zelcap$"), what="main window back")
-        self.assertEqual(self.x.window_ids("^Zelcap$"), [window])
+        self.x.wait_for(
+            lambda: self.x.window_ids(title_pattern(MAIN_TITLE)), what="main window back"
+        )
+        self.assertEqual(self.x.window_ids(title_pattern(MAIN_TITLE)), [window])
         self.assertIsNone(self.x.program.poll())
 
     def test_capture_option_opens_the_frozen_screen_while_disarmed(self):
@@ -36,9 +41,9 @@ class SingleInstanceTest(X11TestCase):
         expected = self.x.capture("root")
         self.assertEqual(self.start_again("--capture"), 0)
         overlay = self.x.wait_for(self.overlays, what="overlay")[0]
-        self.assertEqual(overlay[2:], (0, 0, self.WIDTH, self.HEIGHT))
+        self.assertEqual(overlay.frame, (0, 0, self.WIDTH, self.HEIGHT))
         self.assertTrue(
-            pixels_equal(self.x.capture(overlay[0]), expected), "overlay differs from the screen"
+            pixels_equal(self.x.capture(overlay.id), expected), "overlay differs from the screen"
         )
         # It is an ordinary overlay: "复制退出" puts the region on the
         # clipboard.
@@ -55,7 +60,9 @@ class SingleInstanceTest(X11TestCase):
     def test_capture_option_with_none_running_starts_one_that_opens_the_overlay(self):
         self.x.program.terminate()
         self.x.program.wait()
-        self.x.wait_for(lambda: not self.x.window_ids("^Zelcap$"), what="first program gone")
+        self.x.wait_for(
+            lambda: not self.x.window_ids(title_pattern(MAIN_TITLE)), what="first program gone"
+        )
         first = subprocess.Popen(
             [os.environ["ZELCAP_BIN"], "--capture"],
             env=self.x.env,
@@ -64,7 +71,7 @@ class SingleInstanceTest(X11TestCase):
         )
         try:
             self.x.wait_for(self.overlays, timeout=20, what="overlay")
-            self.assertTrue(self.x.window_ids("^Zelcap$"))
+            self.assertTrue(self.x.window_ids(title_pattern(MAIN_TITLE)))
             self.x.key("Escape")
             self.x.wait_for(lambda: not self.overlays(), what="overlay closed")
             self.assertIsNone(first.poll())
@@ -75,7 +82,9 @@ class SingleInstanceTest(X11TestCase):
     def test_instance_killed_outright_is_replaced_by_the_next_start(self):
         self.x.program.send_signal(signal.SIGKILL)
         self.x.program.wait()
-        self.x.wait_for(lambda: not self.x.window_ids("^Zelcap$"), what="main window gone")
+        self.x.wait_for(
+            lambda: not self.x.window_ids(title_pattern(MAIN_TITLE)), what="main window gone"
+        )
         self.x.start_zelcap()
         self.assertEqual(self.start_again("--capture"), 0)
         self.x.wait_for(self.overlays, what="overlay from the new instance")

@@ -17,15 +17,16 @@ import collections
 import fcntl
 import json
 import os
-import re
 import subprocess
 import sys
 import time
 import unittest
 
-from desktop_bus import DesktopSession, missing
-from pictures import make_picture
-from wlinput import VirtualKeyboard, VirtualPointer, activation_token
+from .desktop_bus import DesktopSession, missing
+from .pictures import make_picture
+from .session_base import Rect
+from .wlinput import VirtualKeyboard, VirtualPointer, activation_token
+from .titles import MAIN_TITLE, title_pattern
 
 TOOLS = (
     "sway",
@@ -54,7 +55,7 @@ CURSOR_IDLE_S = 3 * CURSOR_IDLE_MS / 1000
 PORTAL_FILE_LOCK = "/tmp/zelcap-e2e-portal-wlr.lock"
 
 # A window as sway's tree shows it: its title, its Wayland app id, whether it
-# has the focus, whether it is full screen, and (x, y, width, height) on the
+# has the focus, whether it is full screen, and its Rect on the
 # desktop in the layout's logical pixels.
 WaylandWindow = collections.namedtuple("WaylandWindow", "title app_id focused fullscreen rect")
 
@@ -268,7 +269,7 @@ class WaylandSession(DesktopSession):
                         node.get("app_id") or "",
                         bool(node.get("focused")),
                         node.get("fullscreen_mode", 0) != 0,
-                        (r["x"], r["y"], r["width"], r["height"]),
+                        Rect(r["x"], r["y"], r["width"], r["height"]),
                     )
                 )
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
@@ -285,17 +286,17 @@ class WaylandSession(DesktopSession):
         close until the box has gone, so closing repeats."""
 
         def others():
-            return {w[0] for w in self.windows() if w[0] != "Zelcap"}
+            return {w.title for w in self.windows() if w.title != MAIN_TITLE}
 
         deadline = time.monotonic() + 15
         while left := others():
             if time.monotonic() > deadline:
                 raise AssertionError(f"windows left open: {sorted(left)}")
             for title in left:
-                self.run("swaymsg", f'[title="^{re.escape(title)}$"] kill', check=False)
+                self.run("swaymsg", f'[title="{title_pattern(title)}"] kill', check=False)
             time.sleep(0.3)
         self.run("swaymsg", "workspace", "1", check=False)
-        self.run("swaymsg", '[title="^Zelcap$"] focus', check=False)
+        self.run("swaymsg", f'[title="{title_pattern(MAIN_TITLE)}"] focus', check=False)
 
     def activation_token(self):
         """A token as the desktop gives a program it launches."""
@@ -369,10 +370,12 @@ class WaylandSession(DesktopSession):
         self._keyboard.type_text(text)
 
 
+@unittest.skipIf(missing_tools(), f"missing: {missing_tools()}")
 class WaylandTestCase(unittest.TestCase):
-    """One sway session per test class (self.w), with Zelcap started in it
-    and its main window up; OUTPUTS (x, y, width, height[, scale] per output) when the
-    class needs more than the one default output."""
+    """The base of every test on sway: one session per test class (self.w),
+    with Zelcap started in it and its main window up; OUTPUTS (x, y, width,
+    height[, scale] per output) when the class needs more than the one
+    default output."""
 
     OUTPUTS = None
 
@@ -387,7 +390,7 @@ class WaylandTestCase(unittest.TestCase):
             raise
         cls.w.start_zelcap()
         cls.w.wait_for(
-            lambda: cls.w.windows_titled("Zelcap"),
+            lambda: cls.w.windows_titled(MAIN_TITLE),
             timeout=20,
             what="main window",
             alive=cls.w.program,

@@ -6,8 +6,8 @@ import subprocess
 import time
 import unittest
 
-from pictures import crop, pixels_equal
-from xsession import X11TestCase
+from harness.pictures import crop, pixels_equal
+from harness.xsession import X11TestCase
 
 
 class WindowPickTest(X11TestCase):

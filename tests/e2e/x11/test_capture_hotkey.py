@@ -5,8 +5,9 @@ import subprocess
 import time
 import unittest
 
-from pictures import pixels_equal
-from xsession import X11TestCase
+from harness.pictures import pixels_equal
+from harness.titles import MAIN_TITLE, NOTICE_TITLE, title_pattern
+from harness.xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -59,12 +60,12 @@ class CaptureHotkeyTest(X11TestCase):
         self.x.move(WIDTH - 1, HEIGHT - 1)
         self.x.key("Home")
         overlay = self.x.wait_for(self.overlays, what="overlay")[0]
-        self.assertEqual(overlay[2:], (0, 0, WIDTH, HEIGHT))
-        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.x.window_state(overlay[0]))
+        self.assertEqual(overlay.frame, (0, 0, WIDTH, HEIGHT))
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.x.window_state(overlay.id))
         # The main window was on screen when the hotkey fired: compare the
         # overlay against the root as it was, main window included.
         time.sleep(0.3)
-        shot = self.x.capture(overlay[0])
+        shot = self.x.capture(overlay.id)
         expected = os.path.join(self.x.tmp, "expected.png")
         # What the overlay shows is what the screen showed: close it and
         # compare with the screen as it is again.
@@ -78,14 +79,14 @@ class CaptureHotkeyTest(X11TestCase):
         logger = KeyLogger(self.x)
         self.x.arm()
         self.x.key("Home")
-        overlay = self.x.wait_for(self.overlays, what="overlay")[0][0]
+        overlay = self.x.wait_for(self.overlays, what="overlay")[0].id
         # Another window takes the focus over the overlay; Home gives it back.
         logger.focus()
         self.x.wait_for(lambda: self.active_window() == logger.window, what="key logger active")
         self.x.key("Home")
         self.x.wait_for(lambda: self.active_window() == overlay, what="overlay active again")
         time.sleep(0.3)
-        self.assertEqual([w[0] for w in self.overlays()], [overlay])
+        self.assertEqual([w.id for w in self.overlays()], [overlay])
         self.x.key("Escape")
         self.x.wait_for(lambda: not self.overlays(), what="overlay closed")
         logger.close()
@@ -157,7 +158,7 @@ class CaptureHotkeyTest(X11TestCase):
         try:
             try:
                 second = self.x.wait_for(
-                    lambda: [w for w in self.x.window_ids("^Zelcap$") if w != first],
+                    lambda: [w for w in self.x.window_ids(title_pattern(MAIN_TITLE)) if w != first],
                     timeout=30,
                     what="second main window",
                     alive=other,
@@ -167,10 +168,14 @@ class CaptureHotkeyTest(X11TestCase):
                     raise AssertionError(f"{error}; it said: {f.read()[-2000:]}") from None
             self.x.activate(second)
             self.x.key("alt+r")
-            box = self.x.wait_for(lambda: self.x.window_ids("^系统提示$"), what="notice")[0]
+            box = self.x.wait_for(
+                lambda: self.x.window_ids(title_pattern(NOTICE_TITLE)), what="notice"
+            )[0]
             self.x.activate(box)
             self.x.key("Return")
-            self.x.wait_for(lambda: not self.x.window_ids("^系统提示$"), what="notice closed")
+            self.x.wait_for(
+                lambda: not self.x.window_ids(title_pattern(NOTICE_TITLE)), what="notice closed"
+            )
             # Home still belongs to the first program.
             self.x.key("Home")
             self.x.wait_for(lambda: len(self.overlays()) == 1, what="one overlay")

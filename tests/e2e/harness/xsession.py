@@ -14,18 +14,29 @@ import subprocess
 import time
 import unittest
 
-import update_page as update_server
-import xorg_dummy
-from pictures import make_picture
-from session_base import Session, processes_running
+from . import update_page as update_server
+from . import xorg_dummy
+from .pictures import make_picture
+from .session_base import Rect, Session, processes_running
+from .titles import MAIN_TITLE, OVERLAY_TITLE, title_pattern
 
 # python3-xlib is a Debian package: its modules are on the system
 # interpreter's path, whichever python3 runs the tests.
 SYSTEM_PYTHON = "/usr/bin/python3"
 
+
 # A managed window as the window manager lists it: its X id, its title, and
 # its frame's place and size on the desktop.
-X11Window = collections.namedtuple("X11Window", "id title x y width height")
+class X11Window(collections.namedtuple("X11Window", "id title x y width height")):
+    __slots__ = ()
+
+    @property
+    def frame(self):
+        return Rect(self.x, self.y, self.width, self.height)
+
+    @property
+    def size(self):
+        return (self.width, self.height)
 
 
 def _read_display_number(read_end, what):
@@ -240,11 +251,13 @@ class XSession(Session):
             stderr=subprocess.STDOUT,
         )
         if wait_main:
-            self.wait_for(lambda: self.window_ids("^Zelcap$"), timeout=20, what="main window")
+            self.wait_for(
+                lambda: self.window_ids(title_pattern(MAIN_TITLE)), timeout=20, what="main window"
+            )
         return self.program
 
     def main_window(self):
-        ids = self.window_ids("^Zelcap$")
+        ids = self.window_ids(title_pattern(MAIN_TITLE))
         return ids[0] if ids else None
 
     def arm(self):
@@ -258,7 +271,7 @@ class XSession(Session):
         self.arm()
         self.move(self.width - 1, self.height - 1)
         self.key("Home")
-        overlays = self.wait_for(lambda: self.windows_titled("Form1"), what="overlay")
+        overlays = self.wait_for(lambda: self.windows_titled(OVERLAY_TITLE), what="overlay")
         time.sleep(settle)
         return overlays
 
@@ -363,7 +376,7 @@ class XSession(Session):
         return result.stdout if result.returncode == 0 else b""
 
     def start_clipboard_manager(self):
-        """A clipboard manager on this display (tests/e2e/clipboard_manager.py)."""
+        """A clipboard manager on this display (tests/e2e/harness/clipboard_manager.py)."""
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clipboard_manager.py")
         manager = subprocess.Popen(
             [SYSTEM_PYTHON, script], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT
@@ -429,21 +442,49 @@ class XSession(Session):
 
 
 class X11TestCase(unittest.TestCase):
-    """Each test gets its own X session (self.x): a noisy root picture
-    (self.picture, so any misplaced pixel shows) and the program started,
-    its main window up."""
+    """The base of every test on an X session. By default each test gets
+    its own session (self.x): a noisy root picture (self.picture, so any
+    misplaced pixel shows) and the program started with ENV, its main
+    window up. A class narrows that with:
+
+        WIDTH, HEIGHT   the screen's size
+        MONITORS        sizes of monitors side by side, in place of one screen
+        TRAY            whether a tray host runs
+        ENV             what the program's environment adds
+        START_PROGRAM   False: the test starts the program itself
+        OWN_SESSIONS    True: no session is made for the test, which enters
+                        its own (several in one test, or options only the
+                        test knows) with `with XSession(...) as x`
+    """
 
     WIDTH, HEIGHT = 1024, 768
+    MONITORS = None
+    TRAY = False
+    ENV = {}
+    START_PROGRAM = True
+    OWN_SESSIONS = False
 
     def setUp(self):
-        self.session = XSession(self.WIDTH, self.HEIGHT)
+        if self.OWN_SESSIONS:
+            return
+        self.session = XSession(self.WIDTH, self.HEIGHT, tray=self.TRAY, monitors=self.MONITORS)
         self.x = self.session.__enter__()
-        self.picture = make_picture(os.path.join(self.x.tmp, "root.png"), self.WIDTH, self.HEIGHT)
-        self.x.set_root_picture(self.picture)
-        self.x.start_zelcap()
+        try:
+            self.picture = make_picture(self.path("root.png"), self.x.width, self.x.height)
+            self.x.set_root_picture(self.picture)
+            if self.START_PROGRAM:
+                self.x.start_zelcap(self.ENV)
+        except Exception:
+            self.session.__exit__(None, None, None)
+            raise
 
     def tearDown(self):
-        self.session.__exit__(None, None, None)
+        if not self.OWN_SESSIONS:
+            self.session.__exit__(None, None, None)
+
+    def path(self, name):
+        """A file in the session's folder."""
+        return os.path.join(self.x.tmp, name)
 
     def overlays(self):
-        return self.x.windows_titled("Form1")
+        return self.x.windows_titled(OVERLAY_TITLE)

@@ -30,9 +30,12 @@ import shutil
 import struct
 import sys
 import time
+import unittest
 
-from desktop_bus import DesktopSession, DesktopWindow, missing
-from wlinput import BTN_LEFT, _Client, _string
+from .desktop_bus import DesktopSession, DesktopWindow, missing
+from .session_base import Rect
+from .titles import MAIN_TITLE
+from .wlinput import BTN_LEFT, _Client, _string
 
 KWIN = "/usr/bin/kwin_wayland"
 TOOLS = (
@@ -49,6 +52,7 @@ TOOLS = (
 # is installed under still to fill in.
 PROGRAM_ENTRY = os.path.join(
     os.path.dirname(os.path.abspath(__file__)),
+    "..",
     "..",
     "..",
     "packaging",
@@ -222,7 +226,7 @@ class KWinSession(DesktopSession):
             "return workspace.clientList().map(function (c) { return [c.caption, c.active, "
             "c.fullScreen, [c.x, c.y, c.width, c.height]]; });"
         )
-        return [DesktopWindow(t, a, f, tuple(r)) for t, a, f, r in listed]
+        return [DesktopWindow(t, a, f, Rect(*r)) for t, a, f, r in listed]
 
     def minimised(self, title):
         """Whether KWin holds each window titled `title` minimised."""
@@ -296,3 +300,35 @@ class KWinSession(DesktopSession):
             time.sleep(0.03)
         self.input.button(False)
         time.sleep(0.1)
+
+
+@unittest.skipIf(missing_tools(), f"missing: {missing_tools()}")
+class KWinTestCase(unittest.TestCase):
+    """The base of every test on KWin: one session per test class (self.k),
+    with Zelcap started in it and its main window up."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = KWinSession()
+        cls.k = cls.session.__enter__()
+        try:
+            cls.session_ready()
+            cls.k.start_zelcap()
+            cls.k.wait_for(
+                lambda: cls.k.windows_titled(MAIN_TITLE),
+                timeout=30,
+                what="main window",
+                alive=cls.k.program,
+            )
+        except Exception:
+            cls.session.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def session_ready(cls):
+        """Runs once the session is up, before the program starts: what the
+        program looks for as it starts (a tray host) is started here."""
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)

@@ -7,27 +7,19 @@ import subprocess
 import time
 import unittest
 
-from pictures import make_picture, pixels_equal
-from toolbar_geometry import button_center
-from xsession import XSession
+from harness.pictures import make_picture, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.xsession import X11TestCase
+from harness.titles import MAIN_TITLE, OVERLAY_TITLE
 
 WIDTH, HEIGHT = 1024, 768
 
 
-class ScriptedSession(unittest.TestCase):
+class ScriptedSession(X11TestCase):
     """A session with a noisy root picture and, at first, no Zelcap running."""
 
-    def setUp(self):
-        self.session = XSession(WIDTH, HEIGHT)
-        self.x = self.session.__enter__()
-        self.picture = make_picture(self.path("root.png"), WIDTH, HEIGHT)
-        self.x.set_root_picture(self.picture)
-
-    def tearDown(self):
-        self.session.__exit__(None, None, None)
-
-    def path(self, name):
-        return os.path.join(self.x.tmp, name)
+    WIDTH, HEIGHT = WIDTH, HEIGHT
+    START_PROGRAM = False
 
     def zelcap(self, *options, env=None, timeout=30):
         return subprocess.run(
@@ -121,7 +113,7 @@ class FullScreenTest(ScriptedSession):
             with self.subTest(options=options):
                 self.assert_failed_in_one_line(self.zelcap(*options, env=env), *words)
         self.assertEqual(sorted(os.listdir(x.tmp)) + sorted(os.listdir(locked)), before)
-        self.assertEqual(x.windows_titled("Zelcap"), [])
+        self.assertEqual(x.windows_titled(MAIN_TITLE), [])
 
 
 class EditTest(ScriptedSession):
@@ -138,7 +130,7 @@ class EditTest(ScriptedSession):
             stderr=subprocess.DEVNULL,
         )
         self.session._procs.append(program)
-        x.wait_for(lambda: x.windows_titled("Form1"), timeout=20, what="overlay")
+        x.wait_for(lambda: x.windows_titled(OVERLAY_TITLE), timeout=20, what="overlay")
         time.sleep(0.5)
 
         left, top, right, bottom = px + 40, py + 40, px + 300, py + 240
@@ -150,7 +142,7 @@ class EditTest(ScriptedSession):
         x.drag(rect_from, rect_to)
         time.sleep(0.3)
         x.click(*button_center((left, top, right, bottom), "copy_exit", x.height))
-        x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
+        x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay to close")
         copied = x.wait_for(x.clipboard, what="clipboard picture")
         with open(self.path("copy.png"), "wb") as f:
             f.write(copied)

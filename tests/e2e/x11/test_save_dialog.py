@@ -5,9 +5,10 @@ import subprocess
 import time
 import unittest
 
-from pictures import crop, pixels_equal
-from toolbar_geometry import button_center
-from xsession import X11TestCase
+from harness.pictures import crop, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.titles import SAVE_DIALOG_TITLE, title_pattern
+from harness.xsession import X11TestCase
 
 # Away from the centred main window, which the frozen screen also holds.
 LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
@@ -16,10 +17,12 @@ LEFT, TOP, RIGHT, BOTTOM = REGION = 40, 40, 280, 170
 class SaveDialogTest(X11TestCase):
     def open_save_dialog(self):
         x = self.x
-        overlay = x.open_overlay_with_home()[0][0]
+        overlay = x.open_overlay_with_home()[0].id
         x.drag((LEFT, TOP), (RIGHT, BOTTOM))
         x.click(*button_center(REGION, "save", self.HEIGHT))
-        dialog = x.wait_for(lambda: x.window_ids("^保存为$"), what="Save As dialog")[0]
+        dialog = x.wait_for(
+            lambda: x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), what="Save As dialog"
+        )[0]
         return overlay, dialog
 
     def save_to(self, dialog, target):
@@ -64,8 +67,8 @@ class SaveDialogTest(X11TestCase):
         # The overlay on this monitor comes forward with its dialog.
         x.key("Home")
         time.sleep(0.5)
-        self.assertEqual([w[0] for w in self.overlays()], [overlay])
-        self.assertEqual(x.window_ids("^保存为$"), [dialog])
+        self.assertEqual([w.id for w in self.overlays()], [overlay])
+        self.assertEqual(x.window_ids(title_pattern(SAVE_DIALOG_TITLE)), [dialog])
         target = os.path.join(x.tmp, "saved.png")
         self.save_to(dialog, target)
         x.wait_for(lambda: not self.overlays(), what="overlay to close")

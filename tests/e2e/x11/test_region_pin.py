@@ -4,8 +4,9 @@ import os
 import time
 import unittest
 
-from pictures import crop, pixels_equal
-from xsession import X11TestCase
+from harness.pictures import crop, pixels_equal
+from harness.xsession import X11TestCase
+from harness.titles import OVERLAY_TITLE
 
 WIDTH, HEIGHT = 1024, 768
 BORDER = 2  # the picture box's sunken edge
@@ -18,11 +19,11 @@ class RegionPinTest(X11TestCase):
 
     def others(self):
         """Managed windows other than the main window and the overlays."""
-        return [w for w in self.x.windows() if w[0] != self.main and w[1] != "Form1"]
+        return [w for w in self.x.windows() if w.id != self.main and w.title != OVERLAY_TITLE]
 
     def geometry(self, window_id):
-        rows = [w for w in self.x.windows() if w[0] == window_id]
-        return rows[0][2:] if rows else None
+        rows = [w for w in self.x.windows() if w.id == window_id]
+        return rows[0].frame if rows else None
 
     def test_draw_move_resize_and_pin_then_drag_shrink_restore_close(self):
         x = self.x
@@ -45,8 +46,8 @@ class RegionPinTest(X11TestCase):
         x.wait_for(lambda: not self.overlays(), what="overlay to close")
         pinned = x.wait_for(self.others, what="pinned window")
         self.assertEqual(len(pinned), 1)
-        pin = pinned[0][0]
-        self.assertEqual(pinned[0][4:], (width + 2 * BORDER, height + 2 * BORDER))
+        pin = pinned[0].id
+        self.assertEqual(pinned[0].size, (width + 2 * BORDER, height + 2 * BORDER))
         state = x.window_state(pin)
         self.assertIn("_NET_WM_STATE_ABOVE", state)
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)

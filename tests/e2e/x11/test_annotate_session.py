@@ -5,9 +5,9 @@ import os
 import time
 import unittest
 
-from pictures import pixel, pixels_equal
-from toolbar_geometry import button_center, swatch_center
-from xsession import X11TestCase
+from harness.pictures import pixel, pixels_equal
+from harness.toolbar_geometry import button_center, swatch_center
+from harness.xsession import X11TestCase
 
 WIDTH, HEIGHT = 1024, 768
 # The region is dragged from (300, 200) to (700, 460).

@@ -8,9 +8,10 @@ import os
 import subprocess
 import unittest
 
-import wlsession
-from pictures import pixels_equal
-from toolbar_geometry import button_center
+from harness import wlsession
+from harness.pictures import pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.titles import OVERLAY_TITLE
 
 LEFT, TOP, RIGHT, BOTTOM = 500, 300, 900, 560
 COPY_EXIT = button_center((LEFT, TOP, RIGHT, BOTTOM), "copy_exit", wlsession.HEIGHT)
@@ -20,10 +21,9 @@ def files_under(folder):
     return {os.path.join(root, name) for root, _, names in os.walk(folder) for name in names}
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class ScreencopyTest(wlsession.WaylandTestCase):
     def overlays(self):
-        return self.w.windows_titled("Form1")
+        return self.w.windows_titled(OVERLAY_TITLE)
 
     def test_capture_copies_the_output_exactly_with_no_file_in_between(self):
         self.assertIn(
@@ -38,7 +38,7 @@ class ScreencopyTest(wlsession.WaylandTestCase):
         self.assertEqual(self.w.zelcap("--capture"), 0)
         try:
             self.w.wait_for(
-                lambda: [o for o in self.overlays() if o[2] and o[3]],
+                lambda: [o for o in self.overlays() if o.focused and o.fullscreen],
                 timeout=15,
                 what="focused full-screen overlay",
             )

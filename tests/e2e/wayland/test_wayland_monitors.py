@@ -10,9 +10,10 @@ import os
 import subprocess
 import unittest
 
-import wlsession
-from pictures import crop, pixels_equal
-from toolbar_geometry import button_center
+from harness import wlsession
+from harness.pictures import crop, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.titles import OVERLAY_TITLE
 
 # (x, y, width, height): distinct sizes, the second lower than the first's
 # top, so that a crop taken at the wrong offset shows.
@@ -28,7 +29,7 @@ class OutputChecks:
     resampled (an output beside one of a higher scale)."""
 
     def overlays(self):
-        return self.w.windows_titled("Form1")
+        return self.w.windows_titled(OVERLAY_TITLE)
 
     def path(self, name):
         return os.path.join(self.w.tmp, name)
@@ -52,11 +53,11 @@ class OutputChecks:
         before = self.w.screenshot(f"before-{index}.png", output=index)
         self.assertEqual(self.w.zelcap("--capture"), 0)
         overlay = self.w.wait_for(
-            lambda: [o for o in self.overlays() if o[2] and o[3]],
+            lambda: [o for o in self.overlays() if o.focused and o.fullscreen],
             timeout=15,
             what="focused full-screen overlay",
         )[0]
-        self.assertEqual(overlay[4], (x, y, w, h))
+        self.assertEqual(overlay.rect, (x, y, w, h))
         shown = self.w.screenshot(f"shown-{index}.png", output=index)
         self.assertShows(shown, before, exact, "overlay differs from its output")
 
@@ -87,7 +88,6 @@ class OutputChecks:
         self.w.run("wl-copy", "--clear")
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandTwoOutputsTest(OutputChecks, wlsession.WaylandTestCase):
     OUTPUTS = OUTPUTS
 
@@ -97,7 +97,6 @@ class WaylandTwoOutputsTest(OutputChecks, wlsession.WaylandTestCase):
                 self.capture_and_copy(index)
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandMixedScalesTest(OutputChecks, wlsession.WaylandTestCase):
     # The second output at scale 2: 2048 x 1536 pixels in 1024 x 768 of the
     # layout. sway's screen copy gives each output at its own pixels, so

@@ -5,18 +5,25 @@ import os
 import time
 import unittest
 
-import wlsession
-from pictures import crop, pixels_equal
-from toolbar_geometry import button_center
+from harness import wlsession
+from harness.pictures import crop, pixels_equal
+from harness.toolbar_geometry import button_center
+from harness.titles import (
+    MAIN_TITLE,
+    NOTICE_TITLE,
+    OVERLAY_TITLE,
+    PINNED_TITLE,
+    SAVE_DIALOG_TITLE,
+    title_pattern,
+)
 
 # The region dragged in each case.
 LEFT, TOP, RIGHT, BOTTOM = REGION = 300, 200, 700, 460
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandSessionTest(wlsession.WaylandTestCase):
     def overlays(self):
-        return self.w.windows_titled("Form1")
+        return self.w.windows_titled(OVERLAY_TITLE)
 
     def open_overlay(self):
         """zelcap --capture; returns the screen as grim saw it just before."""
@@ -25,7 +32,7 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         self.assertEqual(self.w.zelcap("--capture"), 0)
         try:
             overlay = self.w.wait_for(
-                lambda: [o for o in self.overlays() if o[2] and o[3]],
+                lambda: [o for o in self.overlays() if o.focused and o.fullscreen],
                 timeout=15,
                 what="focused full-screen overlay",
             )[0]
@@ -36,7 +43,7 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
             raise AssertionError(
                 f"{error}; windows: {self.w.windows()}; " f"the program said: {said}"
             ) from None
-        self.assertEqual(overlay[4], (0, 0, wlsession.WIDTH, wlsession.HEIGHT))
+        self.assertEqual(overlay.rect, (0, 0, wlsession.WIDTH, wlsession.HEIGHT))
         return before
 
     def crop(self, picture, name):
@@ -95,13 +102,13 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         # window. sway leaves the keyboard with the overlay, so the dialog is
         # given the focus as a person would click it; its name field has it.
         self.w.wait_for(
-            lambda: [w for w in self.w.windows_titled("保存为") if w[4][2] > 0],
+            lambda: [w for w in self.w.windows_titled(SAVE_DIALOG_TITLE) if w.rect.width > 0],
             timeout=15,
             what="the Save As dialog",
         )
-        self.w.run("swaymsg", '[title="^保存为$"] focus')
+        self.w.run("swaymsg", f'[title="{title_pattern(SAVE_DIALOG_TITLE)}"] focus')
         self.w.wait_for(
-            lambda: [w for w in self.w.windows_titled("保存为") if w[2]],
+            lambda: [w for w in self.w.windows_titled(SAVE_DIALOG_TITLE) if w.focused],
             what="the dialog to take the focus",
         )
         target = os.path.join(self.w.tmp, "saved.png")
@@ -126,25 +133,25 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
 
         # Untitled, it carries the program's name.
         def pinned():
-            return self.w.windows_titled("zelcap")
+            return self.w.windows_titled(PINNED_TITLE)
 
-        x, y, _, _ = self.w.wait_for(pinned, what="the pinned window")[0][4]
+        x, y, _, _ = self.w.wait_for(pinned, what="the pinned window")[0].rect
         # sway takes the move over at the first motion or the second: the
         # window follows the whole drag, or all but its first step.
         self.w.drag((x + 40, y + 40), (x + 140, y + 110))
 
         def moved():
-            nx, ny = pinned()[0][4][:2]
+            nx, ny = pinned()[0].rect[:2]
             return 100 - 13 <= nx - x <= 100 and 70 - 9 <= ny - y <= 70
 
         self.w.wait_for(moved, what="the window to move")
 
     def test_arming_without_global_keys_says_how_to_bind_the_capture_command(self):
         # sway's portal has no GlobalShortcuts: arming stays off and says so.
-        self.w.run("swaymsg", '[title="^Zelcap$"] focus')
+        self.w.run("swaymsg", f'[title="{title_pattern(MAIN_TITLE)}"] focus')
         self.w.key_with("alt", "r")
         self.w.wait_for(
-            lambda: [b for b in self.w.windows_titled("系统提示") if b[2]],
+            lambda: [b for b in self.w.windows_titled(NOTICE_TITLE) if b.focused],
             timeout=15,
             what="the notice",
         )
@@ -153,24 +160,24 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
         self.open_overlay()
         self.w.key("Escape")
         self.w.wait_for(lambda: not self.overlays(), what="overlay to close")
-        self.w.run("swaymsg", '[title="^系统提示$"] focus')
+        self.w.run("swaymsg", f'[title="{title_pattern(NOTICE_TITLE)}"] focus')
         self.w.key("Return")
-        self.w.wait_for(lambda: not self.w.windows_titled("系统提示"), what="notice closed")
+        self.w.wait_for(lambda: not self.w.windows_titled(NOTICE_TITLE), what="notice closed")
 
     def test_second_start_brings_the_window_forward_with_the_desktops_token(self):
         # The user works on another workspace: the main window is out of view.
         self.w.run("swaymsg", "workspace", "2")
         self.w.wait_for(
-            lambda: not any(w[2] for w in self.w.windows_titled("Zelcap")),
+            lambda: not any(w.focused for w in self.w.windows_titled(MAIN_TITLE)),
             what="the main window to lose the focus",
         )
         token = self.w.activation_token()
         self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
         self.w.wait_for(
-            lambda: any(w[2] for w in self.w.windows_titled("Zelcap")),
+            lambda: any(w.focused for w in self.w.windows_titled(MAIN_TITLE)),
             what="the main window to take the focus",
         )
-        self.assertEqual(len(self.w.windows_titled("Zelcap")), 1)
+        self.assertEqual(len(self.w.windows_titled(MAIN_TITLE)), 1)
         self.assertIsNone(self.w.program.poll())
 
 

@@ -7,11 +7,11 @@ hidden window, and minimising where no panel runs."""
 
 import unittest
 
-import wlsession
-from sni_host import TrayHost
-from wlwindow import PlainWindow
+from harness import wlsession
+from harness.sni_host import TrayHost
+from harness.wlwindow import PlainWindow
+from harness.titles import MAIN_TITLE
 
-TITLE = "Zelcap"
 MAIN_HEIGHT = 186
 QUIT = "退出(&X)"
 # The windows of another program that the user works in, one per workspace.
@@ -20,10 +20,10 @@ OTHER = "notes on "
 
 class TrayCase(wlsession.WaylandTestCase):
     def main_windows(self):
-        return self.w.windows_titled(TITLE)
+        return self.w.windows_titled(MAIN_TITLE)
 
     def wait_shown_focused(self, what):
-        self.w.wait_for(lambda: any(w[2] for w in self.main_windows()), timeout=15, what=what)
+        self.w.wait_for(lambda: any(w.focused for w in self.main_windows()), timeout=15, what=what)
         self.assertEqual(len(self.main_windows()), 1)
 
     def wait_hidden(self):
@@ -35,14 +35,14 @@ class TrayCase(wlsession.WaylandTestCase):
         with no buttons; asked to leave the frame to the window, it gets Qt's
         own, whose minimise button is the third from the right: 18 px wide,
         5 px apart, 8 px from the right edge, in a title bar 30 px high."""
-        self.w.run("swaymsg", f'[title="^{TITLE}$"] border csd')
+        self.w.run("swaymsg", f'[title="^{MAIN_TITLE}$"] border csd')
         x, y, width, _ = self.w.wait_for(
-            lambda: [w[4] for w in self.main_windows() if w[4][3] > MAIN_HEIGHT], what="a title bar"
+            lambda: [w.rect for w in self.main_windows() if w.rect.height > MAIN_HEIGHT],
+            what="a title bar",
         )[0]
         self.w.click(x + width - 8 - 2 * 5 - 2 * 18 - 9, y + 15)
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandTrayTest(TrayCase):
     @classmethod
     def session_ready(cls):
@@ -60,7 +60,7 @@ class WaylandTrayTest(TrayCase):
             # they come with the desktop's leave (an activation token), as
             # on desktops that prevent focus stealing; sway's default is to
             # give a window that maps the focus.
-            cls.w.run("swaymsg", f'no_focus [title="^{TITLE}$" workspace="^2$"]')
+            cls.w.run("swaymsg", f'no_focus [title="^{MAIN_TITLE}$" workspace="^2$"]')
             for workspace in ("2", "1"):
                 cls.w.run("swaymsg", "workspace", workspace)
                 cls.others.append(PlainWindow(cls.w.runtime, "wayland-1", OTHER + workspace))
@@ -84,7 +84,7 @@ class WaylandTrayTest(TrayCase):
     def focus_other(self, workspace):
         self.w.run("swaymsg", f'[title="^{OTHER}{workspace}$"] focus')
         self.w.wait_for(
-            lambda: any(w[2] for w in self.w.windows_titled(OTHER + workspace)),
+            lambda: any(w.focused for w in self.w.windows_titled(OTHER + workspace)),
             what="the other window to take the focus",
         )
 
@@ -102,7 +102,7 @@ class WaylandTrayTest(TrayCase):
         # The panel lists the item by the program's name and shows the tip
         # on hover.
         self.assertEqual((found["Id"], found["Title"]), ("zelcap", "zelcap"))
-        self.assertEqual(found["ToolTip"][2], TITLE)
+        self.assertEqual(found["ToolTip"][2], MAIN_TITLE)
         self.assertTrue(found["IconPixmap"], "no picture for the panel")
         self.assertTrue(
             all(shown > 0 for _, _, shown in found["IconPixmap"]),
@@ -144,7 +144,7 @@ class WaylandTrayTest(TrayCase):
         # The user has gone on to the second workspace, where a window that
         # appears takes the focus only with the token the desktop gave the
         # later start.
-        self.addCleanup(self.w.run, "swaymsg", f'[title="^{TITLE}$"] move to workspace 1')
+        self.addCleanup(self.w.run, "swaymsg", f'[title="^{MAIN_TITLE}$"] move to workspace 1')
         self.focus_other("2")
         token = self.w.activation_token()
         self.assertEqual(self.w.zelcap(extra_env={"XDG_ACTIVATION_TOKEN": token}), 0)
@@ -152,7 +152,6 @@ class WaylandTrayTest(TrayCase):
         self.assertIsNone(self.w.program.poll())
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandTrayMenuTest(TrayCase):
     @classmethod
     def session_ready(cls):
@@ -172,7 +171,6 @@ class WaylandTrayMenuTest(TrayCase):
         pass  # the program has ended: nothing left to tidy
 
 
-@unittest.skipIf(wlsession.missing_tools(), f"missing: {wlsession.missing_tools()}")
 class WaylandNoTrayTest(TrayCase):
     def test_minimise_without_a_tray_leaves_the_window_reachable(self):
         # The same click hides the window where a tray runs (above). sway has

@@ -4,15 +4,16 @@ pointer and Ctrl+wheel fades it, seen from outside with wmctrl and xprop."""
 import time
 import unittest
 
-from xsession import X11TestCase
+from harness.xsession import X11TestCase
+from harness.titles import OVERLAY_TITLE
 
 BORDER = 2  # the pinned picture box's sunken edge
 
 
 class PinWheelTest(X11TestCase):
     def geometry(self, window_id):
-        rows = [w for w in self.x.windows() if w[0] == window_id]
-        return rows[0][2:] if rows else None
+        rows = [w for w in self.x.windows() if w.id == window_id]
+        return rows[0].frame if rows else None
 
     def opacity(self, window_id):
         out = self.x.run("xprop", "-id", str(window_id), "_NET_WM_WINDOW_OPACITY").decode()
@@ -24,9 +25,9 @@ class PinWheelTest(X11TestCase):
         x.open_overlay_with_home(settle=0.4)
         x.drag((40, 40), (240, 190))
         x.click(100, 100, repeat=2)
-        x.wait_for(lambda: not x.windows_titled("Form1"), what="overlay to close")
-        pins = x.wait_for(lambda: [w for w in x.windows() if w[0] != main], what="pin")
-        pin = pins[0][0]
+        x.wait_for(lambda: not x.windows_titled(OVERLAY_TITLE), what="overlay to close")
+        pins = x.wait_for(lambda: [w for w in x.windows() if w.id != main], what="pin")
+        pin = pins[0].id
         wx, wy, ww, wh = x.wait_for(lambda: self.geometry(pin), what="pin geometry")
         self.assertEqual((ww, wh), (200 + 2 * BORDER, 150 + 2 * BORDER))
 

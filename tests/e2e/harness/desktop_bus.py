@@ -14,10 +14,10 @@ import os
 import shutil
 import subprocess
 
-from session_base import Session
+from .session_base import Session
 
 # A window as a desktop's own listing shows it: its title, whether it has
-# the focus, whether it is full screen, and (x, y, width, height).
+# the focus, whether it is full screen, and its Rect.
 DesktopWindow = collections.namedtuple("DesktopWindow", "title focused fullscreen rect")
 
 
