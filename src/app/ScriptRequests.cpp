@@ -71,12 +71,11 @@ QString instanceArgumentFor(const CommandLineOutcome& commandLine, const QString
 int runFullScreenShot(const FullScreenOptions& options, const platform::InstanceChannel& instance) {
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
-    platform::QtMonitorLayout monitors;
-    platform::QtScreenCursor cursor;
+    platform::QtMonitorLayout monitors(std::move(backends.monitorPixels));
     platform::QtClipboard clipboard;
     ClipboardHandover keeper(instance, clipboard);
-    const FullScreenOutcome outcome =
-        takeFullScreenShot(options, *backends.screen, monitors, cursor.position(), keeper);
+    const FullScreenOutcome outcome = takeFullScreenShot(options, *backends.screen, monitors,
+                                                         backends.cursor->position(), keeper);
     if (!outcome.errorLine.isEmpty()) {
         printError(outcome.errorLine);
         return outcome.exitStatus;

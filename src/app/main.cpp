@@ -94,8 +94,7 @@ int main(int argc, char* argv[]) {
 
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
-    app::AppServices services(std::move(backends.screen), backends.fullScreenWindows,
-                              std::move(backends.windows));
+    app::AppServices services(backends);
     app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
                                std::move(backends.tray));
     QApplication::setWindowIcon(app::programIcon());

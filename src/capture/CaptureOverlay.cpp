@@ -2,6 +2,7 @@
 
 #include "capture/LoupePlacement.h"
 #include "capture/OverlayInput.h"
+#include "capture/PointerPixels.h"
 #include "capture/RegionPixels.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/ToolbarShortcuts.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace capture {
 
@@ -37,8 +37,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
       m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services,
                                                     {},      {},         nullptr,   {}},
       m_history(m_context), m_annotation(m_context, m_history),
-      m_handles(m_context, m_history,
-                [this] { return mapFromGlobal(m_services.cursor.position()); }),
+      m_handles(m_context, m_history, [this] { return pointerNow(); }),
       m_region(m_context, m_handles), m_picker(m_context) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The frozen picture covers every pixel; Qt need not clear first.
@@ -136,7 +135,10 @@ void CaptureOverlay::freezeScreen() {
     m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
     platform::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
-    m_context.screenSize = QSizeF(logical);
+    // The monitor's own pixels over the ratio, unrounded: a region held
+    // against the right or bottom edge ends on the monitor's last pixel, where
+    // Qt's rounded-up logical size (1707 for 2560 at 1.5) would reach one past.
+    m_context.screenSize = QSizeF(m_surface.image().size()) / m_surface.devicePixelRatio();
     // The window takes the monitor's ratio before it is first laid out, so
     // its backing store matches the picture's device pixels.
     if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
@@ -218,6 +220,8 @@ QImage CaptureOverlay::copyRegion() {
     m_controls.windowOutline.hide();
     m_controls.loupe.hide();
     QImage region;
+    // regionPixels() keeps to the monitor's own pixels: QImage::copy would
+    // fill what lies beyond the picture with black.
     if (!pixels.isEmpty()) {
         region = m_surface.image().copy(pixels);
         region.setDevicePixelRatio(1.0);
@@ -304,10 +308,28 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
 }
 
 void CaptureOverlay::showLoupe(QPointF pos) {
-    const double ratio = m_surface.devicePixelRatio();
-    const QPoint pixel(static_cast<int>(std::floor(pos.x() * ratio)),
-                       static_cast<int>(std::floor(pos.y() * ratio)));
+    // The same pixel the region's corner takes from this position.
+    const QPoint pixel = pictureDevicePixel(pos, m_surface.devicePixelRatio());
     m_controls.loupe.showAt(m_surface.image(), pixel, pos.toPoint(), rect());
+}
+
+PointerEvent CaptureOverlay::pointerEventOf(const QMouseEvent* qtEvent) const {
+    PointerEvent event = toPointerEvent(qtEvent);
+    platform::PointerEventKind kind = platform::PointerEventKind::Move;
+    if (qtEvent->type() == QEvent::MouseButtonPress ||
+        qtEvent->type() == QEvent::MouseButtonDblClick) {
+        kind = platform::PointerEventKind::Press;
+    } else if (qtEvent->type() == QEvent::MouseButtonRelease) {
+        kind = platform::PointerEventKind::Release;
+    }
+    event.pos = precisePoint(
+        event.pos, m_services.cursor.deviceEventPosition(kind, qtEvent->timestamp()), m_monitor);
+    return event;
+}
+
+QPointF CaptureOverlay::pointerNow() const {
+    const QPointF qtPoint = mapFromGlobal(m_services.cursor.position());
+    return precisePoint(qtPoint, m_services.cursor.devicePosition(), m_monitor);
 }
 
 void CaptureOverlay::routePress(const PointerEvent& event) {
@@ -324,7 +346,7 @@ void CaptureOverlay::routePress(const PointerEvent& event) {
 }
 
 void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     routePress(event);
     if (m_receiver == Receiver::Handle) {
         m_pressKeptRegion = false;
@@ -335,7 +357,7 @@ void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
 }
 
 void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     if (m_receiver == Receiver::None) {
         // No button held: the move goes to whatever lies under the pointer.
         if (const auto handle = m_handles.handleAt(event.pos)) {
@@ -348,7 +370,8 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
     if (m_receiver == Receiver::Handle) {
         m_handles.onMove(m_pressedHandle);
         if (m_state.handleDrag.phase == HandleDragPhase::Started) {
-            showLoupe(event.pos);
+            // The pointer the drag followed, not the event's.
+            showLoupe(pointerNow());
         }
         return;
     }
@@ -356,7 +379,7 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
 }
 
 void CaptureOverlay::mouseReleaseEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     const Receiver receiver = m_receiver == Receiver::None ? Receiver::Overlay : m_receiver;
     // Only the buttons the overlay acts on keep the mouse with its receiver:
     // a side button's release never arrives (ExtraMouseInputFilter), so one
@@ -376,7 +399,7 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* qtEvent) {
     // The second press of a double-click raises the double-click instead.
     // The handles have no double-click of their own: one on a handle only
     // keeps the mouse on that handle until the release.
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     const bool pin = m_pressKeptRegion;
     routePress(event);
     if (m_receiver != Receiver::Overlay) {

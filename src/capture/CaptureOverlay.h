@@ -101,6 +101,11 @@ private:
     void nudgeRegion(const Nudge& nudge);
     // The loupe beside the pointer at `pos`, over the overlay's picture.
     void showLoupe(QPointF pos);
+    // A mouse event with the device pixel the window system reported for it,
+    // where Qt's position lost it (see PointerPixels.h).
+    PointerEvent pointerEventOf(const QMouseEvent* qtEvent) const;
+    // The pointer as the system has it now, in the overlay's coordinates.
+    QPointF pointerNow() const;
     // After a failed save: the region's outline, labels and handles back on
     // show, as before the copy hid them.
     void showRegionAgain();

@@ -1,6 +1,7 @@
 #include "capture/RegionSelection.h"
 
 #include "capture/OverlayContext.h"
+#include "capture/PointerPixels.h"
 #include "capture/RegionLabels.h"
 #include "capture/RegionPixels.h"
 #include "capture/ResizeHandles.h"
@@ -40,8 +41,11 @@ void RegionSelection::updateColorLabel(const PointerEvent& event) {
     // The backing image holds the frozen screen and the committed
     // annotations only; the outline, the labels and the handles are painted
     // over it and never read back.
-    m_context.controls.colorLabel.setText(colorText(m_context.surface.pixel(
-        platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()))));
+    // Its pixel is the loupe's, by the same rule as the region's corner.
+    const QImage& picture = m_context.surface.image();
+    const QPoint pixel = pictureDevicePixel(event.pos, m_context.surface.devicePixelRatio());
+    m_context.controls.colorLabel.setText(
+        colorText(picture.valid(pixel) ? std::optional<QRgb>(picture.pixel(pixel)) : std::nullopt));
 }
 
 void RegionSelection::onMove(const PointerEvent& event) {

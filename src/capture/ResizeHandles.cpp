@@ -13,7 +13,7 @@
 namespace capture {
 
 ResizeHandles::ResizeHandles(OverlayContext& context, SnapshotHistory& history,
-                             std::function<QPoint()> cursor)
+                             std::function<QPointF()> cursor)
     : m_context(context), m_history(history), m_cursor(std::move(cursor)) {}
 
 namespace {
@@ -134,7 +134,7 @@ void ResizeHandles::onMove(Handle handle) {
     if (drag.phase != HandleDragPhase::Started) {
         return;
     }
-    const QPoint cursor = m_cursor();
+    const QPointF cursor = m_cursor();
     const float cx = static_cast<float>(cursor.x());
     const float cy = static_cast<float>(cursor.y());
     auto& dragged = controls.handleBoxes.at(slot(handle));

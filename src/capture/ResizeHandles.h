@@ -3,7 +3,7 @@
 #include "capture/OverlayInput.h"
 #include "platform/MousePointer.h"
 
-#include <QPoint>
+#include <QPointF>
 #include <functional>
 #include <optional>
 
@@ -24,9 +24,11 @@ inline constexpr int kHandleCount = 8;
 class ResizeHandles {
 public:
     // `cursor` reads the pointer from the system in overlay coordinates: a
-    // drag follows the real pointer, not the event that reported it.
+    // drag follows the real pointer, not the event that reported it. The
+    // point is fractional where it stands for a device pixel at a fractional
+    // ratio (see PointerPixels.h).
     ResizeHandles(OverlayContext& context, SnapshotHistory& history,
-                  std::function<QPoint()> cursor);
+                  std::function<QPointF()> cursor);
 
     // Lays the handles out around regionOutline and shows all eight.
     void layOutAroundRegion();
@@ -61,7 +63,7 @@ public:
 private:
     OverlayContext& m_context;
     SnapshotHistory& m_history;
-    std::function<QPoint()> m_cursor;
+    std::function<QPointF()> m_cursor;
 };
 
 } // namespace capture

@@ -9,9 +9,11 @@
 #include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/WlrScreencopyGrabber.h"
+#include "platform/x11/RandrMonitorPixels.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XcbClipboardManager.h"
 #include "platform/x11/XcbHomeHotkey.h"
+#include "platform/x11/XcbScreenCursor.h"
 #include "platform/x11/XcbShmScreenGrabber.h"
 #include "platform/x11/XcbTaskbarHint.h"
 #include "platform/x11/XcbWindowStack.h"
@@ -141,6 +143,8 @@ void loadX11(SessionBackends& backends) {
     backends.screen = XcbShmScreenGrabber::create(connection);
     backends.hotkey = XcbHomeHotkey::create(connection);
     backends.windows = XcbWindowStack::create(connection);
+    backends.cursor = std::make_unique<x11::XcbScreenCursor>(connection);
+    backends.monitorPixels = x11::randrMonitorPixels(connection);
 }
 
 // The screen grabber of a Wayland session, chosen once: the compositor's
@@ -188,6 +192,9 @@ SessionBackends loadSessionBackends(SessionKind kind) {
     }
     if (!backends.screen) {
         backends.screen = std::make_unique<QtScreenGrabber>();
+    }
+    if (!backends.cursor) {
+        backends.cursor = std::make_unique<QtScreenCursor>();
     }
     if (!backends.hotkey) {
         backends.hotkey = std::make_unique<NullHotkey>();

@@ -271,6 +271,7 @@ QImage XcbShmScreenGrabber::completeFreeze(const QImage& held) {
         Monitor monitor;
         monitor.geometry = QRect(onScreen.topLeft(), held.deviceIndependentSize().toSize());
         monitor.devicePixelRatio = held.devicePixelRatio();
+        monitor.pixelSize = onScreen.size();
         return grab(monitor);
     }
     return picture;

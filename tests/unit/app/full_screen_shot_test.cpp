@@ -18,8 +18,9 @@ class FullScreenShots : public ::testing::Test {
 protected:
     FullScreenShots()
         : m_left(fakes::noisyPicture(300, 200, 1)), m_right(fakes::noisyPicture(200, 240, 2)),
-          m_screen(m_left), m_monitors({{QStringLiteral("left"), QRect(0, 0, 300, 200), 1.0},
-                                        {QStringLiteral("right"), QRect(300, 0, 200, 240), 1.0}}) {
+          m_screen(m_left),
+          m_monitors({{QStringLiteral("left"), QRect(0, 0, 300, 200), 1.0, QSize(300, 200)},
+                      {QStringLiteral("right"), QRect(300, 0, 200, 240), 1.0, QSize(200, 240)}}) {
         m_screen.setMonitorPicture(QStringLiteral("left"), m_left);
         m_screen.setMonitorPicture(QStringLiteral("right"), m_right);
     }

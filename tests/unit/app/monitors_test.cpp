@@ -14,8 +14,9 @@ namespace {
 
 // The primary, 640 x 480 at a ratio of 1, and beside it a monitor of
 // 400 x 300 logical pixels at a ratio of 2: 800 x 600 pixels of its own.
-const fakes::TwoMonitorLayout kLayout{{QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0},
-                                      {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0}};
+const fakes::TwoMonitorLayout kLayout{
+    {QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0, QSize(640, 480)},
+    {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0, QSize(800, 600)}};
 const platform::Monitor& kFirst = kLayout.first;
 const platform::Monitor& kSecond = kLayout.second;
 constexpr QPoint kOnFirst(300, 200);
@@ -172,7 +173,8 @@ TEST(Monitors, MonitorRemoved_ClosesOnlyTheOverlayOnIt) {
     copyPixels(*onSecond, QRect(0, 0, 20, 20)); // its own pixels, at a ratio of 2
 
     // Resized: both stay open, each with the picture it froze.
-    fake.monitors.setMonitors({kFirst, {kSecond.name, QRect(640, 0, 320, 240), 2.0}});
+    fake.monitors.setMonitors(
+        {kFirst, {kSecond.name, QRect(640, 0, 320, 240), 2.0, QSize(640, 480)}});
     QApplication::processEvents();
     ASSERT_TRUE(onSecond);
     EXPECT_EQ(onSecond->surface().image(), secondPicture());

@@ -13,7 +13,8 @@
 namespace {
 
 const QString kNotAuthorized = QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized");
-const platform::Monitor kOnlyMonitor{QStringLiteral("Virtual-1"), QRect(0, 0, 64, 48), 1.0};
+const platform::Monitor kOnlyMonitor{QStringLiteral("Virtual-1"), QRect(0, 0, 64, 48), 1.0,
+                                     QSize(64, 48)};
 
 // KWin's ScreenShot2 as far as the program uses it: writes `screen` raw into
 // the pipe it is given and answers with the layout, or refuses.

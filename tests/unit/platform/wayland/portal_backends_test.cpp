@@ -16,7 +16,8 @@ using platform::GlobalHotkey;
 using platform::GrabFailure;
 
 // One monitor: the portal's picture is all of it.
-const platform::Monitor kOnlyMonitor{QStringLiteral("only"), QRect(0, 0, 64, 48), 1.0};
+const platform::Monitor kOnlyMonitor{QStringLiteral("only"), QRect(0, 0, 64, 48), 1.0,
+                                     QSize(64, 48)};
 
 QImage grabOnlyMonitor(platform::PortalScreenGrabber& grabber) {
     return grabber.grabWorkingMonitor(platform::FixedMonitorLayout({kOnlyMonitor}), QPoint())
@@ -51,8 +52,9 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
 TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
     // Two outputs, the second smaller and lower, the desktop at (-10, 0):
     // the portal's picture is their bounding box.
-    const fakes::TwoMonitorLayout two{{QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0},
-                                      {QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0}};
+    const fakes::TwoMonitorLayout two{
+        {QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0, QSize(40, 30)},
+        {QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0, QSize(24, 18)}};
     const platform::Monitor& first = two.first;
     platform::FixedMonitorLayout layout(two.monitors());
     fakes::FakePortal portal(desktop);
@@ -108,19 +110,32 @@ TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
         Layout layout;
         qreal shotScale;
     } cases[] = {
-        {"both at 1", {{first, left, 1.0}, {second, right, 1.0}}, 1.0},
-        {"both at 2", {{first, left, 2.0}, {second, right, 2.0}}, 2.0},
-        {"both at 1.5", {{first, left, 1.5}, {second, right, 1.5}}, 1.5},
-        {"1 then 2", {{first, left, 1.0}, {second, right, 2.0}}, 2.0},
-        {"2 then 1", {{first, left, 2.0}, {second, right, 1.0}}, 2.0},
+        {"both at 1",
+         {{first, left, 1.0, left.size() * 1.0}, {second, right, 1.0, right.size() * 1.0}},
+         1.0},
+        {"both at 2",
+         {{first, left, 2.0, left.size() * 2.0}, {second, right, 2.0, right.size() * 2.0}},
+         2.0},
+        {"both at 1.5",
+         {{first, left, 1.5, left.size() * 1.5}, {second, right, 1.5, right.size() * 1.5}},
+         1.5},
+        {"1 then 2",
+         {{first, left, 1.0, left.size() * 1.0}, {second, right, 2.0, right.size() * 2.0}},
+         2.0},
+        {"2 then 1",
+         {{first, left, 2.0, left.size() * 2.0}, {second, right, 1.0, right.size() * 1.0}},
+         2.0},
         {"3 then 1, the second lower",
-         {{first, left, 3.0}, {second, right.translated(0, 6), 1.0}},
+         {{first, left, 3.0, left.size() * 3.0},
+          {second, right.translated(0, 6), 1.0, right.size() * 1.0}},
          3.0},
         {"1 and 2 offset: the desktop at (-10, -4), the second lower",
-         {{first, left.translated(-10, -4), 1.0}, {second, right.translated(-10, 8), 2.0}},
+         {{first, left.translated(-10, -4), 1.0, left.size() * 1.0},
+          {second, right.translated(-10, 8), 2.0, right.size() * 2.0}},
          2.0},
         {"2 and 1, the second above and left of the first",
-         {{first, left.translated(0, 10), 2.0}, {second, right.translated(-64, 0), 1.0}},
+         {{first, left.translated(0, 10), 2.0, left.size() * 2.0},
+          {second, right.translated(-64, 0), 1.0, right.size() * 1.0}},
          2.0},
     };
     fakes::FakePortal portal(desktop);

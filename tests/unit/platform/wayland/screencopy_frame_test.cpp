@@ -120,12 +120,16 @@ TEST(WaylandOutputs, MonitorIsFoundByNameElseByPlace) {
         platform::Monitor monitor;
         int expected;
     } cases[] = {
-        {"by name", {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 800, 600), 1.0}, 1},
+        {"by name",
+         {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 800, 600), 1.0, QSize(800, 600)},
+         1},
         // Qt named it otherwise: the place tells.
-        {"by place", {QStringLiteral("Other"), QRect(1920, 0, 800, 600), 1.0}, 1},
-        {"nowhere", {QStringLiteral("Other"), QRect(5, 5, 800, 600), 1.0}, -1},
+        {"by place", {QStringLiteral("Other"), QRect(1920, 0, 800, 600), 1.0, QSize(800, 600)}, 1},
+        {"nowhere", {QStringLiteral("Other"), QRect(5, 5, 800, 600), 1.0, QSize(800, 600)}, -1},
         // Mirrored outputs share a place: neither is surely the monitor.
-        {"two at one place", {QStringLiteral("Other"), QRect(0, 1080, 800, 600), 1.0}, -1},
+        {"two at one place",
+         {QStringLiteral("Other"), QRect(0, 1080, 800, 600), 1.0, QSize(800, 600)},
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +138,7 @@ TEST(WaylandOutputs, MonitorIsFoundByNameElseByPlace) {
 }
 
 TEST(MonitorPicture, PictureIsFittedToTheMonitorsDevicePixels) {
-    const platform::Monitor monitor{QStringLiteral("m"), QRect(0, 0, 40, 30), 2.0};
+    const platform::Monitor monitor{QStringLiteral("m"), QRect(0, 0, 40, 30), 2.0, QSize(80, 60)};
     const struct {
         const char* name;
         QSize drawn;
