@@ -127,8 +127,9 @@ TEST(HttpGet, Request_SendsUserAgentAndBypassesCaches) {
 struct FailureCase {
     const char* name;
     Reply reply;
-    // Nothing where either error is right: a small body that grows past the
-    // cap may all be on hand before the headers are read, or only after.
+    // Nothing where either error is right: on loopback a small body that
+    // breaks off or grows past the cap may all be on hand before the headers
+    // are read, or only after.
     std::optional<net::FetchError> error;
 };
 
@@ -165,7 +166,7 @@ Reply cutOff(int length, int sent, bool stall) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpGetFailure,
     ::testing::Values(
-        FailureCase{"CutOffBody", cutOff(5000, 3000, false), net::FetchError::CutOff},
+        FailureCase{"CutOffBody", cutOff(5000, 3000, false), std::nullopt},
         FailureCase{"StalledInBody", cutOff(5000, 3000, true), net::FetchError::CutOff},
         FailureCase{"StalledBeforeHeaders", Reply{{}, {}, -1, false, true},
                     net::FetchError::Unreachable},
