@@ -17,10 +17,10 @@ struct PixelBox {
 };
 
 PixelBox pixelBox(float x1, float y1, float x2, float y2) {
-    const int ax = platform::roundHalfEven(x1);
-    const int ay = platform::roundHalfEven(y1);
-    const int bx = platform::roundHalfEven(x2);
-    const int by = platform::roundHalfEven(y2);
+    const int ax = common::roundHalfEven(x1);
+    const int ay = common::roundHalfEven(y1);
+    const int bx = common::roundHalfEven(x2);
+    const int by = common::roundHalfEven(y2);
     return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 

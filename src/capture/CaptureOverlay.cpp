@@ -2,6 +2,7 @@
 
 #include "capture/LoupePlacement.h"
 #include "capture/OverlayInput.h"
+#include "capture/OverlayLook.h"
 #include "capture/PointerPixels.h"
 #include "capture/RegionPixels.h"
 #include "capture/SaveAsFlow.h"
@@ -36,7 +37,7 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
       m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services,
                                                     {},      {},         nullptr,   {}},
-      m_history(m_context), m_annotation(m_context, m_history),
+      m_history(m_context.surface, m_context.services.messages), m_annotation(m_context, m_history),
       m_handles(m_context, m_history, [this] { return pointerNow(); }),
       m_region(m_context, m_handles), m_picker(m_context) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,12 +59,12 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     // when it says so.
     connect(&m_services.monitors, &platform::MonitorLayout::monitorRemoved, this,
             &CaptureOverlay::onMonitorRemoved, Qt::QueuedConnection);
-    platform::trace("overlay-create");
+    common::trace("overlay-create");
     createControls();
-    platform::ExtraMouseInputFilter::install(*this);
-    platform::trace("overlay-controls");
+    widgets::ExtraMouseInputFilter::install(*this);
+    common::trace("overlay-controls");
     freezeScreen();
-    platform::trace("overlay-loaded");
+    common::trace("overlay-loaded");
 }
 
 CaptureOverlay::~CaptureOverlay() {
@@ -73,7 +74,7 @@ CaptureOverlay::~CaptureOverlay() {
 void CaptureOverlay::createControls() {
     auto invalidate = [this](const QRect& area) { update(area); };
     m_controls.forEachPainted(
-        [&](platform::PaintedControl& control) { control.setInvalidate(invalidate); });
+        [&](widgets::PaintedControl& control) { control.setInvalidate(invalidate); });
     // The outline is one pixel wide: repainting the whole rectangle it
     // encloses would cost a full-screen repaint per drag step on a large
     // region; four strips 4 px wide hold its edges wherever the rounding of
@@ -122,7 +123,7 @@ void CaptureOverlay::freezeScreen() {
     m_controls.toolbar.move(m_controls.toolbar.x(), -m_controls.toolbar.height());
     m_controls.toolbar.hide();
     // Committed annotations go into the backing image and stay.
-    m_surface.setMode(platform::DrawingMode::Retained);
+    m_surface.setMode(widgets::DrawingMode::Retained);
     // Crosshair for drawing out the region.
     m_services.pointer.set(platform::PointerShape::Crosshair);
     // The frozen screen becomes the retained image and the background.
@@ -133,7 +134,7 @@ void CaptureOverlay::freezeScreen() {
     m_monitor = std::move(frozen.monitor);
     m_surface.setBackground(std::move(frozen.picture));
     m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
-    platform::trace("overlay-grabbed");
+    common::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
     // The monitor's own pixels over the ratio, unrounded: a region held
     // against the right or bottom edge ends on the monitor's last pixel, where
@@ -169,7 +170,7 @@ void CaptureOverlay::present() {
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
-    platform::trace("overlay-shown");
+    common::trace("overlay-shown");
     // The window system shows the held monitor from the window's first
     // frame. Its pixels are read once that frame is up, before our own first
     // paint needs them: read earlier, the X server would copy them out while
@@ -182,7 +183,7 @@ void CaptureOverlay::takeHeldPicture() {
         !picture.isNull()) {
         m_surface.setBackground(std::move(picture));
         m_history.storeFirst();
-        platform::trace("overlay-picture");
+        common::trace("overlay-picture");
     }
 }
 
@@ -260,7 +261,7 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     m_surface.paint(painter, area);
-    m_controls.forEachPainted([&](platform::PaintedControl& control) {
+    m_controls.forEachPainted([&](widgets::PaintedControl& control) {
         if (control.visible() && control.paintBounds().intersects(area)) {
             control.paint(painter);
         }
@@ -270,7 +271,7 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
         // After this event the backing store has been flushed to the screen,
         // and the backdrop has done its part.
         QTimer::singleShot(0, this, [this] {
-            platform::trace("overlay-painted");
+            common::trace("overlay-painted");
             m_backdrop.reset();
         });
     }

@@ -8,8 +8,8 @@
 #include "capture/RegionSelection.h"
 #include "capture/ResizeHandles.h"
 #include "capture/SaveAsFlow.h"
-#include "capture/SnapshotHistory.h"
 #include "capture/WindowPicker.h"
+#include "capture/snapshot/SnapshotHistory.h"
 #include "platform/PlatformServices.h"
 #include "widgets/DrawingSurface.h"
 
@@ -52,8 +52,8 @@ public:
     OverlayContext& context() { return m_context; }
     OverlayState& state() { return m_state; }
     OverlayControls& controls() { return m_controls; }
-    platform::DrawingSurface& surface() { return m_surface; }
-    SnapshotHistory& history() { return m_history; }
+    widgets::DrawingSurface& surface() { return m_surface; }
+    snapshot::SnapshotHistory& history() { return m_history; }
     ResizeHandles& handles() { return m_handles; }
 
 signals:
@@ -120,9 +120,9 @@ private:
     platform::Monitor m_monitor;
     OverlayState m_state;
     OverlayControls m_controls;
-    platform::DrawingSurface m_surface;
+    widgets::DrawingSurface m_surface;
     OverlayContext m_context;
-    SnapshotHistory m_history;
+    snapshot::SnapshotHistory m_history;
     Annotation m_annotation;
     ResizeHandles m_handles;
     RegionSelection m_region;

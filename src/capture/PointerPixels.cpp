@@ -12,7 +12,7 @@ QPointF overlayPointOf(QPoint desktopPixel, const platform::Monitor& monitor) {
 }
 
 QPoint pictureDevicePixel(QPointF point, qreal ratio) {
-    return {platform::devicePixelOf(point.x(), ratio), platform::devicePixelOf(point.y(), ratio)};
+    return {common::devicePixelOf(point.x(), ratio), common::devicePixelOf(point.y(), ratio)};
 }
 
 QPointF precisePoint(QPointF qtPoint, std::optional<QPoint> desktopPixel,

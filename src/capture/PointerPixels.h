@@ -10,7 +10,7 @@ namespace capture {
 
 // The overlay works in logical pixels; the pointer and the picture in device
 // pixels. These two carry a position across without losing the device pixel,
-// by the rule written at platform::devicePixelOf (common/Units.h).
+// by the rule written at common::devicePixelOf (common/Units.h).
 
 // The overlay's logical point for a device pixel of the desktop: its place on
 // the monitor divided by the ratio (1001 at 1.5 is 667.33), which the rule

@@ -11,8 +11,8 @@ QRect regionPixels(const OverlayContext& context) {
     // label ever counts a column beyond its edge (common/Units.h).
     // A region of no size keeps its place (nudges move it from there).
     const QRect pixels =
-        platform::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
-                                  context.surface.devicePixelRatio());
+        common::devicePixelRect(shape.left(), shape.top(), shape.width(), shape.height(),
+                                context.surface.devicePixelRatio());
     return pixels.isEmpty() ? pixels : pixels & context.surface.image().rect();
 }
 

@@ -133,12 +133,11 @@ void RegionSelection::onPress(const PointerEvent& event) {
         return;
     }
     m_context.services.pointer.set(platform::PointerShape::Crosshair);
-    state.boundsAtGrip = {platform::roundHalfEven(shape.left()),
-                          platform::roundHalfEven(shape.top()),
-                          platform::roundHalfEven(shape.left() + shape.width()),
-                          platform::roundHalfEven(shape.top() + shape.height())};
-    if (contains(state.boundsAtGrip, platform::roundHalfEven(event.x()),
-                 platform::roundHalfEven(event.y()))) {
+    state.boundsAtGrip = {common::roundHalfEven(shape.left()), common::roundHalfEven(shape.top()),
+                          common::roundHalfEven(shape.left() + shape.width()),
+                          common::roundHalfEven(shape.top() + shape.height())};
+    if (contains(state.boundsAtGrip, common::roundHalfEven(event.x()),
+                 common::roundHalfEven(event.y()))) {
         state.gripX = event.x();
         state.gripY = event.y();
         if (event.buttons != Qt::RightButton) {
@@ -218,13 +217,12 @@ void RegionSelection::nudge(const Nudge& nudge) {
 
 bool RegionSelection::pressFindsRegion(const PointerEvent& event) const {
     const auto& shape = m_context.controls.regionOutline;
-    const IntRect rect = {platform::roundHalfEven(shape.left()),
-                          platform::roundHalfEven(shape.top()),
-                          platform::roundHalfEven(shape.left() + shape.width()),
-                          platform::roundHalfEven(shape.top() + shape.height())};
+    const IntRect rect = {common::roundHalfEven(shape.left()), common::roundHalfEven(shape.top()),
+                          common::roundHalfEven(shape.left() + shape.width()),
+                          common::roundHalfEven(shape.top() + shape.height())};
     return m_context.state.region.mode == RegionMode::Move && rect.right > rect.left &&
            rect.bottom > rect.top &&
-           contains(rect, platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()));
+           contains(rect, common::roundHalfEven(event.x()), common::roundHalfEven(event.y()));
 }
 
 void RegionSelection::cancelRegion() {
@@ -243,8 +241,8 @@ void RegionSelection::cancelRegion() {
 
 bool RegionSelection::gripInRegion() const {
     const auto& state = m_context.state.region;
-    return contains(state.boundsAtGrip, platform::roundHalfEven(state.gripX),
-                    platform::roundHalfEven(state.gripY));
+    return contains(state.boundsAtGrip, common::roundHalfEven(state.gripX),
+                    common::roundHalfEven(state.gripY));
 }
 
 } // namespace capture

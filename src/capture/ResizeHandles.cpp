@@ -2,8 +2,8 @@
 
 #include "capture/OverlayContext.h"
 #include "capture/RegionLabels.h"
-#include "capture/SnapshotHistory.h"
 #include "capture/ToolbarPlacement.h"
+#include "capture/snapshot/SnapshotHistory.h"
 #include "platform/MousePointer.h"
 
 #include <QWidget>
@@ -12,7 +12,7 @@
 
 namespace capture {
 
-ResizeHandles::ResizeHandles(OverlayContext& context, SnapshotHistory& history,
+ResizeHandles::ResizeHandles(OverlayContext& context, snapshot::SnapshotHistory& history,
                              std::function<QPointF()> cursor)
     : m_context(context), m_history(history), m_cursor(std::move(cursor)) {}
 

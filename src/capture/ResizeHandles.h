@@ -7,10 +7,13 @@
 #include <functional>
 #include <optional>
 
+namespace capture::snapshot {
+class SnapshotHistory;
+} // namespace capture::snapshot
+
 namespace capture {
 
 struct OverlayContext;
-class SnapshotHistory;
 
 // The eight handles, in the order of OverlayControls::handleBoxes: the
 // corners and the midpoints of the edges.
@@ -27,7 +30,7 @@ public:
     // drag follows the real pointer, not the event that reported it. The
     // point is fractional where it stands for a device pixel at a fractional
     // ratio (see PointerPixels.h).
-    ResizeHandles(OverlayContext& context, SnapshotHistory& history,
+    ResizeHandles(OverlayContext& context, snapshot::SnapshotHistory& history,
                   std::function<QPointF()> cursor);
 
     // Lays the handles out around regionOutline and shows all eight.
@@ -62,7 +65,7 @@ public:
 
 private:
     OverlayContext& m_context;
-    SnapshotHistory& m_history;
+    snapshot::SnapshotHistory& m_history;
     std::function<QPointF()> m_cursor;
 };
 

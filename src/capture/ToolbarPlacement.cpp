@@ -1,6 +1,7 @@
 #include "capture/ToolbarPlacement.h"
 
 #include "capture/OverlayContext.h"
+#include "capture/OverlayLook.h"
 #include "common/Units.h"
 
 #include <QWidget>
@@ -29,7 +30,7 @@ void placeToolbar(OverlayContext& context) {
     const QPointF at = toolbarPosition(shape.left(), shape.top(), shape.width(), shape.height(),
                                        QSizeF(kToolbarWidth, kToolbarHeight),
                                        static_cast<float>(context.screenSize.height()));
-    toolbar->move(platform::roundHalfEven(at.x()), platform::roundHalfEven(at.y()));
+    toolbar->move(common::roundHalfEven(at.x()), common::roundHalfEven(at.y()));
     toolbar->show();
 }
 

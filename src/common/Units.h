@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace platform {
+namespace common {
 
 // Float-to-integer conversion as the program does it everywhere: the nearest
 // integer, halves going to the even neighbour (2.5 -> 2, 3.5 -> 4), which is
@@ -43,4 +43,4 @@ inline QRect devicePixelRect(float left, float top, float width, float height, d
     return QRect(l, t, r - l, b - t);
 }
 
-} // namespace platform
+} // namespace common

@@ -18,7 +18,7 @@ bool writeOut(const QByteArray& bytes) {
 }
 
 net::HelperExit fetch(const net::HelperRequest& request) {
-    net::NetworkSession session(request.userAgent, request.limits);
+    net::fetch::NetworkSession session(request.userAgent, request.limits);
     const std::unique_ptr<net::HttpStream> stream = session.openUrl(request.url);
     if (!stream) {
         return net::HelperExit::NoReply;

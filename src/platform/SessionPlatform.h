@@ -77,6 +77,8 @@ struct ClipboardKeeping {
     // input and serves it as image/png until another program copies
     // something, then ends; empty where there is none.
     QStringList keeperCommand;
+    // The same for plain text in UTF-8 (the colour the loupe copies).
+    QStringList textKeeperCommand;
 };
 ClipboardKeeping clipboardKeeping();
 

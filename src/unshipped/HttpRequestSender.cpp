@@ -2,7 +2,7 @@
 
 #include "unshipped/RawRequestStream.h"
 
-namespace platform {
+namespace unshipped {
 
 namespace {
 class RawRequestSender final : public HttpRequestSender {
@@ -30,4 +30,4 @@ HttpSenderOpener networkSenderOpener(net::HttpLimits limits) {
     };
 }
 
-} // namespace platform
+} // namespace unshipped

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace unshipped {
 
 // A request sent as written, for servers reached by host and port.
 struct HttpRequest {
@@ -37,4 +37,4 @@ using HttpSenderOpener =
 // Raw sockets with the given limits.
 HttpSenderOpener networkSenderOpener(net::HttpLimits limits = {});
 
-} // namespace platform
+} // namespace unshipped

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace unshipped {
 
 namespace {
 // Far more than any real reply's header block; a server that never ends its
@@ -141,4 +141,4 @@ net::HttpRead RawRequestStream::read(int count) {
     return {false, {}};
 }
 
-} // namespace platform
+} // namespace unshipped

@@ -5,7 +5,7 @@
 
 #include <QTcpSocket>
 
-namespace platform {
+namespace unshipped {
 
 // A request written to the socket exactly as asked (method, path, protocol
 // version, headers), for what Qt's network module cannot send: it speaks
@@ -38,4 +38,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace platform
+} // namespace unshipped

@@ -2,7 +2,7 @@
 
 #include "net/NetworkWait.h"
 
-namespace net {
+namespace net::fetch {
 
 namespace {
 // Qt reports an HTTP error status (404, 500, ...) as a content or server
@@ -126,4 +126,4 @@ HttpRead NetworkReplyStream::read(int count) {
     return {false, {}};
 }
 
-} // namespace net
+} // namespace net::fetch

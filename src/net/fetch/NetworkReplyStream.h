@@ -7,7 +7,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-namespace net {
+namespace net::fetch {
 
 // A GET reply of Qt's network module, read by pulling so that the caller's
 // loop decides the chunk size. Transport failures, the time limits and the
@@ -37,4 +37,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace net
+} // namespace net::fetch

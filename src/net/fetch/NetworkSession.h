@@ -5,7 +5,7 @@
 
 #include <QNetworkAccessManager>
 
-namespace net {
+namespace net::fetch {
 
 // One client session on Qt's network module: GET through Qt's HTTP stack
 // (HTTPS, redirects, chunked replies, the system's proxy). What lies in
@@ -27,4 +27,4 @@ private:
 // itself goes through helperSessionOpener() (net/FetchHelper.h).
 HttpSessionOpener networkSessionOpener(HttpLimits limits = {});
 
-} // namespace net
+} // namespace net::fetch

@@ -1,6 +1,6 @@
+#include "app/OverlayLauncher.h"
 #include "app/OverlayStack.h"
-#include "app/PinnedWindow.h"
-#include "app/WindowLauncher.h"
+#include "app/pins/PinnedWindow.h"
 #include "capture/Toolbar.h"
 #include "support/CopyPixels.h"
 #include "support/RegionDriver.h"
@@ -241,10 +241,8 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
         }
         fake.clipboard.setImage(fakes::noisyPicture(60, 40));
         app::OverlayStack stack;
-        app::CaptureSettings settings;
-        settings.captureArmed = true;
         const QWidgetList before = QApplication::topLevelWidgets();
-        app::showCaptureOverlay(settings, fake.services, stack);
+        app::openCaptureOverlay(fake.services, stack);
         capture::CaptureOverlay* overlay = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget)) {
@@ -253,9 +251,9 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
         }
         ASSERT_NE(overlay, nullptr) << c.name;
         overlay->context().openPinnedWindow(fakes::noisyPicture(60, 40));
-        app::PinnedWindow* pinned = nullptr;
+        app::pins::PinnedWindow* pinned = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<app::PinnedWindow*>(widget)) {
+            if (auto* window = qobject_cast<app::pins::PinnedWindow*>(widget)) {
                 pinned = window;
             }
         }

@@ -58,8 +58,8 @@ TEST(PointerPixels, RegionBetweenTwoDevicePixels_CoversExactlyTheColumnsBetween)
             const auto left = static_cast<float>(a.x());
             const auto top = static_cast<float>(a.y());
             const QRect pixels =
-                platform::devicePixelRect(left, top, static_cast<float>(b.x()) - left,
-                                          static_cast<float>(b.y()) - top, scale.ratio);
+                common::devicePixelRect(left, top, static_cast<float>(b.x()) - left,
+                                        static_cast<float>(b.y()) - top, scale.ratio);
             EXPECT_EQ(pixels, QRect(span.from, span.to - QPoint(1, 1))) << scale.name;
         }
     }
@@ -82,7 +82,7 @@ TEST(PointerPixels, WholeLogicalPointsBetweenDevicePixels_GoToTheEvenEdge) {
         {341, 2.0, 682},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::devicePixelOf(c.logical, c.ratio), c.pixel)
+        EXPECT_EQ(common::devicePixelOf(c.logical, c.ratio), c.pixel)
             << c.logical << " at " << c.ratio;
     }
 }

@@ -103,12 +103,12 @@ TEST_F(OverlayLifecycle, CopyRegion_ZeroSizeEmptiesTheClipboard) {
 TEST_F(OverlayLifecycle, CopyRegion_HidesTheBarsAndEveryMark) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
-    controls.forEachPainted([](platform::PaintedControl& control) { control.show(); });
+    controls.forEachPainted([](widgets::PaintedControl& control) { control.show(); });
     controls.toolbar.show();
     controls.propertyBar.show();
     copyPixels(*overlay, QRect(0, 0, 10, 10));
     controls.forEachPainted(
-        [](platform::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
+        [](widgets::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
     EXPECT_TRUE(controls.toolbar.isHidden());
     EXPECT_TRUE(controls.propertyBar.isHidden());
     overlay->close();

@@ -1,3 +1,4 @@
+#include "capture/OverlayLook.h"
 #include "capture/RegionLabels.h"
 #include "capture/RegionSelection.h"
 #include "capture/ToolbarPlacement.h"

@@ -80,7 +80,8 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
     net::HttpLimits limits = net::versionPageLimits();
     limits.totalTimeoutMs = 1000;
     fakes::MessageBoxes messages;
-    net::checkVersion(messages, server.url("/version.html"), net::networkSessionOpener(limits));
+    net::checkVersion(messages, server.url("/version.html"),
+                      net::fetch::networkSessionOpener(limits));
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
@@ -184,7 +185,7 @@ TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
     const net::HttpSessionOpener countingOpener =
         [&](const QByteArray& userAgent) -> std::unique_ptr<net::HttpSession> {
         ++sessionsOpened;
-        return net::networkSessionOpener()(userAgent);
+        return net::fetch::networkSessionOpener()(userAgent);
     };
     fakes::MessageBoxes messages;
     net::checkVersion(messages, QString(), countingOpener);

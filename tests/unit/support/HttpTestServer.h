@@ -152,7 +152,7 @@ private:
 struct Log {
     std::vector<QByteArray> userAgents;
     std::vector<QString> urls;
-    std::vector<platform::HttpRequest> requests;
+    std::vector<unshipped::HttpRequest> requests;
     std::vector<int> asked;
     std::vector<qsizetype> delivered;
     int sessionsOpen = 0;
@@ -181,10 +181,10 @@ private:
 
 // Records every call; requests for port 80 go to `port80` instead, so that
 // the POST's fixed port reaches the test's server.
-class RecordingSession final : public net::HttpSession, public platform::HttpRequestSender {
+class RecordingSession final : public net::HttpSession, public unshipped::HttpRequestSender {
 public:
     RecordingSession(std::unique_ptr<net::HttpSession> inner,
-                     std::unique_ptr<platform::HttpRequestSender> innerSender, Log& log,
+                     std::unique_ptr<unshipped::HttpRequestSender> innerSender, Log& log,
                      quint16 port80)
         : m_inner(std::move(inner)), m_innerSender(std::move(innerSender)), m_log(log),
           m_port80(port80) {
@@ -196,9 +196,9 @@ public:
         m_log.urls.push_back(url);
         return wrap(m_inner->openUrl(url));
     }
-    std::unique_ptr<net::HttpStream> sendRequest(const platform::HttpRequest& request) override {
+    std::unique_ptr<net::HttpStream> sendRequest(const unshipped::HttpRequest& request) override {
         m_log.requests.push_back(request);
-        platform::HttpRequest redirected = request;
+        unshipped::HttpRequest redirected = request;
         if (redirected.port == 80 && m_port80 != 0) {
             redirected.port = m_port80;
         }
@@ -214,7 +214,7 @@ private:
     }
 
     std::unique_ptr<net::HttpSession> m_inner;
-    std::unique_ptr<platform::HttpRequestSender> m_innerSender;
+    std::unique_ptr<unshipped::HttpRequestSender> m_innerSender;
     Log& m_log;
     quint16 m_port80;
 };
@@ -222,9 +222,9 @@ private:
 inline std::unique_ptr<RecordingSession>
 recordingSession(Log& log, net::HttpLimits limits, quint16 port80, const QByteArray& userAgent) {
     log.userAgents.push_back(userAgent);
-    return std::make_unique<RecordingSession>(net::networkSessionOpener(limits)(userAgent),
-                                              platform::networkSenderOpener(limits)(userAgent), log,
-                                              port80);
+    return std::make_unique<RecordingSession>(net::fetch::networkSessionOpener(limits)(userAgent),
+                                              unshipped::networkSenderOpener(limits)(userAgent),
+                                              log, port80);
 }
 
 inline net::HttpSessionOpener recordingOpener(Log& log, net::HttpLimits limits = {},
@@ -235,8 +235,8 @@ inline net::HttpSessionOpener recordingOpener(Log& log, net::HttpLimits limits =
 }
 
 // The same recording session, for the POST's raw requests.
-inline platform::HttpSenderOpener recordingSenderOpener(Log& log, net::HttpLimits limits = {},
-                                                        quint16 port80 = 0) {
+inline unshipped::HttpSenderOpener recordingSenderOpener(Log& log, net::HttpLimits limits = {},
+                                                         quint16 port80 = 0) {
     return [&log, limits, port80](const QByteArray& userAgent) {
         return recordingSession(log, limits, port80, userAgent);
     };

@@ -28,7 +28,7 @@ TEST(HttpPost, UrlForms_SplitIntoHostAndPathOnPort80) {
         SCOPED_TRACE(c.url.toStdString());
         Server server([](const Request&) { return httptest::reply("thanks"); });
         Log log;
-        const net::FetchResult result = net::httpPost(
+        const net::FetchResult result = unshipped::httpPost(
             c.url, "a=1&b=%E4", httptest::recordingSenderOpener(log, {}, server.port()));
 
         ASSERT_EQ(log.requests.size(), 1u);
@@ -55,7 +55,7 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
     const QByteArray body = httptest::pattern(5000);
     Server server([&](const Request&) { return httptest::reply(body, false); });
     Log log;
-    const net::FetchResult result = net::httpPost(
+    const net::FetchResult result = unshipped::httpPost(
         "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, {}, server.port()));
     EXPECT_TRUE(result == net::FetchResult(body));
     EXPECT_EQ(log.asked, (std::vector<int>{2048, 2048, 2048, 904}));
@@ -68,10 +68,10 @@ TEST(HttpPost, Failures_GiveTheirError) {
     {
         SCOPED_TRACE("refused port");
         Log log;
-        EXPECT_TRUE(
-            net::httpPost("127.0.0.1/x", "q=1",
-                          httptest::recordingSenderOpener(log, limits, httptest::refusedPort())) ==
-            net::FetchResult(net::FetchError::Unreachable));
+        EXPECT_TRUE(unshipped::httpPost(
+                        "127.0.0.1/x", "q=1",
+                        httptest::recordingSenderOpener(log, limits, httptest::refusedPort())) ==
+                    net::FetchResult(net::FetchError::Unreachable));
     }
     {
         SCOPED_TRACE("stalled server");
@@ -79,9 +79,10 @@ TEST(HttpPost, Failures_GiveTheirError) {
         stalled.stallBeforeHead = true;
         Server server([&](const Request&) { return stalled; });
         Log log;
-        EXPECT_TRUE(net::httpPost("127.0.0.1/x", "q=1",
-                                  httptest::recordingSenderOpener(log, limits, server.port())) ==
-                    net::FetchResult(net::FetchError::Unreachable));
+        EXPECT_TRUE(
+            unshipped::httpPost("127.0.0.1/x", "q=1",
+                                httptest::recordingSenderOpener(log, limits, server.port())) ==
+            net::FetchResult(net::FetchError::Unreachable));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
@@ -92,18 +93,19 @@ TEST(HttpPost, Failures_GiveTheirError) {
         trickling.trickleMs = 50;
         Server server([&](const Request&) { return trickling; });
         Log log;
-        EXPECT_TRUE(net::httpPost("127.0.0.1/x", "q=1",
-                                  httptest::recordingSenderOpener(log, limits, server.port())) ==
-                    net::FetchResult(net::FetchError::CutOff));
+        EXPECT_TRUE(
+            unshipped::httpPost("127.0.0.1/x", "q=1",
+                                httptest::recordingSenderOpener(log, limits, server.port())) ==
+            net::FetchResult(net::FetchError::CutOff));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
         SCOPED_TRACE("path that would add header lines");
         Log log;
-        EXPECT_TRUE(
-            net::httpPost("127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
-                          httptest::recordingSenderOpener(log, limits, httptest::refusedPort())) ==
-            net::FetchResult(net::FetchError::Unreachable));
+        EXPECT_TRUE(unshipped::httpPost(
+                        "127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
+                        httptest::recordingSenderOpener(log, limits, httptest::refusedPort())) ==
+                    net::FetchResult(net::FetchError::Unreachable));
     }
 }
 
