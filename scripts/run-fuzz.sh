@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 seconds=${2:-30}
-targets=(fuzz_page_title fuzz_bytes_to_text)
+targets=(fuzz_page_title fuzz_decode_text)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DZELCAP_BUILD_FUZZ=ON \

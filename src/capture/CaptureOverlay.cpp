@@ -4,9 +4,9 @@
 #include "capture/OverlayInput.h"
 #include "capture/OverlayLook.h"
 #include "capture/PointerPixels.h"
+#include "capture/RegionPixels.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/ToolbarShortcuts.h"
-#include "common/EventLoop.h"
 #include "common/Trace.h"
 #include "common/Units.h"
 #include "platform/TaskbarHint.h"
@@ -35,7 +35,7 @@ const QString kColorLabelStartText = QStringLiteral("Label2");
 
 CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
-      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services, {},
+      m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services,
                                                     {},      {},         nullptr,   {}},
       m_history(m_context.surface, m_context.services.messages), m_annotation(m_context, m_history),
       m_handles(m_context, m_history, [this] { return pointerNow(); }),
@@ -48,7 +48,6 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_context.closeOverlay = [this] { close(); };
-    m_context.copyRect = [this](const QRect& pixels) { return copyRectToClipboard(pixels); };
     m_context.window = this;
     connect(&m_controls.toolbar, &Toolbar::buttonClicked, this, &CaptureOverlay::onToolbarButton);
     connect(&m_controls.propertyBar, &PropertyBar::colorChosen, this,
@@ -204,7 +203,17 @@ void CaptureOverlay::bringForward() {
     }
 }
 
-QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
+QImage CaptureOverlay::copyRegion() {
+    // The pixels come from the overlay's own picture (frozen screen and
+    // committed annotations), which holds none of the bars and marks drawn
+    // over it: nothing has to repaint before the copy, so no event runs in
+    // the middle of it, and a click queued meanwhile reaches the overlay
+    // only once the copy is done. Hiding the marks first is kept for what
+    // the user sees next: the Save As dialog opens over the region without
+    // its labels and handles (saveAndExit brings back the bars and outline).
+    const QRect pixels = regionPixels(m_context);
+    m_controls.toolbar.hide();
+    m_controls.propertyBar.hide();
     m_controls.regionOutline.hide();
     m_controls.sizeLabel.hide();
     m_controls.colorLabel.hide();
@@ -213,16 +222,11 @@ QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     }
     m_controls.windowOutline.hide();
     m_controls.loupe.hide();
-    common::processPendingEvents();
-    // The pixels come from the overlay's own picture, which is exactly what
-    // the screen shows under the region: reading the live screen back could
-    // catch a bar that has not repainted away yet.
-    const QImage& picture = m_surface.image();
     QImage region;
-    // Only the monitor's own pixels: QImage::copy would fill what lies beyond
-    // the picture with black.
-    if (const QRect onPicture = pixels & picture.rect(); !onPicture.isEmpty()) {
-        region = picture.copy(onPicture);
+    // regionPixels() keeps to the monitor's own pixels: QImage::copy would
+    // fill what lies beyond the picture with black.
+    if (!pixels.isEmpty()) {
+        region = m_surface.image().copy(pixels);
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);
@@ -409,7 +413,7 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* qtEvent) {
     // double-click is then the second press it is made of, and pinning would
     // copy a region that is no longer there.
     if (pin) {
-        m_region.pinRegion();
+        pinRegion();
     } else {
         onPress(event);
     }

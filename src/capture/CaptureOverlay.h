@@ -40,10 +40,11 @@ public:
     // The monitor the overlay covers, chosen when the screen is frozen.
     const platform::Monitor& monitor() const { return m_monitor; }
 
-    // Copies a rectangle of the overlay's picture (frozen screen and
-    // committed annotations), in the picture's device pixels, to the
-    // clipboard. Returns the copy.
-    QImage copyRectToClipboard(const QRect& pixels);
+    // Puts the region's pixels on the clipboard, as copy-and-exit, saving
+    // and pinning all do, with the bars and every mark over the picture
+    // hidden. Returns the copy, which stays the caller's whatever the
+    // clipboard does next.
+    QImage copyRegion();
 
     // Saves a region the overlay has copied to a file the user chooses.
     SaveOutcome saveRegionAs(const QImage& picture);
@@ -91,6 +92,9 @@ private:
     void pickTool(ToolbarButton which, Tool tool);
     void undo();
     void saveAndExit();
+    // A double-click inside the region: copies it, opens a pinned window
+    // with the copy and closes the overlay.
+    void pinRegion();
     // An arrow key with a region chosen: refused where a handle drag would
     // be (a tool in use over annotations), otherwise the region moves or
     // grows as RegionSelection::nudge says.

@@ -1,6 +1,5 @@
 #include "capture/CaptureOverlay.h"
 
-#include "capture/RegionCopy.h"
 #include "capture/SaveAsFlow.h"
 
 // The one place that decides what each toolbar button and each property bar
@@ -27,7 +26,7 @@ void CaptureOverlay::onToolbarButton(ToolbarButton which) {
         close();
         break;
     case ToolbarButton::CopyAndExit:
-        copyRegionToClipboard(m_context);
+        copyRegion();
         close();
         break;
     case ToolbarButton::Save:
@@ -75,7 +74,7 @@ void CaptureOverlay::saveAndExit() {
     const bool barShown = !m_controls.propertyBar.isHidden();
     // The save writes this copy, not whatever the clipboard holds once the
     // dialog closes: another program may have replaced it meanwhile.
-    const QImage picture = copyRegionToClipboard(m_context);
+    const QImage picture = copyRegion();
     // The bars and the outline stay on show behind the save dialog.
     m_controls.toolbar.show();
     if (barShown) {
@@ -88,6 +87,24 @@ void CaptureOverlay::saveAndExit() {
     if (capture::saveRegionAs(m_context, picture) == SaveOutcome::Failed) {
         showRegionAgain();
         return;
+    }
+    close();
+}
+
+void CaptureOverlay::pinRegion() {
+    if (!m_region.gripInRegion()) {
+        return;
+    }
+    // The pinned window shows this copy: reading the clipboard back would
+    // wait on whichever program holds it by then, and show that program's
+    // picture.
+    QImage region = copyRegion();
+    if (m_context.openPinnedWindow) {
+        // At the overlay's ratio, which is the monitor's own scale where Qt
+        // knows only a whole one: the pinned window shows the pixels at the
+        // size they had on screen.
+        region.setDevicePixelRatio(m_context.surface.devicePixelRatio());
+        m_context.openPinnedWindow(region);
     }
     close();
 }

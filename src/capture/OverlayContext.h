@@ -24,9 +24,6 @@ struct OverlayContext {
     // Closes the overlay: the pointer goes back to normal, then the window
     // goes.
     std::function<void()> closeOverlay;
-    // Copies a rectangle of the overlay's picture, in its device pixels, to
-    // the clipboard and returns the copy.
-    std::function<QImage(const QRect&)> copyRect;
     // The overlay window, which the Save As dialog belongs to.
     QWidget* window = nullptr;
     // Opens a pinned window with the region's picture. Set by whoever opens

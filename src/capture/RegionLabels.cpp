@@ -2,7 +2,7 @@
 
 #include "capture/OverlayContext.h"
 #include "capture/OverlayControls.h"
-#include "capture/RegionCopy.h"
+#include "capture/RegionPixels.h"
 
 namespace capture {
 

@@ -2,8 +2,8 @@
 
 #include "capture/OverlayContext.h"
 #include "capture/PointerPixels.h"
-#include "capture/RegionCopy.h"
 #include "capture/RegionLabels.h"
+#include "capture/RegionPixels.h"
 #include "capture/ResizeHandles.h"
 #include "capture/ToolbarPlacement.h"
 #include "common/Units.h"
@@ -239,27 +239,10 @@ void RegionSelection::cancelRegion() {
     m_context.state.annotation.toolActive = false;
 }
 
-void RegionSelection::pinRegion() {
+bool RegionSelection::gripInRegion() const {
     const auto& state = m_context.state.region;
-    if (!contains(state.boundsAtGrip, common::roundHalfEven(state.gripX),
-                  common::roundHalfEven(state.gripY))) {
-        return;
-    }
-    // Hides both bars, lets the window repaint without them, hides the
-    // outline and puts the region's pixels on the clipboard. The pinned
-    // window shows this copy: reading the clipboard back would wait on
-    // whichever program holds it by then, and show that program's picture.
-    QImage region = copyRegionToClipboard(m_context);
-    if (m_context.openPinnedWindow) {
-        // At the overlay's ratio, which is the monitor's own scale where Qt
-        // knows only a whole one: the pinned window shows the pixels at the
-        // size they had on screen.
-        region.setDevicePixelRatio(m_context.surface.devicePixelRatio());
-        m_context.openPinnedWindow(region);
-    }
-    if (m_context.closeOverlay) {
-        m_context.closeOverlay();
-    }
+    return contains(state.boundsAtGrip, common::roundHalfEven(state.gripX),
+                    common::roundHalfEven(state.gripY));
 }
 
 } // namespace capture

@@ -28,9 +28,9 @@ public:
     // The press and move taken while no tool is active.
     void onPress(const PointerEvent& event);
     void onMove(const PointerEvent& event);
-    // A double-click inside the region: copies it to the clipboard, opens a
-    // pinned window with the copy and closes the overlay.
-    void pinRegion();
+    // Whether the latest press made with no tool lay inside the region as it
+    // was at that press: only then does a double-click pin the region.
+    bool gripInRegion() const;
     // Runs in every release, after any annotation step.
     void onRelease(const PointerEvent& event);
     // A click that picked a window: the region being drawn takes the

@@ -1,10 +1,10 @@
 // `zelcap-fetch`: one GET on Qt's network module, for the program's
 // start-up version check. It runs as a process of its own so that the
 // program, which stays resident in the tray, never maps the network module
-// (see net/HttpSessionHelper.h for why and for what it writes).
+// (net/FetchHelper.h says why, net/FetchHelperProtocol.h what it writes).
 
-#include "net/HttpSessionHelper.h"
-#include "net/HttpSessionQt.h"
+#include "net/FetchHelperProtocol.h"
+#include "net/fetch/NetworkSession.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -17,6 +17,29 @@ bool writeOut(const QByteArray& bytes) {
            std::fflush(stdout) == 0;
 }
 
+net::HelperExit fetch(const net::HelperRequest& request) {
+    net::fetch::NetworkSession session(request.userAgent, request.limits);
+    const std::unique_ptr<net::HttpStream> stream = session.openUrl(request.url);
+    if (!stream) {
+        return net::HelperExit::NoReply;
+    }
+    if (!writeOut(net::headerLine(stream->contentLength()))) {
+        return net::HelperExit::CutOff;
+    }
+    // Reads of 16 KiB: the version page is a few hundred bytes, and any
+    // reply is capped by the limits the program passed.
+    constexpr int kChunk = 16 * 1024;
+    for (;;) {
+        const net::HttpRead read = stream->read(kChunk);
+        if (!read.ok || !writeOut(read.bytes)) {
+            return net::HelperExit::CutOff;
+        }
+        if (read.bytes.isEmpty()) {
+            return net::HelperExit::BodyComplete;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -27,27 +50,7 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: zelcap-fetch URL USER_AGENT CONNECT_MS READ_MS TOTAL_MS REDIRECTS "
                    "MAX_BYTES\n",
                    stderr);
-        return 1;
+        return static_cast<int>(net::HelperExit::BadArguments);
     }
-    net::HttpSessionQt session(request->userAgent, request->limits);
-    const std::unique_ptr<net::HttpStream> stream = session.openUrl(request->url);
-    if (!stream) {
-        return net::kHelperNoReply;
-    }
-    const std::optional<QByteArray> length = stream->contentLength();
-    if (!writeOut(length ? "=" + length->toHex() + "\n" : QByteArray("-\n"))) {
-        return net::kHelperCutOff;
-    }
-    // Reads of 16 KiB: the version page is a few hundred bytes, and any
-    // reply is capped by the limits the program passed.
-    constexpr int kChunk = 16 * 1024;
-    for (;;) {
-        const net::HttpRead read = stream->read(kChunk);
-        if (!read.ok || !writeOut(read.bytes)) {
-            return net::kHelperCutOff;
-        }
-        if (read.bytes.isEmpty()) {
-            return 0;
-        }
-    }
+    return static_cast<int>(fetch(*request));
 }

@@ -38,7 +38,7 @@ QString instanceNameOfThisDisplay();
 //
 // Plain sockets watched by the event loop, not Qt's local sockets: those
 // live in Qt's network module, which would then stay mapped for the whole
-// run (see net/HttpSessionHelper.h for what that costs).
+// run (see net/FetchHelper.h for what that costs).
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:

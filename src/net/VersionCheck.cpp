@@ -1,7 +1,8 @@
 #include "net/VersionCheck.h"
 
 #include "common/LogCategories.h"
-#include "net/HttpClient.h"
+#include "net/HttpGet.h"
+#include "net/TextCodec.h"
 #include "net/VersionTitle.h"
 
 namespace net {
@@ -12,6 +13,24 @@ constexpr int kReadChunk = 2048;
 constexpr int kVersionPageTotalMs = 15000;
 constexpr qint64 kVersionPageMaxBytes = 1024 * 1024;
 constexpr int kShownVersionLength = 64;
+
+// The version the update page publishes; nothing, with the reason in the
+// log, when the page was not fetched or has no "<title>" or no "---" in it.
+std::optional<QString> publishedVersionAt(const QString& url, const HttpSessionOpener& internet) {
+    const FetchResult page = httpGet(url, kReadChunk, internet);
+    if (const auto* error = std::get_if<FetchError>(&page)) {
+        qCWarning(lcNet) << "no published version from" << url << "-" << describe(*error);
+        return std::nullopt;
+    }
+    // UTF-8 is always known: decoding gives text, bad bytes included.
+    const std::optional<QString> text = decodeText(std::get<QByteArray>(page), "UTF-8");
+    const std::optional<QString> heading = text ? pageTitle(*text) : std::nullopt;
+    std::optional<QString> published = heading ? publishedVersion(*heading) : std::nullopt;
+    if (!published) {
+        qCWarning(lcNet) << "no published version from" << url << "- no \"<title>\" with \"---\"";
+    }
+    return published;
+}
 } // namespace
 
 HttpLimits versionPageLimits() {
@@ -52,17 +71,8 @@ void checkVersion(platform::MessageBoxes& messages, const QString& url,
         return;
     }
     const QString title = QStringLiteral("系统提示");
-    std::optional<QString> published;
-    try {
-        const QString page = bytesToText(httpGet(url, kReadChunk, internet), "UTF-8");
-        if (const std::optional<QString> heading = pageTitle(page)) {
-            published = publishedVersion(*heading);
-        }
-    } catch (const std::exception&) {
-        published.reset();
-    }
+    const std::optional<QString> published = publishedVersionAt(url, internet);
     if (!published) {
-        qCWarning(lcNet) << "no published version could be read from" << url;
         messages.show(QStringLiteral("获取服务器版本号失败..."), platform::MessageIcon::Stop,
                       title);
     } else if (*published != builtInVersion()) {

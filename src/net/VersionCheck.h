@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/HttpSessionHelper.h"
+#include "net/FetchHelper.h"
 #include "platform/MessageBoxes.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "unshipped/HttpRequestSender.h"
 
-#include "unshipped/HttpSessionRawRequest.h"
+#include "unshipped/RawRequestStream.h"
 
 namespace unshipped {
 
@@ -11,7 +11,7 @@ public:
         : m_userAgent(std::move(userAgent)), m_limits(limits) {}
 
     std::unique_ptr<net::HttpStream> sendRequest(const HttpRequest& request) override {
-        auto stream = std::make_unique<HttpSessionRawRequest>(m_limits);
+        auto stream = std::make_unique<RawRequestStream>(m_limits);
         if (!stream->send(request, m_userAgent)) {
             return nullptr;
         }

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "net/HttpSession.h"
+#include "net/HttpLimits.h"
+#include "net/HttpStream.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
 
 namespace unshipped {
 

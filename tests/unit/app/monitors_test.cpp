@@ -2,6 +2,7 @@
 #include "app/OverlayStack.h"
 #include "app/pins/PinnedWindow.h"
 #include "capture/Toolbar.h"
+#include "support/CopyPixels.h"
 #include "support/RegionDriver.h"
 #include "support/TwoMonitorLayout.h"
 
@@ -169,7 +170,7 @@ TEST(Monitors, MonitorRemoved_ClosesOnlyTheOverlayOnIt) {
     QPointer<capture::CaptureOverlay> onSecond = new capture::CaptureOverlay(fake.services);
     ASSERT_EQ(onSecond->monitor(), kSecond);
     // A region copied on the second before its monitor goes stays copied.
-    onSecond->copyRectToClipboard(QRect(0, 0, 20, 20)); // its own pixels, at a ratio of 2
+    copyPixels(*onSecond, QRect(0, 0, 20, 20)); // its own pixels, at a ratio of 2
 
     // Resized: both stay open, each with the picture it froze.
     fake.monitors.setMonitors(

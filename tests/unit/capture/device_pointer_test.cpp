@@ -1,5 +1,5 @@
 #include "capture/PointerPixels.h"
-#include "capture/RegionCopy.h"
+#include "capture/RegionPixels.h"
 #include "common/Units.h"
 #include "platform/WindowStack.h"
 #include "support/RegionDriver.h"
@@ -173,8 +173,7 @@ TEST(DevicePointer, DragBetweenDevicePixels_CopiesExactlyThoseWithTheLoupeOnTheC
         const QRect expected(from, to - QPoint(1, 1));
         EXPECT_EQ(o.regionPixels(), expected) << scale.name;
         EXPECT_EQ(o.d.controls().sizeLabel.text(), sizeText(expected.size())) << scale.name;
-        EXPECT_EQ(o.d.overlay->copyRectToClipboard(o.regionPixels()), o.screen().copy(expected))
-            << scale.name;
+        EXPECT_EQ(o.d.overlay->copyRegion(), o.screen().copy(expected)) << scale.name;
 
         // The loupe's centre at the press is the region's corner.
         DeviceOverlay again(scale);
@@ -193,7 +192,7 @@ TEST(DevicePointer, ClickOnTheBareDesktop_PicksEveryPixelOfTheMonitorAndNoMore) 
         o.release(spot);
         EXPECT_EQ(o.regionPixels(), QRect(QPoint(0, 0), scale.pixels)) << scale.name;
         EXPECT_EQ(o.d.controls().sizeLabel.text(), sizeText(scale.pixels)) << scale.name;
-        const QImage copy = o.d.overlay->copyRectToClipboard(o.regionPixels());
+        const QImage copy = o.d.overlay->copyRegion();
         EXPECT_EQ(copy, o.screen()) << scale.name;
     }
 }

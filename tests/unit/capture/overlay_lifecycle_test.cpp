@@ -1,4 +1,5 @@
 #include "capture/CaptureOverlay.h"
+#include "support/CopyPixels.h"
 #include "support/FakeServices.h"
 #include "support/RegionDriver.h"
 
@@ -72,7 +73,7 @@ struct CopyCase {
     QRect rect; // left, top, width, height in the picture's pixels
 };
 
-TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
+TEST_F(OverlayLifecycle, CopyRegion_PutsExactlyTheRectanglesPixelsOnTheClipboard) {
     const CopyCase cases[] = {
         {"inside", QRect(10, 20, 100, 50)},     {"whole screen", QRect(0, 0, 320, 200)},
         {"top-left corner", QRect(0, 0, 1, 1)}, {"bottom-right edge", QRect(300, 190, 20, 10)},
@@ -81,7 +82,7 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnThe
     QPointer<CaptureOverlay> overlay = openOverlay();
     const QImage screen = fake.screen.picture();
     for (const auto& c : cases) {
-        overlay->copyRectToClipboard(c.rect);
+        copyPixels(*overlay, c.rect);
         const QImage copied = fake.clipboard.image();
         ASSERT_EQ(copied.size(), c.rect.size()) << c.name;
         EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), screen.copy(c.rect)) << c.name;
@@ -90,22 +91,26 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_PutsExactlyTheRectanglesPixelsOnThe
     flushDeletes();
 }
 
-TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
+TEST_F(OverlayLifecycle, CopyRegion_ZeroSizeEmptiesTheClipboard) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     fake.clipboard.setImage(fakes::noisyPicture(4, 4));
-    overlay->copyRectToClipboard(QRect(30, 40, 0, 50));
+    copyPixels(*overlay, QRect(30, 40, 0, 50));
     EXPECT_TRUE(fake.clipboard.image().isNull());
     overlay->close();
     flushDeletes();
 }
 
-TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
+TEST_F(OverlayLifecycle, CopyRegion_HidesTheBarsAndEveryMark) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
     controls.forEachPainted([](widgets::PaintedControl& control) { control.show(); });
-    overlay->copyRectToClipboard(QRect(0, 0, 10, 10));
+    controls.toolbar.show();
+    controls.propertyBar.show();
+    copyPixels(*overlay, QRect(0, 0, 10, 10));
     controls.forEachPainted(
         [](widgets::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
+    EXPECT_TRUE(controls.toolbar.isHidden());
+    EXPECT_TRUE(controls.propertyBar.isHidden());
     overlay->close();
     flushDeletes();
 }
@@ -156,21 +161,21 @@ TEST(OverlayHeldFreeze, PixelsAreReadOnceTheWindowIsOnScreenAndAreWhatItShowsAnd
     EXPECT_EQ(overlay->history().snapshots().size(), 1u);
     EXPECT_EQ(overlay->grab().toImage().convertToFormat(QImage::Format_RGB32),
               fake.screen.picture());
-    overlay->copyRectToClipboard(QRect(10, 20, 100, 50));
+    copyPixels(*overlay, QRect(10, 20, 100, 50));
     EXPECT_EQ(fake.clipboard.image().convertToFormat(QImage::Format_RGB32),
               fake.screen.picture().copy(10, 20, 100, 50));
     overlay->close();
     flushDeletes();
 }
 
-TEST(OverlayHighDpi, CopyRectToClipboard_CopiesAtFullDeviceResolution) {
+TEST(OverlayHighDpi, CopyRegion_CopiesAtFullDeviceResolution) {
     QImage device = fakes::noisyPicture(640, 400);
     device.setDevicePixelRatio(2.0);
     fakes::Services fake{device};
     QPointer<CaptureOverlay> overlay = new CaptureOverlay(fake.services);
     // The overlay works in logical pixels, half the device size.
     EXPECT_EQ(overlay->size(), QSize(320, 200));
-    overlay->copyRectToClipboard(QRect(20, 40, 100, 50));
+    copyPixels(*overlay, QRect(20, 40, 100, 50));
     QImage expected = device.copy(QRect(20, 40, 100, 50));
     expected.setDevicePixelRatio(1.0);
     EXPECT_EQ(fake.clipboard.image(), expected);

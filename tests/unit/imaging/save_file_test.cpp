@@ -1,5 +1,6 @@
 #include "capture/CaptureOverlay.h"
 #include "imaging/ImageFileWriter.h"
+#include "support/CopyPixels.h"
 #include "support/FakeServices.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_overlay = new CaptureOverlay(m_fake.services);
-        m_copy = m_overlay->copyRectToClipboard(kRegion);
+        m_copy = copyPixels(*m_overlay, kRegion);
         ASSERT_EQ(m_fake.clipboard.image(), expectedRegion());
         m_fake.pointer.history.clear();
     }

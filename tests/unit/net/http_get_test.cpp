@@ -1,4 +1,4 @@
-#include "net/HttpClient.h"
+#include "net/HttpGet.h"
 #include "support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ struct ReadPlanCase {
     int readChunk;
     std::vector<int> asked;
     std::vector<qsizetype> delivered;
-    std::optional<QByteArray> body; // nothing: no reply
+    net::FetchResult result;
 };
 
 Reply chunked(const QByteArray& body) {
@@ -71,14 +71,14 @@ std::vector<ReadPlanCase> readPlanCases() {
          {4},
          {4},
          QByteArray("gone")},
-        {"LengthZero_NoReply", reply(""), 2048, {}, {}, std::nullopt},
-        {"NoLengthEmpty_NoReply", reply("", false), 2048, {2048}, {0}, std::nullopt},
-        {"LengthNotANumber_TwoZeroBytes",
+        {"LengthZero_EmptyBody", reply(""), 2048, {}, {}, QByteArray()},
+        {"NoLengthEmpty_EmptyBody", reply("", false), 2048, {2048}, {0}, QByteArray()},
+        {"LengthNotANumber_BadContentLength",
          {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 12abc", "body"},
          2048,
          {},
          {},
-         QByteArray(2, '\0')},
+         net::FetchError::BadContentLength},
     };
 }
 
@@ -89,20 +89,16 @@ void PrintTo(const ReadPlanCase& c, std::ostream* os) {
 
 class HttpGetReadPlan : public ::testing::TestWithParam<ReadPlanCase> {};
 
-TEST_P(HttpGetReadPlan, ReadsAndReply) {
+TEST_P(HttpGetReadPlan, ReadsAndResult) {
     const ReadPlanCase& c = GetParam();
     Server server([&](const Request&) { return c.reply; });
     Log log;
-    const net::ByteArray result =
+    const net::FetchResult result =
         net::httpGet(server.url("/page.html"), c.readChunk, httptest::recordingOpener(log));
 
     EXPECT_EQ(log.asked, c.asked);
     EXPECT_EQ(log.delivered, c.delivered);
-    ASSERT_EQ(result.has_value(), c.body.has_value());
-    if (c.body) {
-        EXPECT_EQ(*result, *c.body);
-    }
-    EXPECT_EQ(net::isNoReply(result), !c.body.has_value());
+    EXPECT_TRUE(result == c.result);
     EXPECT_EQ(log.streamsOpen, 0);
     EXPECT_EQ(log.sessionsOpen, 0);
 }
@@ -126,10 +122,15 @@ TEST(HttpGet, Request_SendsUserAgentAndBypassesCaches) {
     EXPECT_EQ(request.headers.value("accept-encoding"), "identity");
 }
 
-// A transfer that breaks off gives nothing rather than the part read so far.
+// A transfer that breaks off gives its error rather than the part read so
+// far; a reply refused before its body was opened gives Unreachable.
 struct FailureCase {
     const char* name;
     Reply reply;
+    // Nothing where either error is right: on loopback a small body that
+    // breaks off or grows past the cap may all be on hand before the headers
+    // are read, or only after.
+    std::optional<net::FetchError> error;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -138,16 +139,19 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class HttpGetFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(HttpGetFailure, NoReply_EveryHandleClosed) {
+TEST_P(HttpGetFailure, Error_EveryHandleClosed) {
     Server server([&](const Request&) { return GetParam().reply; });
     Log log;
     net::HttpLimits limits;
     limits.readTimeoutMs = 300;
     limits.maxBodyBytes = 8192;
-    const net::ByteArray result =
+    const net::FetchResult result =
         net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
 
-    EXPECT_TRUE(net::isNoReply(result));
+    ASSERT_TRUE(std::holds_alternative<net::FetchError>(result));
+    if (GetParam().error) {
+        EXPECT_EQ(std::get<net::FetchError>(result), *GetParam().error);
+    }
     EXPECT_EQ(log.streamsOpen, 0);
     EXPECT_EQ(log.sessionsOpen, 0);
 }
@@ -161,13 +165,16 @@ Reply cutOff(int length, int sent, bool stall) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpGetFailure,
-    ::testing::Values(FailureCase{"CutOffBody", cutOff(5000, 3000, false)},
-                      FailureCase{"StalledInBody", cutOff(5000, 3000, true)},
-                      FailureCase{"StalledBeforeHeaders", Reply{{}, {}, -1, false, true}},
-                      FailureCase{"LengthOverCap", httptest::reply(httptest::pattern(8193))},
-                      FailureCase{"NoLengthOverCap",
-                                  httptest::reply(httptest::pattern(8193), false)},
-                      FailureCase{"ChunkedOverCap", chunked(httptest::pattern(8193))}),
+    ::testing::Values(
+        FailureCase{"CutOffBody", cutOff(5000, 3000, false), std::nullopt},
+        FailureCase{"StalledInBody", cutOff(5000, 3000, true), net::FetchError::CutOff},
+        FailureCase{"StalledBeforeHeaders", Reply{{}, {}, -1, false, true},
+                    net::FetchError::Unreachable},
+        FailureCase{"LengthOverCap", httptest::reply(httptest::pattern(8193)),
+                    net::FetchError::Unreachable},
+        FailureCase{"NoLengthOverCap", httptest::reply(httptest::pattern(8193), false),
+                    std::nullopt},
+        FailureCase{"ChunkedOverCap", chunked(httptest::pattern(8193)), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpGet, BodyAtCap_Read) {
@@ -175,10 +182,9 @@ TEST(HttpGet, BodyAtCap_Read) {
     Log log;
     net::HttpLimits limits;
     limits.maxBodyBytes = 8192;
-    const net::ByteArray result =
+    const net::FetchResult result =
         net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, httptest::pattern(8192));
+    EXPECT_TRUE(result == net::FetchResult(httptest::pattern(8192)));
 }
 
 TEST(HttpGet, DefaultCap_RefusesAnnounced16MiBPlusOne) {
@@ -186,8 +192,8 @@ TEST(HttpGet, DefaultCap_RefusesAnnounced16MiBPlusOne) {
     announced.stallAfterSend = true;
     Server server([&](const Request&) { return announced; });
     Log log;
-    EXPECT_TRUE(
-        net::isNoReply(net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log))));
+    EXPECT_TRUE(net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log)) ==
+                net::FetchResult(net::FetchError::Unreachable));
     EXPECT_TRUE(log.asked.empty());
 }
 
@@ -206,18 +212,17 @@ Reply redirectChain(const Request& request) {
 TEST(HttpGet, Redirects_FollowsFiveAndReadsTheFinalBody) {
     Server server(redirectChain);
     Log log;
-    const net::ByteArray result =
+    const net::FetchResult result =
         net::httpGet(server.url("/hop/5"), 2048, httptest::recordingOpener(log));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, "arrived");
+    EXPECT_TRUE(result == net::FetchResult(QByteArray("arrived")));
     EXPECT_EQ(log.asked, std::vector<int>{7}); // the final reply's length, not a redirect's
 }
 
 TEST(HttpGet, Redirects_SixthIsRefused) {
     Server server(redirectChain);
     Log log;
-    EXPECT_TRUE(
-        net::isNoReply(net::httpGet(server.url("/hop/6"), 2048, httptest::recordingOpener(log))));
+    EXPECT_TRUE(net::httpGet(server.url("/hop/6"), 2048, httptest::recordingOpener(log)) ==
+                net::FetchResult(net::FetchError::Unreachable));
     // Qt may send a request again on a fresh connection, so the count of
     // requests says little; the page behind the sixth redirect is never asked for.
     ASSERT_FALSE(server.requests.empty());
@@ -244,31 +249,24 @@ TEST(HttpGet, Redirects_DoNotRestartTheRequestsTotalTime) {
         Log log;
         net::HttpLimits limits;
         limits.totalTimeoutMs = c.totalMs;
-        const net::ByteArray result =
+        const net::FetchResult result =
             net::httpGet(server.url("/hop/4"), 2048, httptest::recordingOpener(log, limits));
-        EXPECT_EQ(result.has_value(), c.arrives);
+        EXPECT_EQ(std::holds_alternative<QByteArray>(result), c.arrives);
         EXPECT_EQ(log.streamsOpen, 0);
     }
 }
 
-TEST(HttpGet, UnreachableOrUnusableUrl_NoReply) {
+TEST(HttpGet, UnreachableOrUnusableUrl_Unreachable) {
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(httptest::refusedPort());
     for (const QString& url :
          {refused, QStringLiteral("not a url"), QStringLiteral("file:///etc/hostname"),
           QStringLiteral("http:///nohost")}) {
         Log log;
-        EXPECT_TRUE(net::isNoReply(net::httpGet(url, 2048, httptest::recordingOpener(log))))
+        EXPECT_TRUE(net::httpGet(url, 2048, httptest::recordingOpener(log)) ==
+                    net::FetchResult(net::FetchError::Unreachable))
             << url.toStdString();
         EXPECT_EQ(log.sessionsOpen, 0);
     }
-}
-
-TEST(HttpGet, AppendBytes_GrowsFromNoReply) {
-    net::ByteArray reply;
-    net::appendBytes(reply, "ab");
-    net::appendBytes(reply, "c");
-    ASSERT_FALSE(net::isNoReply(reply));
-    EXPECT_EQ(*reply, "abc");
 }
 
 } // namespace

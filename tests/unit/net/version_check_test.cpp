@@ -1,5 +1,5 @@
-#include "net/HttpSessionQt.h"
 #include "net/VersionCheck.h"
+#include "net/fetch/NetworkSession.h"
 #include "support/FakeServices.h"
 #include "support/HttpTestServer.h"
 
@@ -86,7 +86,8 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
     net::HttpLimits limits = net::versionPageLimits();
     limits.totalTimeoutMs = 1000;
     fakes::MessageBoxes messages;
-    net::checkVersion(messages, server.url("/version.html"), net::networkSessionOpener(limits));
+    net::checkVersion(messages, server.url("/version.html"),
+                      net::fetch::networkSessionOpener(limits));
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
@@ -101,6 +102,23 @@ TEST(CheckVersion, HelperMissing_GetsTheFailureBox) {
                       throughHelper(QStringLiteral(ZELCAP_FETCH_HELPER) + QStringLiteral(".gone")));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
+}
+
+TEST(CheckVersion, ReplyWithoutAPage_GetsTheFailureBox) {
+    const std::pair<const char*, httptest::Reply> cases[] = {
+        {"empty body with its length", httptest::reply("")},
+        {"empty body until the end", httptest::reply("", false)},
+        {"length that is not a number",
+         {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 12abc", "<title>1.0.1---x"}},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        httptest::Server server([&](const httptest::Request&) { return reply; });
+        fakes::MessageBoxes messages;
+        net::checkVersion(messages, server.url("/version.html"), throughHelper());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, kFailure.text);
+    }
 }
 
 TEST(CheckVersion, PageOver1MiB_GetsTheFailureBox) {
@@ -173,7 +191,7 @@ TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
     const net::HttpSessionOpener countingOpener =
         [&](const QByteArray& userAgent) -> std::unique_ptr<net::HttpSession> {
         ++sessionsOpened;
-        return net::networkSessionOpener()(userAgent);
+        return net::fetch::networkSessionOpener()(userAgent);
     };
     fakes::MessageBoxes messages;
     net::checkVersion(messages, QString(), countingOpener);

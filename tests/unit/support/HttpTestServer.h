@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/HttpSessionQt.h"
+#include "net/fetch/NetworkSession.h"
 #include "unshipped/HttpRequestSender.h"
 
 #include <QByteArray>
@@ -222,7 +222,7 @@ private:
 inline std::unique_ptr<RecordingSession>
 recordingSession(Log& log, net::HttpLimits limits, quint16 port80, const QByteArray& userAgent) {
     log.userAgents.push_back(userAgent);
-    return std::make_unique<RecordingSession>(net::networkSessionOpener(limits)(userAgent),
+    return std::make_unique<RecordingSession>(net::fetch::networkSessionOpener(limits)(userAgent),
                                               unshipped::networkSenderOpener(limits)(userAgent),
                                               log, port80);
 }

@@ -28,7 +28,7 @@ TEST(HttpPost, UrlForms_SplitIntoHostAndPathOnPort80) {
         SCOPED_TRACE(c.url.toStdString());
         Server server([](const Request&) { return httptest::reply("thanks"); });
         Log log;
-        const net::ByteArray result = unshipped::httpPost(
+        const net::FetchResult result = unshipped::httpPost(
             c.url, "a=1&b=%E4", httptest::recordingSenderOpener(log, {}, server.port()));
 
         ASSERT_EQ(log.requests.size(), 1u);
@@ -45,8 +45,7 @@ TEST(HttpPost, UrlForms_SplitIntoHostAndPathOnPort80) {
                   "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)");
         EXPECT_EQ(seen.headers.value("host"), c.host.toLatin1());
         EXPECT_EQ(seen.body, "a=1&b=%E4");
-        ASSERT_TRUE(result);
-        EXPECT_EQ(*result, "thanks");
+        EXPECT_TRUE(result == net::FetchResult(QByteArray("thanks")));
         EXPECT_EQ(log.streamsOpen, 0);
         EXPECT_EQ(log.sessionsOpen, 0);
     }
@@ -56,23 +55,23 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
     const QByteArray body = httptest::pattern(5000);
     Server server([&](const Request&) { return httptest::reply(body, false); });
     Log log;
-    const net::ByteArray result = unshipped::httpPost(
+    const net::FetchResult result = unshipped::httpPost(
         "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, {}, server.port()));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, body);
+    EXPECT_TRUE(result == net::FetchResult(body));
     EXPECT_EQ(log.asked, (std::vector<int>{2048, 2048, 2048, 904}));
 }
 
-TEST(HttpPost, Failures_NoReply) {
+TEST(HttpPost, Failures_GiveTheirError) {
     net::HttpLimits limits;
     limits.readTimeoutMs = 300;
     limits.totalTimeoutMs = 1000;
     {
         SCOPED_TRACE("refused port");
         Log log;
-        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
-            "127.0.0.1/x", "q=1",
-            httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
+        EXPECT_TRUE(unshipped::httpPost(
+                        "127.0.0.1/x", "q=1",
+                        httptest::recordingSenderOpener(log, limits, httptest::refusedPort())) ==
+                    net::FetchResult(net::FetchError::Unreachable));
     }
     {
         SCOPED_TRACE("stalled server");
@@ -80,8 +79,10 @@ TEST(HttpPost, Failures_NoReply) {
         stalled.stallBeforeHead = true;
         Server server([&](const Request&) { return stalled; });
         Log log;
-        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
-            "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
+        EXPECT_TRUE(
+            unshipped::httpPost("127.0.0.1/x", "q=1",
+                                httptest::recordingSenderOpener(log, limits, server.port())) ==
+            net::FetchResult(net::FetchError::Unreachable));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
@@ -92,16 +93,19 @@ TEST(HttpPost, Failures_NoReply) {
         trickling.trickleMs = 50;
         Server server([&](const Request&) { return trickling; });
         Log log;
-        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
-            "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
+        EXPECT_TRUE(
+            unshipped::httpPost("127.0.0.1/x", "q=1",
+                                httptest::recordingSenderOpener(log, limits, server.port())) ==
+            net::FetchResult(net::FetchError::CutOff));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
         SCOPED_TRACE("path that would add header lines");
         Log log;
-        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
-            "127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
-            httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
+        EXPECT_TRUE(unshipped::httpPost(
+                        "127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
+                        httptest::recordingSenderOpener(log, limits, httptest::refusedPort())) ==
+                    net::FetchResult(net::FetchError::Unreachable));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/scripting/PictureEditing.h"
 #include "capture/CaptureOverlay.h"
 #include "instance/InstanceChannel.h"
+#include "support/CopyPixels.h"
 #include "support/FakeHotkey.h"
 #include "support/FakeServices.h"
 #include "support/FakeTray.h"
@@ -86,7 +87,7 @@ TEST_F(PictureEditing, EditRequest_OpensAnOverlayOverTheFilesPixels) {
     EXPECT_EQ(background.pixel(0, 0), kGround);
     EXPECT_EQ(background.pixel(199, 119), kGround);
     // Copies come from the picture, as from a frozen screen.
-    const QImage copy = overlay->copyRectToClipboard(QRect(60, 30, 40, 25));
+    const QImage copy = copyPixels(*overlay, QRect(60, 30, 40, 25));
     EXPECT_EQ(copy, picture.copy(10, 10, 40, 25));
     EXPECT_EQ(fake.clipboard.image(), copy);
     EXPECT_TRUE(fake.messages.shown.empty());
@@ -96,7 +97,7 @@ TEST_F(PictureEditing, PinFromAnEditOverlay_OutlivesIt) {
     window->editPicture(saved(fakes::noisyPicture(100, 80, 9), "in.png"));
     QPointer<capture::CaptureOverlay> overlay = shownOverlay();
     ASSERT_TRUE(overlay);
-    const QImage region = overlay->copyRectToClipboard(QRect(50, 20, 30, 30));
+    const QImage region = copyPixels(*overlay, QRect(50, 20, 30, 30));
     overlay->context().openPinnedWindow(region);
     overlay->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 #include "capture/CaptureOverlay.h"
+#include "support/CopyPixels.h"
 #include "support/FakeServices.h"
 #include "support/SnapshotPictures.h"
 
@@ -236,7 +237,7 @@ TEST_F(SnapshotHistoryTest, Undo_RestoredPicture_IsWhatTheCopyTakesAndThePixelRe
     history().undo();
 
     const QImage expected = drawn(frozen, kA);
-    m_overlay->copyRectToClipboard(QRect(8, 8, 52, 32));
+    copyPixels(*m_overlay, QRect(8, 8, 52, 32));
     QImage region = expected.copy(8, 8, 52, 32);
     region.setDevicePixelRatio(1.0);
     EXPECT_TRUE(samePicture(m_services.clipboard.image(), region));

@@ -1,12 +1,12 @@
-#include "net/HttpSessionQt.h"
+#include "net/fetch/NetworkSession.h"
 
-#include "net/HttpSessionUrlReply.h"
+#include "net/fetch/NetworkReplyStream.h"
 
 #include <QNetworkProxyFactory>
 #include <QNetworkRequest>
 #include <QUrl>
 
-namespace net {
+namespace net::fetch {
 
 namespace {
 // The proxy the system is set up with (http_proxy and friends), so the
@@ -20,13 +20,13 @@ public:
 };
 } // namespace
 
-HttpSessionQt::HttpSessionQt(QByteArray userAgent, HttpLimits limits)
+NetworkSession::NetworkSession(QByteArray userAgent, HttpLimits limits)
     : m_userAgent(std::move(userAgent)), m_limits(limits) {
     m_manager.setProxyFactory(new SystemProxyFactory); // the manager takes ownership
     m_manager.setAutoDeleteReplies(false);
 }
 
-std::unique_ptr<HttpStream> HttpSessionQt::openUrl(const QString& url) {
+std::unique_ptr<HttpStream> NetworkSession::openUrl(const QString& url) {
     const QUrl target(url, QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     // Only the web: Qt would also open file: and data: URLs.
@@ -49,7 +49,7 @@ std::unique_ptr<HttpStream> HttpSessionQt::openUrl(const QString& url) {
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
 
-    auto stream = std::make_unique<HttpSessionUrlReply>(m_manager.get(request), m_limits);
+    auto stream = std::make_unique<NetworkReplyStream>(m_manager.get(request), m_limits);
     if (!stream->waitForHeaders()) {
         return nullptr;
     }
@@ -58,8 +58,8 @@ std::unique_ptr<HttpStream> HttpSessionQt::openUrl(const QString& url) {
 
 HttpSessionOpener networkSessionOpener(HttpLimits limits) {
     return [limits](const QByteArray& userAgent) -> std::unique_ptr<HttpSession> {
-        return std::make_unique<HttpSessionQt>(userAgent, limits);
+        return std::make_unique<NetworkSession>(userAgent, limits);
     };
 }
 
-} // namespace net
+} // namespace net::fetch

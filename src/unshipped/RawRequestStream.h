@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/HttpSessionWait.h"
+#include "net/HttpDeadline.h"
 #include "unshipped/HttpRequestSender.h"
 
 #include <QTcpSocket>
@@ -11,9 +11,9 @@ namespace unshipped {
 // version, headers), for what Qt's network module cannot send: it speaks
 // HTTP/1.1 only. The reply is read as HTTP/1.0 allows: a body of
 // Content-Length bytes, or everything until the server closes.
-class HttpSessionRawRequest final : public net::HttpStream {
+class RawRequestStream final : public net::HttpStream {
 public:
-    explicit HttpSessionRawRequest(const net::HttpLimits& limits);
+    explicit RawRequestStream(const net::HttpLimits& limits);
 
     // Connects, sends, and reads the reply headers; false on any failure.
     bool send(const HttpRequest& request, const QByteArray& userAgent);

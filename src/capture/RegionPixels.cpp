@@ -1,22 +1,9 @@
-#include "capture/RegionCopy.h"
+#include "capture/RegionPixels.h"
 
 #include "capture/OverlayContext.h"
-#include "common/EventLoop.h"
 #include "common/Units.h"
 
-#include <QWidget>
-
 namespace capture {
-
-QImage copyRegionToClipboard(OverlayContext& context) {
-    auto& controls = context.controls;
-    controls.toolbar.hide();
-    controls.propertyBar.hide();
-    common::sleepMs(10);
-    common::processPendingEvents();
-    controls.regionOutline.hide();
-    return context.copyRect(regionPixels(context));
-}
 
 QRect regionPixels(const OverlayContext& context) {
     const auto& shape = context.controls.regionOutline;

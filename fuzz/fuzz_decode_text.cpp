@@ -1,7 +1,7 @@
 // Arbitrary bytes in a character set named by the input itself (its first
 // byte picks one): decoding must never crash, and malformed input must turn
 // into replacement characters rather than lost or invented text.
-#include "net/HttpClient.h"
+#include "net/TextCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,20 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* charset = kCharsets[data[0] % std::size(kCharsets)];
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1),
                            static_cast<qsizetype>(size - 1));
-    try {
-        const QString text = net::bytesToText(bytes.isEmpty() ? net::ByteArray() : bytes, charset);
-        // Every input byte yields at most one character (UTF-7 aside, which
-        // packs several code units into base64 runs of fewer bytes).
-        if (text.size() > bytes.size() && QByteArray(charset) != "UTF-7") {
+    const std::optional<QString> text = net::decodeText(bytes, charset);
+    // Only the unknown set gives nothing.
+    if (!text) {
+        if (QByteArray(charset) != "no-such-set") {
             std::abort();
         }
-        if (QByteArray(charset) == "UTF-8" && !QString::fromUtf8(bytes).isValidUtf16()) {
-            std::abort();
-        }
-    } catch (const net::TextDecodeError&) {
-        if (!bytes.isEmpty() && QByteArray(charset) != "no-such-set") {
-            std::abort();
-        }
+        return 0;
+    }
+    // Every input byte yields at most one character (UTF-7 aside, which
+    // packs several code units into base64 runs of fewer bytes).
+    if (text->size() > bytes.size() && QByteArray(charset) != "UTF-7") {
+        std::abort();
+    }
+    if (QByteArray(charset) == "UTF-8" && !text->isValidUtf16()) {
+        std::abort();
     }
     return 0;
 }

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "net/HttpSession.h"
-#include "net/HttpSessionWait.h"
+#include "net/HttpDeadline.h"
+#include "net/HttpLimits.h"
+#include "net/HttpStream.h"
 
 #include <QNetworkReply>
 #include <QPointer>
 
-namespace net {
+namespace net::fetch {
 
 // A GET reply of Qt's network module, read by pulling so that the caller's
 // loop decides the chunk size. Transport failures, the time limits and the
 // size cap end the reply for good; an HTTP error status does not, its body is read like any other.
-class HttpSessionUrlReply final : public HttpStream {
+class NetworkReplyStream final : public HttpStream {
 public:
-    HttpSessionUrlReply(QNetworkReply* reply, const HttpLimits& limits);
-    ~HttpSessionUrlReply() override;
+    NetworkReplyStream(QNetworkReply* reply, const HttpLimits& limits);
+    ~NetworkReplyStream() override;
 
     // Waits for the headers of the final reply; false when they never came.
     bool waitForHeaders();
@@ -36,4 +37,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace net
+} // namespace net::fetch

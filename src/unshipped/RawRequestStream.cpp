@@ -1,6 +1,6 @@
-#include "unshipped/HttpSessionRawRequest.h"
+#include "unshipped/RawRequestStream.h"
 
-#include "net/HttpSessionWait.h"
+#include "net/NetworkWait.h"
 
 #include <algorithm>
 
@@ -23,14 +23,14 @@ bool isSafeRequestToken(const QString& text) {
 }
 } // namespace
 
-HttpSessionRawRequest::HttpSessionRawRequest(const net::HttpLimits& limits)
+RawRequestStream::RawRequestStream(const net::HttpLimits& limits)
     : m_limits(limits), m_deadline(limits.totalTimeoutMs) {}
 
-bool HttpSessionRawRequest::waitFor(int silenceMs) {
+bool RawRequestStream::waitFor(int silenceMs) {
     if (m_deadline.expired()) {
         return false;
     }
-    net::HttpSessionWait wait(m_deadline.waitMs(silenceMs));
+    net::NetworkWait wait(m_deadline.waitMs(silenceMs));
     wait.wakeOn(&m_socket, &QTcpSocket::connected);
     wait.wakeOn(&m_socket, &QTcpSocket::readyRead);
     wait.wakeOn(&m_socket, &QTcpSocket::disconnected);
@@ -38,7 +38,7 @@ bool HttpSessionRawRequest::waitFor(int silenceMs) {
     return wait.run();
 }
 
-bool HttpSessionRawRequest::send(const HttpRequest& request, const QByteArray& userAgent) {
+bool RawRequestStream::send(const HttpRequest& request, const QByteArray& userAgent) {
     if (!isSafeRequestToken(request.host) || !isSafeRequestToken(request.path) ||
         request.headers.contains("\r\n\r\n")) {
         return false;
@@ -63,7 +63,7 @@ bool HttpSessionRawRequest::send(const HttpRequest& request, const QByteArray& u
     return readHeaders();
 }
 
-bool HttpSessionRawRequest::readHeaders() {
+bool RawRequestStream::readHeaders() {
     for (;;) {
         m_pending += m_socket.readAll();
         const qsizetype end = m_pending.indexOf("\r\n\r\n");
@@ -104,12 +104,12 @@ bool HttpSessionRawRequest::readHeaders() {
     }
 }
 
-qint64 HttpSessionRawRequest::bodyBytesLeft() const {
+qint64 RawRequestStream::bodyBytesLeft() const {
     return m_expectedBody < 0 ? m_limits.maxBodyBytes + 1 - m_bodyRead
                               : m_expectedBody - m_bodyRead;
 }
 
-net::HttpRead HttpSessionRawRequest::read(int count) {
+net::HttpRead RawRequestStream::read(int count) {
     while (!m_failed) {
         const qint64 room = bodyBytesLeft() - m_pending.size();
         if (room > 0) {

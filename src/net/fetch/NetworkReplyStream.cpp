@@ -1,8 +1,8 @@
-#include "net/HttpSessionUrlReply.h"
+#include "net/fetch/NetworkReplyStream.h"
 
-#include "net/HttpSessionWait.h"
+#include "net/NetworkWait.h"
 
-namespace net {
+namespace net::fetch {
 
 namespace {
 // Qt reports an HTTP error status (404, 500, ...) as a content or server
@@ -21,7 +21,7 @@ bool isFollowedRedirect(const QNetworkReply& reply) {
 }
 } // namespace
 
-HttpSessionUrlReply::HttpSessionUrlReply(QNetworkReply* reply, const HttpLimits& limits)
+NetworkReplyStream::NetworkReplyStream(QNetworkReply* reply, const HttpLimits& limits)
     : m_reply(reply), m_limits(limits), m_deadline(limits.totalTimeoutMs) {
     QObject::connect(reply, &QNetworkReply::requestSent, &m_context,
                      [this] { m_requestSent = true; });
@@ -49,21 +49,21 @@ HttpSessionUrlReply::HttpSessionUrlReply(QNetworkReply* reply, const HttpLimits&
                      });
 }
 
-HttpSessionUrlReply::~HttpSessionUrlReply() {
+NetworkReplyStream::~NetworkReplyStream() {
     if (m_reply) {
         m_reply->abort();
         m_reply->deleteLater();
     }
 }
 
-void HttpSessionUrlReply::fail() {
+void NetworkReplyStream::fail() {
     m_failed = true;
     if (m_reply && m_reply->isRunning()) {
         m_reply->abort();
     }
 }
 
-bool HttpSessionUrlReply::transportFailed() const {
+bool NetworkReplyStream::transportFailed() const {
     if (m_failed || !m_reply) {
         return true;
     }
@@ -71,13 +71,13 @@ bool HttpSessionUrlReply::transportFailed() const {
     return error != QNetworkReply::NoError && !isHttpStatusError(error);
 }
 
-bool HttpSessionUrlReply::waitForHeaders() {
+bool NetworkReplyStream::waitForHeaders() {
     while (!m_headersSeen && !transportFailed() && !m_reply->isFinished()) {
         if (m_deadline.expired()) {
             fail();
             break;
         }
-        HttpSessionWait wait(
+        NetworkWait wait(
             m_deadline.waitMs(m_requestSent ? m_limits.readTimeoutMs : m_limits.connectTimeoutMs));
         wait.wakeOn(m_reply.data(), &QNetworkReply::metaDataChanged);
         wait.wakeOn(m_reply.data(), &QNetworkReply::requestSent);
@@ -95,14 +95,14 @@ bool HttpSessionUrlReply::waitForHeaders() {
     return true;
 }
 
-std::optional<QByteArray> HttpSessionUrlReply::contentLength() const {
+std::optional<QByteArray> NetworkReplyStream::contentLength() const {
     if (!m_reply || !m_reply->hasRawHeader("Content-Length")) {
         return std::nullopt;
     }
     return m_reply->rawHeader("Content-Length");
 }
 
-HttpRead HttpSessionUrlReply::read(int count) {
+HttpRead NetworkReplyStream::read(int count) {
     while (!transportFailed()) {
         if (m_reply->isFinished()) {
             return {true, m_reply->read(count)}; // the whole body is here
@@ -115,7 +115,7 @@ HttpRead HttpSessionUrlReply::read(int count) {
         if (m_reply->bytesAvailable() >= count) {
             return {true, m_reply->read(count)};
         }
-        HttpSessionWait wait(m_deadline.waitMs(m_limits.readTimeoutMs));
+        NetworkWait wait(m_deadline.waitMs(m_limits.readTimeoutMs));
         wait.wakeOn(m_reply.data(), &QNetworkReply::readyRead);
         wait.wakeOn(m_reply.data(), &QNetworkReply::finished);
         if (!wait.run()) {
@@ -126,4 +126,4 @@ HttpRead HttpSessionUrlReply::read(int count) {
     return {false, {}};
 }
 
-} // namespace net
+} // namespace net::fetch

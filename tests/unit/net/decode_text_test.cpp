@@ -1,4 +1,4 @@
-#include "net/HttpClient.h"
+#include "net/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ struct DecodeCase {
     QString text;
 };
 
-TEST(BytesToText, KnownCharsets_Decode) {
+TEST(DecodeText, KnownCharsets_Decode) {
     const std::vector<DecodeCase> cases = {
         {"UTF-8", "1.0.0", "1.0.0"},
         {"utf-8", "\xEF\xBB\xBF\xE5\x8F\x91\xE7\x8E\xB0", QStringLiteral("发现")},
@@ -36,31 +36,30 @@ TEST(BytesToText, KnownCharsets_Decode) {
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.charset);
-        EXPECT_EQ(net::bytesToText(c.bytes, c.charset), c.text);
+        EXPECT_EQ(net::decodeText(c.bytes, c.charset), c.text);
     }
 }
 
-TEST(BytesToText, MalformedInput_ReplacementCharacters) {
+TEST(DecodeText, MalformedInput_ReplacementCharacters) {
     const QString r(QChar(0xFFFD));
-    EXPECT_EQ(net::bytesToText(QByteArray("a\xFF"
-                                          "b"),
-                               "UTF-8"),
+    EXPECT_EQ(net::decodeText(QByteArray("a\xFF"
+                                         "b"),
+                              "UTF-8"),
               "a" + r + "b");
-    EXPECT_EQ(net::bytesToText(QByteArray("a\xE5\x8F"), "UTF-8"), "a" + r); // cut off at the end
-    EXPECT_EQ(net::bytesToText(QByteArray("\xB7\xA2\xFF"), "GBK"), QStringLiteral("发") + r);
+    EXPECT_EQ(net::decodeText(QByteArray("a\xE5\x8F"), "UTF-8"), "a" + r); // cut off at the end
+    EXPECT_EQ(net::decodeText(QByteArray("\xB7\xA2\xFF"), "GBK"), QStringLiteral("发") + r);
     // A lone surrogate costs one code unit, the characters after it survive.
-    EXPECT_EQ(net::bytesToText(QByteArray("\0\xD8"
-                                          "a\0",
-                                          4),
-                               "UTF-16LE"),
+    EXPECT_EQ(net::decodeText(QByteArray("\0\xD8"
+                                         "a\0",
+                                         4),
+                              "UTF-16LE"),
               r + "a");
 }
 
-TEST(BytesToText, NoReplyOrUnknownCharset_ReachesTheCaller) {
-    EXPECT_THROW(net::bytesToText(std::nullopt, "UTF-8"), net::TextDecodeError);
-    EXPECT_THROW(net::bytesToText(QByteArray("x"), "no-such-charset"), net::TextDecodeError);
-    EXPECT_THROW(net::bytesToText(QByteArray("x"), ""), net::TextDecodeError);
-    EXPECT_THROW(net::bytesToText(QByteArray("x"), "UTF-8//TRANSLIT"), net::TextDecodeError);
+TEST(DecodeText, UnknownOrUnusableCharset_GivesNothing) {
+    for (const char* charset : {"no-such-charset", "", "UTF-8//TRANSLIT"}) {
+        EXPECT_EQ(net::decodeText(QByteArray("x"), charset), std::nullopt) << charset;
+    }
 }
 
 } // namespace

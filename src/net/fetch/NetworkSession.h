@@ -1,16 +1,19 @@
 #pragma once
 
+#include "net/HttpLimits.h"
 #include "net/HttpSession.h"
 
 #include <QNetworkAccessManager>
 
-namespace net {
+namespace net::fetch {
 
 // One client session on Qt's network module: GET through Qt's HTTP stack
-// (HTTPS, redirects, chunked replies, the system's proxy).
-class HttpSessionQt final : public HttpSession {
+// (HTTPS, redirects, chunked replies, the system's proxy). What lies in
+// net/fetch/ links that module: the build puts it into zelcap-fetch and the
+// tests, never into the program (net/FetchHelper.h says why).
+class NetworkSession final : public HttpSession {
 public:
-    HttpSessionQt(QByteArray userAgent, HttpLimits limits);
+    NetworkSession(QByteArray userAgent, HttpLimits limits);
 
     std::unique_ptr<HttpStream> openUrl(const QString& url) override;
 
@@ -21,7 +24,7 @@ private:
 };
 
 // The real network with the given limits, in this process. The program
-// itself goes through helperSessionOpener() (HttpSessionHelper.h).
+// itself goes through helperSessionOpener() (net/FetchHelper.h).
 HttpSessionOpener networkSessionOpener(HttpLimits limits = {});
 
-} // namespace net
+} // namespace net::fetch

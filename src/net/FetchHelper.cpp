@@ -1,7 +1,9 @@
-#include "net/HttpSessionHelper.h"
+#include "net/FetchHelper.h"
 
 #include "common/LogCategories.h"
-#include "net/HttpSessionWait.h"
+#include "net/FetchHelperProtocol.h"
+#include "net/HttpDeadline.h"
+#include "net/NetworkWait.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -41,17 +43,14 @@ public:
                 return false;
             }
         }
-        const QByteArray line = m_bytes.left(lineEnd);
+        const std::optional<HelperHeader> header = parseHeaderLine(m_bytes.left(lineEnd));
         m_bytes.remove(0, lineEnd + 1);
-        if (line == "-") {
-            return true;
+        if (!header) {
+            qCWarning(lcNet) << "the fetch helper wrote no header";
+            return false;
         }
-        if (line.startsWith('=')) {
-            m_contentLength = QByteArray::fromHex(line.mid(1));
-            return true;
-        }
-        qCWarning(lcNet) << "the fetch helper wrote no header";
-        return false;
+        m_contentLength = header->contentLength;
+        return true;
     }
 
     std::optional<QByteArray> contentLength() const override { return m_contentLength; }
@@ -87,7 +86,7 @@ private:
                 m_timedOut = true;
                 return false;
             }
-            HttpSessionWait wait(m_deadline.waitMs(kHelperStartMs));
+            NetworkWait wait(m_deadline.waitMs(kHelperStartMs));
             wait.wakeOn(&m_process, &QProcess::readyReadStandardOutput);
             wait.wakeOn(&m_process, &QProcess::finished);
             wait.wakeOn(&m_process, &QProcess::errorOccurred);
@@ -97,7 +96,8 @@ private:
 
     bool endedWell() const {
         return !m_timedOut && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0 && m_process.error() == QProcess::UnknownError;
+               m_process.exitCode() == static_cast<int>(HelperExit::BodyComplete) &&
+               m_process.error() == QProcess::UnknownError;
     }
 
     QProcess m_process;
@@ -114,7 +114,7 @@ public:
 
     std::unique_ptr<HttpStream> openUrl(const QString& url) override {
         auto stream =
-            std::make_unique<HelperStream>(m_helper, helperArguments(url, m_userAgent, m_limits),
+            std::make_unique<HelperStream>(m_helper, helperArguments({url, m_userAgent, m_limits}),
                                            m_limits.totalTimeoutMs + kHelperStartMs);
         if (!stream->readHeader()) {
             return nullptr;
@@ -129,38 +129,6 @@ private:
 };
 
 } // namespace
-
-QStringList helperArguments(const QString& url, const QByteArray& userAgent,
-                            const HttpLimits& limits) {
-    return {url,
-            QString::fromUtf8(userAgent),
-            QString::number(limits.connectTimeoutMs),
-            QString::number(limits.readTimeoutMs),
-            QString::number(limits.totalTimeoutMs),
-            QString::number(limits.maxRedirects),
-            QString::number(limits.maxBodyBytes)};
-}
-
-std::optional<HelperRequest> parseHelperArguments(const QStringList& arguments) {
-    if (arguments.size() != 7) {
-        return std::nullopt;
-    }
-    HelperRequest request;
-    request.url = arguments[0];
-    request.userAgent = arguments[1].toUtf8();
-    bool ok[5] = {};
-    request.limits.connectTimeoutMs = arguments[2].toInt(&ok[0]);
-    request.limits.readTimeoutMs = arguments[3].toInt(&ok[1]);
-    request.limits.totalTimeoutMs = arguments[4].toInt(&ok[2]);
-    request.limits.maxRedirects = arguments[5].toInt(&ok[3]);
-    request.limits.maxBodyBytes = arguments[6].toLongLong(&ok[4]);
-    for (const bool parsed : ok) {
-        if (!parsed) {
-            return std::nullopt;
-        }
-    }
-    return request;
-}
 
 QString fetchHelperPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/zelcap-fetch");
