@@ -267,12 +267,13 @@ QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect de
         const bool ownPixels = scale < ratio - kSameScale;
         // Each edge to its nearest pixel, as the compositor places outputs.
         const QRectF place = QRectF(monitor.geometry.translated(-desktop.topLeft()));
-        const QPoint from(deviceEdge(place.left(), scale), deviceEdge(place.top(), scale));
-        const QPoint to(deviceEdge(place.left() + place.width(), scale),
-                        deviceEdge(place.top() + place.height(), scale));
+        const QPoint from(common::deviceEdge(place.left(), scale),
+                          common::deviceEdge(place.top(), scale));
+        const QPoint to(common::deviceEdge(place.left() + place.width(), scale),
+                        common::deviceEdge(place.top() + place.height(), scale));
         const QRect drawn = QRect(from, to - QPoint(1, 1)) & picture.rect();
-        const QSize pixels(deviceEdge(monitor.geometry.width(), ratio),
-                           deviceEdge(monitor.geometry.height(), ratio));
+        const QSize pixels(common::deviceEdge(monitor.geometry.width(), ratio),
+                           common::deviceEdge(monitor.geometry.height(), ratio));
         if (ownPixels || qAbs(scale - ratio) < kSameScale) {
             if (drawn != picture.rect()) {
                 picture = picture.copy(ownPixels ? drawn : QRect(from, pixels));

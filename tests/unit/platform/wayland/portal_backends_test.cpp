@@ -157,10 +157,10 @@ TEST_F(PortalTest, Screenshot_AtAFractionalScale_KeepsTheOutputsOwnPixels) {
     // GNOME's and KDE's portals shoot an output at 1.5 at its own pixels,
     // where Qt 6.4 says the ratio is 2: nothing is resampled, and the
     // picture carries the output's scale.
-    const platform::Monitor monitor{QStringLiteral("first"), QRect(0, 0, 40, 30), 2.0};
+    const platform::Monitor monitor{QStringLiteral("first"), QRect(0, 0, 40, 30), 2.0, QSize()};
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(60, 45);
-    platform::PortalScreenGrabber grabber(program, [] { return QString(); });
+    platform::wayland::PortalScreenGrabber grabber(program, [] { return QString(); });
     const platform::FrozenMonitor frozen =
         grabber.grabWorkingMonitor(platform::FixedMonitorLayout({monitor}), QPoint());
     EXPECT_EQ(frozen.picture.devicePixelRatio(), 1.5);
