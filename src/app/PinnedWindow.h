@@ -1,6 +1,9 @@
 #pragma once
 
+#include "recognition/TextRecognizer.h"
+
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -64,6 +67,9 @@ private:
     void setBoxSize(QSize size);
     void showFactor(const QString& text);
     void saveAs();
+    // O: the picture's text to the clipboard, the notice where the zoom
+    // factor shows.
+    void recognizeText();
 
     platform::PlatformServices& m_services;
     PinnedPictureView* m_view = nullptr;
@@ -77,6 +83,8 @@ private:
     // has done it.
     std::optional<QPoint> m_movingTo;
     bool m_saving = false;
+    // Made at the first O, as in the overlay.
+    std::unique_ptr<recognition::TextRecognizer> m_recognizer;
     // Where the press that may start a move happened; unset when none.
     std::optional<QPoint> m_dragFrom;
     QSize m_fullSize;

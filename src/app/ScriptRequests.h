@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include "app/CommandLine.h"
 #include "instance/InstanceChannel.h"
 
@@ -30,6 +32,12 @@ QString instanceArgumentFor(const CommandLineOutcome& commandLine, const QString
 // `zelcap --full`, once the application object exists: grabs, writes and
 // prints its one error line. Returns the exit status.
 int runFullScreenShot(const FullScreenOptions& options, const platform::InstanceChannel& instance);
+
+// `zelcap --edit FILE --ocr` and the text half of `zelcap --full --ocr`:
+// reads the text of a picture through the recognition helper and prints it,
+// lines as lines; a failure is one line on standard error and status 1.
+int printTextOfFile(const QString& path);
+int printTextOf(const QImage& picture);
 
 // What the running instance does with a request a later start handed over.
 void answerInstanceRequest(MainWindow& mainWindow, platform::PlatformServices& services,

@@ -77,6 +77,9 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     platform::installChineseTranslations(application);
     if (!request) {
+        if (commandLine.request == app::CommandLineRequest::ReadText) {
+            return app::printTextOfFile(commandLine.editPath);
+        }
         return app::runFullScreenShot(commandLine.full, instance);
     }
 

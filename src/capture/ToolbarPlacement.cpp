@@ -1,6 +1,7 @@
 #include "capture/ToolbarPlacement.h"
 
 #include "capture/OverlayContext.h"
+#include "capture/SecondBarPlacement.h"
 #include "common/Units.h"
 
 #include <QWidget>
@@ -31,6 +32,8 @@ void placeToolbar(OverlayContext& context) {
                                        static_cast<float>(context.screenSize.height()));
     toolbar->move(platform::roundHalfEven(at.x()), platform::roundHalfEven(at.y()));
     toolbar->show();
+    // The labels may have moved with the region while the toolbar stayed.
+    placeSecondBar(context);
 }
 
 } // namespace capture
