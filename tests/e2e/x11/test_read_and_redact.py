@@ -16,7 +16,12 @@ TEXT_REGION = (30, 30, 480, 150)  # left, top, right, bottom
 
 
 def error_rate(got, expected):
-    """Edits from one text to the other, over the expected length."""
+    """Edits from one text to the other, over the expected length: the
+    character error rate. Spaces are no characters of the page here (Chinese
+    has none; between English words the recogniser may merge one), the line
+    breaks are checked apart."""
+    got = "".join(got.split())
+    expected = "".join(expected.split())
     previous = list(range(len(expected) + 1))
     for i, a in enumerate(got, 1):
         current = [i]
@@ -78,7 +83,14 @@ class ReadAndRedactTest(X11TestCase):
         crops = []
         for run, lines in enumerate((["机密：账号 12345678"], ["Password hunter2"])):
             self.desktop_with_text(f"text{run}.png", lines)
-            x.open_overlay_with_home()
+            if run == 0:
+                x.open_overlay_with_home()
+            else:
+                # Capture stays armed after the first overlay.
+                x.move(x.width - 1, x.height - 1)
+                x.key("Home")
+                x.wait_for(self.overlays, what="overlay")
+                time.sleep(0.3)
             x.drag(*region)
             x.key("m")
             time.sleep(0.1)
