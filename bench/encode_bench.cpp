@@ -64,9 +64,9 @@ void BM_QtDefaultPng(benchmark::State& state, const char* picture) {
     });
 }
 
-void BM_Encode(benchmark::State& state, const char* picture, platform::ImageFormat format) {
+void BM_Encode(benchmark::State& state, const char* picture, imaging::ImageFormat format) {
     timeEncoding(state, picture, [format](const QImage& image, QBuffer& buffer) {
-        return platform::encodeImage(image, format, platform::EncoderOptions{}, buffer).ok();
+        return imaging::encodeImage(image, format, imaging::EncoderOptions{}, buffer).ok();
     });
 }
 
@@ -85,7 +85,7 @@ void BM_PackRegion(benchmark::State& state, const char* picture) {
     }
     qsizetype held = 0;
     for (auto _ : state) {
-        const platform::PackedPicture packed(region);
+        const imaging::PackedPicture packed(region);
         held = packed.heldBytes();
     }
     state.counters["held_bytes"] = static_cast<double>(held);
@@ -93,7 +93,7 @@ void BM_PackRegion(benchmark::State& state, const char* picture) {
 }
 
 void BM_UnpackRegion(benchmark::State& state, const char* picture) {
-    const platform::PackedPicture packed(copiedRegion(picture));
+    const imaging::PackedPicture packed(copiedRegion(picture));
     if (packed.isNull()) {
         state.SkipWithError("reference picture missing");
         return;
@@ -108,7 +108,7 @@ enum class ClipboardPng { Quick, QtDefault, QtLevel1 };
 
 QByteArray clipboardPng(const QImage& region, ClipboardPng writer) {
     if (writer == ClipboardPng::Quick) {
-        return platform::encodeQuickPng(region);
+        return imaging::encodeQuickPng(region);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -138,7 +138,7 @@ void BM_ClipboardPng(benchmark::State& state, const char* picture, ClipboardPng 
     state.counters["x_qt_default"] = static_cast<double>(bytes) / reference;
 }
 
-using platform::ImageFormat;
+using imaging::ImageFormat;
 constexpr const char* kFullHd = "desktop-1920x1080.png";
 constexpr const char* kUhd = "desktop-3840x2160.png";
 

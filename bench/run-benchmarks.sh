@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of one build folder and prints the figures: the Google
 # Benchmark program (offscreen, reference desktop pictures), then the overlay
-# latency and idle memory of the real program under Xvfb, its memory at each
+# latency and idle memory of the real program under Xvfb, the same latency
+# with 50 and 500 windows open, its memory at each
 # stage of a capture, a 7680 x 4320 screen, 20 pins, and a soak of many
 # captures in a row.
 #
@@ -19,6 +20,7 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 QT_QPA_PLATFORM=offscreen "$build/bench/zelcap_bench" --benchmark_min_time=0.2
 python3 "$here/overlay_latency.py" "$build" 10
+python3 "$here/window_stack_latency.py" "$build" 10
 python3 "$here/capture_command_latency.py" "$build" 10
 python3 "$here/memory_probe.py" "$build"
 python3 "$here/large_screen.py" "$build" 5

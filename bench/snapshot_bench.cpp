@@ -75,7 +75,7 @@ struct Overlay {
     explicit Overlay(const QImage& screenPicture)
         : services(screenPicture),
           window(std::make_unique<capture::CaptureOverlay>(services.services)) {
-        window->surface().setMode(platform::DrawingMode::Retained);
+        window->surface().setMode(widgets::DrawingMode::Retained);
     }
     void draw(const std::string& figure, QPoint at, double scale, QColor colour) {
         const QRect bounds(QPoint(0, 0), window->surface().logicalSize());
@@ -146,7 +146,7 @@ void BM_StoreFirst(benchmark::State& state, std::string pictureName) {
     const QImage& picture = referencePicture(pictureName);
     QByteArray data;
     for (auto _ : state) {
-        capture::SnapshotStore bag;
+        capture::snapshot::SnapshotStore bag;
         bag.write(data, picture);
         benchmark::DoNotOptimize(data.constData());
     }

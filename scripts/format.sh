@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Applies .clang-format to every C++ file and black to every Python file, then
-# lints the Python with flake8 (.flake8); with --check it changes nothing and
-# fails on any difference or lint finding.
+# lints the Python with flake8 (.flake8) and checks the layout of src/
+# (scripts/check-layout.py: each folder one namespace, includes as
+# docs/ARCHITECTURE.md allows); with --check it changes nothing and fails on
+# any difference, lint finding or layout breach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t cpp < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h')
@@ -24,4 +26,5 @@ if [ ${#python[@]} -gt 0 ]; then
   fi
   flake8 "${python[@]}" || status=1
 fi
+python3 scripts/check-layout.py || status=1
 exit $status

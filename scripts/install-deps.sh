@@ -32,6 +32,10 @@ PACKAGES=(
   qt6-wayland=6.4.2-1
   libxcb1-dev=1.15-1
   libxcb-shm0-dev=1.15-1
+  # each monitor's size in device pixels (RandR), and the pointer's device
+  # position in the XInput 2 events that Qt rounds to logical pixels
+  libxcb-randr0-dev=1.15-1
+  libxcb-xinput-dev=1.15-1
   libxkbcommon-dev=1.5.0-1
   libgl-dev=1.6.0-1
   # the wlroots screen copy speaks Wayland on a connection of its own: the
@@ -75,6 +79,8 @@ PACKAGES=(
   # xclip also serves the last copy once the program has quit (X11)
   xclip=0.13-2
   x11-utils=7.7+5
+  # xwd: the X server's own picture of the root, which copies are compared with
+  x11-apps=7.7+9
   x11-xserver-utils=7.7+9+b1
   wmctrl=1.07-7+b1
   # windows with frames of their own for the window-picking test, and the
@@ -135,7 +141,6 @@ PACKAGES=(
 BENCH_PACKAGES=(
   flameshot=12.1.0-2
   ksnip=1.10.0-1
-  x11-apps=7.7+9
   gcc
   libx11-dev
   libxdamage-dev=1:1.1.6-1

@@ -1,8 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/DesktopNotices.h"
-#include "app/PictureEditing.h"
-#include "app/ProgramIcon.h"
+#include "app/pins/PinnedWindow.h"
+#include "app/scripting/PictureEditing.h"
+#include "app/tray/ProgramIcon.h"
 #include "common/LogCategories.h"
 #include "common/MemoryPolicy.h"
 #include "common/Trace.h"
@@ -69,7 +70,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildForm() {
     setWindowTitle(kWindowTitle);
-    setWindowIcon(programIcon());
+    setWindowIcon(tray::programIcon());
     setFixedSize(345, 186);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = rect();
@@ -116,7 +117,7 @@ void MainWindow::buildForm() {
 }
 
 void MainWindow::startUp() {
-    m_trayIcon = std::make_unique<TrayIcon>(*m_tray);
+    m_trayIcon = std::make_unique<tray::TrayIcon>(*m_tray);
     m_trayIcon->show(windowIcon(), kWindowTitle);
     m_trayIcon->setMenu(m_appMenu);
     net::checkVersion(m_services.messages);
@@ -138,7 +139,7 @@ void MainWindow::toggleArmed() {
             m_services.screen.prepare();
             // Armed, the program waits in the tray until the next Home: what
             // start-up and the first paints freed goes back now.
-            QTimer::singleShot(0, &platform::giveBackFreedMemory);
+            QTimer::singleShot(0, &common::giveBackFreedMemory);
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
@@ -169,13 +170,13 @@ void MainWindow::toggleArmed() {
 }
 
 void MainWindow::pinClipboard() {
-    openPinnedWindow(m_services, m_services.clipboard.image());
+    pins::openPinnedWindow(m_services, m_services.clipboard.image());
 }
 
 void MainWindow::onHotkey() {
-    platform::trace("hotkey");
+    common::trace("hotkey");
     if (m_settings.captureArmed) {
-        showCaptureOverlay(m_settings, m_services, m_overlays);
+        openCaptureOverlay(m_services, m_overlays);
     }
 }
 
@@ -199,7 +200,7 @@ void MainWindow::editPicture(const QString& path) {
                                  platform::MessageIcon::Information, kNoticeTitle);
         return;
     }
-    openEditOverlay(m_services, m_overlays, picture);
+    scripting::openEditOverlay(m_services, m_overlays, picture);
 }
 
 void MainWindow::onTrayClick(platform::TrayClick click) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/OverlayLauncher.h"
 #include "app/OverlayStack.h"
-#include "app/TrayIcon.h"
-#include "app/WindowLauncher.h"
+#include "app/tray/TrayIcon.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/PlatformServices.h"
 #include "platform/TrayBackend.h"
@@ -18,6 +18,11 @@ class QMenu;
 class QTimer;
 
 namespace app {
+
+// Program-wide state of the capture shell.
+struct CaptureSettings {
+    bool captureArmed = false; // the Home key opens an overlay
+};
 
 // The start window: usage hints, the arm/disarm button, the Home hotkey and
 // the tray icon. Closing it ends the program.
@@ -53,7 +58,7 @@ public:
     const CaptureSettings& settings() const { return m_settings; }
     QPushButton* armButton() const { return m_armButton; }
     QPushButton* pinClipboardButton() const { return m_pinClipboardButton; }
-    TrayIcon* trayIcon() const { return m_trayIcon.get(); }
+    tray::TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     QMenu* appMenu() const { return m_appMenu; }
     const OverlayStack& overlays() const { return m_overlays; }
 
@@ -90,7 +95,7 @@ private:
     platform::PlatformServices& m_services;
     std::unique_ptr<platform::GlobalHotkey> m_hotkey;
     std::unique_ptr<platform::TrayBackend> m_tray;
-    std::unique_ptr<TrayIcon> m_trayIcon;
+    std::unique_ptr<tray::TrayIcon> m_trayIcon;
     CaptureSettings m_settings;
     OverlayStack m_overlays;
     QPushButton* m_armButton = nullptr;

@@ -6,7 +6,7 @@
 
 namespace capture {
 class CaptureOverlay;
-}
+} // namespace capture
 
 namespace app {
 

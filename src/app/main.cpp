@@ -1,9 +1,10 @@
 #include "app/AppServices.h"
-#include "app/CommandLine.h"
 #include "app/MainWindow.h"
-#include "app/ProgramIcon.h"
-#include "app/ScriptRequests.h"
+#include "app/scripting/CommandLine.h"
+#include "app/scripting/ScriptRequests.h"
+#include "app/tray/ProgramIcon.h"
 #include "common/MemoryPolicy.h"
+#include "common/StandardStreams.h"
 #include "common/TerminationSignals.h"
 #include "common/Translations.h"
 #include "instance/InstanceChannel.h"
@@ -19,30 +20,33 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    platform::returnLargeBuffersToSystem();
-    platform::shareOneHeap();
+    // Before anything opens a file: see StandardStreams.h.
+    const common::ClosedStreams closedStreams = common::openClosedStandardStreams();
+    common::returnLargeBuffersToSystem();
+    common::shareOneHeap();
     // Options first, so --help, --version and a mistyped option answer on a
     // terminal with no display at all.
-    const app::CommandLineOutcome commandLine =
-        app::interpretCommandLine(app::argumentsFromArgv(argc, argv));
-    if (commandLine.request == app::CommandLineRequest::Exit) {
+    const app::scripting::CommandLineOutcome commandLine =
+        app::scripting::interpretCommandLine(app::scripting::argumentsFromArgv(argc, argv));
+    if (commandLine.request == app::scripting::CommandLineRequest::Exit) {
         std::fputs(qPrintable(commandLine.standardOutput), stdout);
         std::fputs(qPrintable(commandLine.standardError), stderr);
         return commandLine.exitStatus;
     }
-    if (const std::optional<int> status = app::prepareStart(commandLine)) {
+    if (const std::optional<int> status = app::scripting::prepareStart(commandLine)) {
         return *status;
     }
 
-    const bool captureAtStart = commandLine.request == app::CommandLineRequest::Capture;
-    const std::optional<platform::InstanceRequest> request = app::instanceRequestFor(commandLine);
+    const bool captureAtStart = commandLine.request == app::scripting::CommandLineRequest::Capture;
+    const std::optional<instance::InstanceRequest> request =
+        app::scripting::instanceRequestFor(commandLine);
     // A desktop that started us with an activation token lets the running
     // instance's window take the focus with it.
-    const QString requestArgument =
-        app::instanceArgumentFor(commandLine, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+    const QString requestArgument = app::scripting::instanceArgumentFor(
+        commandLine, qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
     // A running instance takes the request before anything here talks to
     // the display: handing it over costs a connect and a write.
-    platform::InstanceChannel instance(platform::privateRuntimeFolder());
+    instance::InstanceChannel instance(instance::privateRuntimeFolder());
     if (request && instance.deliver(*request, requestArgument)) {
         return 0;
     }
@@ -71,25 +75,25 @@ int main(int argc, char* argv[]) {
     // The main window may sit hidden in the tray while the last overlay
     // closes; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::installFontSubstitutions();
+    widgets::installFontSubstitutions();
     // One face for the whole interface: the Song face the windows ask for.
     // A second CJK face for the buttons would cost 1.6 MB of resident font.
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    platform::installChineseTranslations(application);
+    common::installChineseTranslations(application);
     if (!request) {
-        if (commandLine.request == app::CommandLineRequest::ReadText) {
-            return app::printTextOfFile(commandLine.editPath);
+        if (commandLine.request == app::scripting::CommandLineRequest::ReadText) {
+            return app::scripting::printTextOfFile(commandLine.editPath);
         }
-        return app::runFullScreenShot(commandLine.full, instance);
+        return app::scripting::runFullScreenShot(commandLine.full, instance, closedStreams.output);
     }
 
     // Claimed again now that the socket can be served: another start may
     // have become the running instance meanwhile.
-    const platform::InstanceChannel::Role role = instance.claim(*request, requestArgument);
-    if (role == platform::InstanceChannel::Role::Delivered) {
+    const instance::InstanceChannel::Role role = instance.claim(*request, requestArgument);
+    if (role == instance::InstanceChannel::Role::Delivered) {
         return 0;
     }
-    if (role == platform::InstanceChannel::Role::Alone) {
+    if (role == instance::InstanceChannel::Role::Alone) {
         std::fputs("zelcap: running alone: a later start or zelcap --capture cannot reach this "
                    "program and starts one of its own\n",
                    stderr);
@@ -97,23 +101,22 @@ int main(int argc, char* argv[]) {
 
     platform::SessionBackends backends =
         platform::loadSessionBackends(platform::currentSessionKind());
-    app::AppServices services(std::move(backends.screen), backends.fullScreenWindows,
-                              std::move(backends.windows));
+    app::AppServices services(backends);
     app::MainWindow mainWindow(services.services(), std::move(backends.hotkey),
                                std::move(backends.tray));
-    QApplication::setWindowIcon(app::programIcon());
+    QApplication::setWindowIcon(app::tray::programIcon());
     // A logout, a closed terminal or `kill` quits as the exit menu does, so
     // that the copied picture is handed on.
-    platform::TerminationSignals terminations;
-    QObject::connect(&terminations, &platform::TerminationSignals::received, &mainWindow,
+    common::TerminationSignals terminations;
+    QObject::connect(&terminations, &common::TerminationSignals::received, &mainWindow,
                      &app::MainWindow::endProgram);
     // Later starts are heard from here on; what they ask during the start-up
     // check is done once the main window is up.
-    platform::StartupRequestGate laterStarts(instance);
-    QObject::connect(&laterStarts, &platform::StartupRequestGate::requested, &mainWindow,
-                     [&](platform::InstanceRequest asked, const QString& argument) {
-                         app::answerInstanceRequest(mainWindow, services.services(),
-                                                    instance.folder(), asked, argument);
+    instance::StartupRequestGate laterStarts(instance);
+    QObject::connect(&laterStarts, &instance::StartupRequestGate::requested, &mainWindow,
+                     [&](instance::InstanceRequest asked, const QString& argument) {
+                         app::scripting::answerInstanceRequest(mainWindow, services.services(),
+                                                               instance.folder(), asked, argument);
                      });
     mainWindow.startUp();
     // The main loop would start afresh and undo an exit asked for while the
@@ -122,7 +125,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     mainWindow.show();
-    if (role == platform::InstanceChannel::Role::Alone) {
+    if (role == instance::InstanceChannel::Role::Alone) {
         auto* notice = new QMessageBox(
             QMessageBox::Information, QStringLiteral("系统提示"),
             QStringLiteral("Zelcap 未能建立单实例通道，本程序独立运行：\n"
@@ -132,12 +135,12 @@ int main(int argc, char* argv[]) {
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->open();
     }
-    QTimer::singleShot(0, &platform::giveBackFreedMemory);
+    QTimer::singleShot(0, &common::giveBackFreedMemory);
     if (captureAtStart) {
         // Once the main window is up, as a later --capture would find it.
         QTimer::singleShot(0, &mainWindow, &app::MainWindow::captureNow);
     }
-    if (commandLine.request == app::CommandLineRequest::Edit) {
+    if (commandLine.request == app::scripting::CommandLineRequest::Edit) {
         QTimer::singleShot(0, &mainWindow, [&] { mainWindow.editPicture(commandLine.editPath); });
     }
     laterStarts.open();

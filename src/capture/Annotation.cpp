@@ -1,7 +1,7 @@
 #include "capture/Annotation.h"
 
 #include "capture/OverlayContext.h"
-#include "capture/SnapshotHistory.h"
+#include "capture/snapshot/SnapshotHistory.h"
 #include "common/Units.h"
 
 #include <QFontMetrics>
@@ -20,13 +20,13 @@ constexpr int kTextEditStartWidth = 25;
 
 } // namespace
 
-Annotation::Annotation(OverlayContext& context, SnapshotHistory& history)
+Annotation::Annotation(OverlayContext& context, snapshot::SnapshotHistory& history)
     : m_context(context), m_history(history), m_font(QGuiApplication::font()) {
     m_font.setPixelSize(pointsToPixels(m_lastTextSize));
 }
 
 int Annotation::pointsToPixels(int points) {
-    return platform::roundHalfEven(points * 96.0 / 72.0);
+    return common::roundHalfEven(points * 96.0 / 72.0);
 }
 
 void Annotation::onPress(const PointerEvent& event) {
@@ -40,7 +40,7 @@ void Annotation::onPress(const PointerEvent& event) {
     }
     auto& state = m_context.state.annotation;
     state.drawing = true;
-    m_context.surface.setMode(platform::DrawingMode::Preview);
+    m_context.surface.setMode(widgets::DrawingMode::Preview);
     state.figureStartX = x;
     state.figureStartY = y;
 }
@@ -60,7 +60,7 @@ void Annotation::onMove(const PointerEvent& event) {
 void Annotation::onRelease(const PointerEvent& event) {
     auto& state = m_context.state.annotation;
     auto& surface = m_context.surface;
-    surface.setMode(platform::DrawingMode::Retained);
+    surface.setMode(widgets::DrawingMode::Retained);
     surface.clear();
     if (state.tool == Tool::Text) {
         if (!textStep(event)) {
@@ -86,7 +86,7 @@ bool Annotation::textStep(const PointerEvent& event) {
     m_font.setPixelSize(pointsToPixels(currentTextSize()));
     edit->setFont(m_font);
     if (edit->isHidden()) {
-        edit->move(platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()));
+        edit->move(common::roundHalfEven(event.x()), common::roundHalfEven(event.y()));
         edit->resize(kTextEditStartWidth, edit->height());
         edit->show();
         edit->setFocus(Qt::MouseFocusReason);

@@ -7,10 +7,13 @@
 #include <QFont>
 #include <QPointF>
 
+namespace capture::snapshot {
+class SnapshotHistory;
+} // namespace capture::snapshot
+
 namespace capture {
 
 struct OverlayContext;
-class SnapshotHistory;
 
 // Drawing annotations inside the region while a tool is active: the press
 // starts a figure, moves preview it straight on the window, the release
@@ -18,7 +21,7 @@ class SnapshotHistory;
 // clicks: the first release opens the text box, the next writes its text.
 class Annotation {
 public:
-    Annotation(OverlayContext& context, SnapshotHistory& history);
+    Annotation(OverlayContext& context, snapshot::SnapshotHistory& history);
 
     // The press and move taken while a tool is active.
     void onPress(const PointerEvent& event);
@@ -44,7 +47,7 @@ private:
     bool textStep(const PointerEvent& event);
 
     OverlayContext& m_context;
-    SnapshotHistory& m_history;
+    snapshot::SnapshotHistory& m_history;
     QFont m_font;
     int m_lastTextSize = kStartTextSize;
 };

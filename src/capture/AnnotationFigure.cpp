@@ -20,10 +20,10 @@ struct PixelBox {
 };
 
 PixelBox pixelBox(float x1, float y1, float x2, float y2) {
-    const int ax = platform::roundHalfEven(x1);
-    const int ay = platform::roundHalfEven(y1);
-    const int bx = platform::roundHalfEven(x2);
-    const int by = platform::roundHalfEven(y2);
+    const int ax = common::roundHalfEven(x1);
+    const int ay = common::roundHalfEven(y1);
+    const int bx = common::roundHalfEven(x2);
+    const int by = common::roundHalfEven(y2);
     return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 
@@ -83,8 +83,8 @@ AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, const QColo
 
 AnnotationFigure mosaicFigure(float x1, float y1, float x2, float y2, const QImage& picture) {
     const double ratio = picture.devicePixelRatio();
-    const QRect pixels = platform::devicePixelRect(std::min(x1, x2), std::min(y1, y2),
-                                                   std::abs(x2 - x1), std::abs(y2 - y1), ratio);
+    const QRect pixels = common::devicePixelRect(std::min(x1, x2), std::min(y1, y2),
+                                                 std::abs(x2 - x1), std::abs(y2 - y1), ratio);
     const QImage blocks = mosaicFor(picture, pixels, kMosaicKey);
     if (blocks.isNull()) {
         return {};

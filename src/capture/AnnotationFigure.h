@@ -15,7 +15,7 @@ namespace capture {
 // the logical pixels it may touch, so a preview step repaints only those.
 struct AnnotationFigure {
     QRect bounds;
-    platform::DrawingSurface::DrawOp draw;
+    widgets::DrawingSurface::DrawOp draw;
 
     bool drawsNothing() const { return !draw || bounds.isEmpty(); }
 };

@@ -10,8 +10,8 @@
 namespace capture {
 
 void PainterLineTarget::Line(float x1, float y1, float x2, float y2, const QColor& color) {
-    const QPoint from(platform::roundHalfEven(x1), platform::roundHalfEven(y1));
-    const QPoint to(platform::roundHalfEven(x2), platform::roundHalfEven(y2));
+    const QPoint from(common::roundHalfEven(x1), common::roundHalfEven(y1));
+    const QPoint to(common::roundHalfEven(x2), common::roundHalfEven(y2));
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setPen(QPen(color, 1, Qt::SolidLine, Qt::SquareCap));
     if (from == to) {

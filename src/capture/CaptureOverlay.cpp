@@ -2,6 +2,8 @@
 
 #include "capture/LoupePlacement.h"
 #include "capture/OverlayInput.h"
+#include "capture/OverlayLook.h"
+#include "capture/PointerPixels.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/ToolbarShortcuts.h"
 #include "common/EventLoop.h"
@@ -17,7 +19,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace capture {
 
@@ -36,9 +37,8 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_services(services),
       m_controls(this, services.pointer), m_context{m_state, m_controls, m_surface, services, {},
                                                     {},      {},         nullptr,   {}},
-      m_history(m_context), m_annotation(m_context, m_history),
-      m_handles(m_context, m_history,
-                [this] { return mapFromGlobal(m_services.cursor.position()); }),
+      m_history(m_context.surface, m_context.services.messages), m_annotation(m_context, m_history),
+      m_handles(m_context, m_history, [this] { return pointerNow(); }),
       m_region(m_context, m_handles), m_picker(m_context) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The frozen picture covers every pixel; Qt need not clear first.
@@ -63,12 +63,12 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     // when it says so.
     connect(&m_services.monitors, &platform::MonitorLayout::monitorRemoved, this,
             &CaptureOverlay::onMonitorRemoved, Qt::QueuedConnection);
-    platform::trace("overlay-create");
+    common::trace("overlay-create");
     createControls();
-    platform::ExtraMouseInputFilter::install(*this);
-    platform::trace("overlay-controls");
+    widgets::ExtraMouseInputFilter::install(*this);
+    common::trace("overlay-controls");
     freezeScreen();
-    platform::trace("overlay-loaded");
+    common::trace("overlay-loaded");
 }
 
 CaptureOverlay::~CaptureOverlay() {
@@ -78,7 +78,7 @@ CaptureOverlay::~CaptureOverlay() {
 void CaptureOverlay::createControls() {
     auto invalidate = [this](const QRect& area) { update(area); };
     m_controls.forEachPainted(
-        [&](platform::PaintedControl& control) { control.setInvalidate(invalidate); });
+        [&](widgets::PaintedControl& control) { control.setInvalidate(invalidate); });
     // The outline is one pixel wide: repainting the whole rectangle it
     // encloses would cost a full-screen repaint per drag step on a large
     // region; four strips 4 px wide hold its edges wherever the rounding of
@@ -127,7 +127,7 @@ void CaptureOverlay::freezeScreen() {
     m_controls.toolbar.move(m_controls.toolbar.x(), -m_controls.toolbar.height());
     m_controls.toolbar.hide();
     // Committed annotations go into the backing image and stay.
-    m_surface.setMode(platform::DrawingMode::Retained);
+    m_surface.setMode(widgets::DrawingMode::Retained);
     // Crosshair for drawing out the region.
     m_services.pointer.set(platform::PointerShape::Crosshair);
     // The frozen screen becomes the retained image and the background.
@@ -138,9 +138,12 @@ void CaptureOverlay::freezeScreen() {
     m_monitor = std::move(frozen.monitor);
     m_surface.setBackground(std::move(frozen.picture));
     m_picker.takeStack(m_services.windows, m_monitor.deviceGeometry());
-    platform::trace("overlay-grabbed");
+    common::trace("overlay-grabbed");
     const QSize logical = m_surface.logicalSize();
-    m_context.screenSize = QSizeF(logical);
+    // The monitor's own pixels over the ratio, unrounded: a region held
+    // against the right or bottom edge ends on the monitor's last pixel, where
+    // Qt's rounded-up logical size (1707 for 2560 at 1.5) would reach one past.
+    m_context.screenSize = QSizeF(m_surface.image().size()) / m_surface.devicePixelRatio();
     // The window takes the monitor's ratio before it is first laid out, so
     // its backing store matches the picture's device pixels.
     if (QScreen* screen = m_services.monitors.screenOf(m_monitor)) {
@@ -171,7 +174,7 @@ void CaptureOverlay::present() {
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
-    platform::trace("overlay-shown");
+    common::trace("overlay-shown");
     // The window system shows the held monitor from the window's first
     // frame. Its pixels are read once that frame is up, before our own first
     // paint needs them: read earlier, the X server would copy them out while
@@ -184,7 +187,7 @@ void CaptureOverlay::takeHeldPicture() {
         !picture.isNull()) {
         m_surface.setBackground(std::move(picture));
         m_history.storeFirst();
-        platform::trace("overlay-picture");
+        common::trace("overlay-picture");
     }
 }
 
@@ -211,14 +214,16 @@ QImage CaptureOverlay::copyRectToClipboard(const QRect& pixels) {
     }
     m_controls.windowOutline.hide();
     m_controls.loupe.hide();
-    platform::processPendingEvents();
+    common::processPendingEvents();
     // The pixels come from the overlay's own picture, which is exactly what
     // the screen shows under the region: reading the live screen back could
     // catch a bar that has not repainted away yet.
     const QImage& picture = m_surface.image();
     QImage region;
-    if (pixels.width() > 0 && pixels.height() > 0) {
-        region = picture.copy(pixels);
+    // Only the monitor's own pixels: QImage::copy would fill what lies beyond
+    // the picture with black.
+    if (const QRect onPicture = pixels & picture.rect(); !onPicture.isEmpty()) {
+        region = picture.copy(onPicture);
         region.setDevicePixelRatio(1.0);
     }
     m_services.clipboard.setImage(region);
@@ -255,7 +260,7 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     m_surface.paint(painter, area);
-    m_controls.forEachPainted([&](platform::PaintedControl& control) {
+    m_controls.forEachPainted([&](widgets::PaintedControl& control) {
         if (control.visible() && control.paintBounds().intersects(area)) {
             control.paint(painter);
         }
@@ -265,7 +270,7 @@ void CaptureOverlay::paintEvent(QPaintEvent* event) {
         // After this event the backing store has been flushed to the screen,
         // and the backdrop has done its part.
         QTimer::singleShot(0, this, [this] {
-            platform::trace("overlay-painted");
+            common::trace("overlay-painted");
             m_backdrop.reset();
         });
     }
@@ -305,10 +310,28 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
 }
 
 void CaptureOverlay::showLoupe(QPointF pos) {
-    const double ratio = m_surface.devicePixelRatio();
-    const QPoint pixel(static_cast<int>(std::floor(pos.x() * ratio)),
-                       static_cast<int>(std::floor(pos.y() * ratio)));
+    // The same pixel the region's corner takes from this position.
+    const QPoint pixel = pictureDevicePixel(pos, m_surface.devicePixelRatio());
     m_controls.loupe.showAt(m_surface.image(), pixel, pos.toPoint(), rect());
+}
+
+PointerEvent CaptureOverlay::pointerEventOf(const QMouseEvent* qtEvent) const {
+    PointerEvent event = toPointerEvent(qtEvent);
+    platform::PointerEventKind kind = platform::PointerEventKind::Move;
+    if (qtEvent->type() == QEvent::MouseButtonPress ||
+        qtEvent->type() == QEvent::MouseButtonDblClick) {
+        kind = platform::PointerEventKind::Press;
+    } else if (qtEvent->type() == QEvent::MouseButtonRelease) {
+        kind = platform::PointerEventKind::Release;
+    }
+    event.pos = precisePoint(
+        event.pos, m_services.cursor.deviceEventPosition(kind, qtEvent->timestamp()), m_monitor);
+    return event;
+}
+
+QPointF CaptureOverlay::pointerNow() const {
+    const QPointF qtPoint = mapFromGlobal(m_services.cursor.position());
+    return precisePoint(qtPoint, m_services.cursor.devicePosition(), m_monitor);
 }
 
 void CaptureOverlay::routePress(const PointerEvent& event) {
@@ -325,7 +348,7 @@ void CaptureOverlay::routePress(const PointerEvent& event) {
 }
 
 void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     routePress(event);
     if (m_receiver == Receiver::Handle) {
         m_pressKeptRegion = false;
@@ -336,7 +359,7 @@ void CaptureOverlay::mousePressEvent(QMouseEvent* qtEvent) {
 }
 
 void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     if (m_receiver == Receiver::None) {
         // No button held: the move goes to whatever lies under the pointer.
         if (const auto handle = m_handles.handleAt(event.pos)) {
@@ -349,7 +372,8 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
     if (m_receiver == Receiver::Handle) {
         m_handles.onMove(m_pressedHandle);
         if (m_state.handleDrag.phase == HandleDragPhase::Started) {
-            showLoupe(event.pos);
+            // The pointer the drag followed, not the event's.
+            showLoupe(pointerNow());
         }
         return;
     }
@@ -357,7 +381,7 @@ void CaptureOverlay::mouseMoveEvent(QMouseEvent* qtEvent) {
 }
 
 void CaptureOverlay::mouseReleaseEvent(QMouseEvent* qtEvent) {
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     const Receiver receiver = m_receiver == Receiver::None ? Receiver::Overlay : m_receiver;
     // Only the buttons the overlay acts on keep the mouse with its receiver:
     // a side button's release never arrives (ExtraMouseInputFilter), so one
@@ -377,7 +401,7 @@ void CaptureOverlay::mouseDoubleClickEvent(QMouseEvent* qtEvent) {
     // The second press of a double-click raises the double-click instead.
     // The handles have no double-click of their own: one on a handle only
     // keeps the mouse on that handle until the release.
-    const PointerEvent event = toPointerEvent(qtEvent);
+    const PointerEvent event = pointerEventOf(qtEvent);
     const bool pin = m_pressKeptRegion;
     routePress(event);
     if (m_receiver != Receiver::Overlay) {

@@ -9,8 +9,8 @@
 #include "capture/ResizeHandles.h"
 #include "capture/SaveAsFlow.h"
 #include "capture/SecondBarPlacement.h"
-#include "capture/SnapshotHistory.h"
 #include "capture/WindowPicker.h"
+#include "capture/snapshot/SnapshotHistory.h"
 #include "platform/PlatformServices.h"
 #include "recognition/TextRecognizer.h"
 #include "widgets/DrawingSurface.h"
@@ -53,8 +53,8 @@ public:
     OverlayContext& context() { return m_context; }
     OverlayState& state() { return m_state; }
     OverlayControls& controls() { return m_controls; }
-    platform::DrawingSurface& surface() { return m_surface; }
-    SnapshotHistory& history() { return m_history; }
+    widgets::DrawingSurface& surface() { return m_surface; }
+    snapshot::SnapshotHistory& history() { return m_history; }
     ResizeHandles& handles() { return m_handles; }
 
 signals:
@@ -105,6 +105,11 @@ private:
     void nudgeRegion(const Nudge& nudge);
     // The loupe beside the pointer at `pos`, over the overlay's picture.
     void showLoupe(QPointF pos);
+    // A mouse event with the device pixel the window system reported for it,
+    // where Qt's position lost it (see PointerPixels.h).
+    PointerEvent pointerEventOf(const QMouseEvent* qtEvent) const;
+    // The pointer as the system has it now, in the overlay's coordinates.
+    QPointF pointerNow() const;
     // After a failed save: the region's outline, labels and handles back on
     // show, as before the copy hid them.
     void showRegionAgain();
@@ -119,9 +124,9 @@ private:
     platform::Monitor m_monitor;
     OverlayState m_state;
     OverlayControls m_controls;
-    platform::DrawingSurface m_surface;
+    widgets::DrawingSurface m_surface;
     OverlayContext m_context;
-    SnapshotHistory m_history;
+    snapshot::SnapshotHistory m_history;
     Annotation m_annotation;
     ResizeHandles m_handles;
     RegionSelection m_region;

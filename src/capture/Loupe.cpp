@@ -1,7 +1,7 @@
 #include "capture/Loupe.h"
 
 #include "capture/LoupePlacement.h"
-#include "capture/OverlayControls.h"
+#include "capture/OverlayLook.h"
 
 #include <QPainter>
 

@@ -17,7 +17,7 @@ namespace capture {
 // pointer and that pixel's colour as "#RRGGBB" in a band below. It is one of
 // the painted controls: it exists only on screen, never in the overlay's
 // picture, so no copy or save can hold it.
-class Loupe final : public platform::PaintedControl {
+class Loupe final : public widgets::PaintedControl {
 public:
     // The band under the enlarged pixels that holds the colour text.
     static constexpr int kTextBandHeight = 18;

@@ -88,7 +88,7 @@ void CaptureOverlay::onTextSizeChosen(std::optional<int> points) {
 }
 
 void CaptureOverlay::undo() {
-    if (m_history.undo() == SnapshotHistory::UndoOutcome::BeforeFirstSnapshot) {
+    if (m_history.undo() == snapshot::SnapshotHistory::UndoOutcome::BeforeFirstSnapshot) {
         m_region.cancelRegion();
     }
 }

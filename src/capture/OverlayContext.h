@@ -17,7 +17,7 @@ namespace capture {
 struct OverlayContext {
     OverlayState& state;
     OverlayControls& controls;
-    platform::DrawingSurface& surface;
+    widgets::DrawingSurface& surface;
     platform::PlatformServices& services;
     // Screen size in the overlay's pixels.
     QSizeF screenSize;

@@ -1,7 +1,7 @@
 #include "capture/PropertyBar.h"
 
 #include "capture/BarWidget.h"
-#include "capture/OverlayControls.h"
+#include "capture/OverlayLook.h"
 #include "capture/OverlayState.h"
 #include "common/Units.h"
 #include "platform/MousePointer.h"
@@ -18,7 +18,7 @@ namespace capture {
 namespace {
 
 int px(double value) {
-    return platform::roundHalfEven(value);
+    return common::roundHalfEven(value);
 }
 
 constexpr QRgb kOutline = qRgb(128, 128, 255);

@@ -12,7 +12,7 @@ class QLineEdit;
 
 namespace platform {
 class MousePointer;
-}
+} // namespace platform
 
 namespace capture {
 

@@ -1,6 +1,7 @@
 #include "capture/RegionSelection.h"
 
 #include "capture/OverlayContext.h"
+#include "capture/PointerPixels.h"
 #include "capture/RegionCopy.h"
 #include "capture/RegionLabels.h"
 #include "capture/ResizeHandles.h"
@@ -40,8 +41,11 @@ void RegionSelection::updateColorLabel(const PointerEvent& event) {
     // The backing image holds the frozen screen and the committed
     // annotations only; the outline, the labels and the handles are painted
     // over it and never read back.
-    m_context.controls.colorLabel.setText(colorText(m_context.surface.pixel(
-        platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()))));
+    // Its pixel is the loupe's, by the same rule as the region's corner.
+    const QImage& picture = m_context.surface.image();
+    const QPoint pixel = pictureDevicePixel(event.pos, m_context.surface.devicePixelRatio());
+    m_context.controls.colorLabel.setText(
+        colorText(picture.valid(pixel) ? std::optional<QRgb>(picture.pixel(pixel)) : std::nullopt));
 }
 
 void RegionSelection::onMove(const PointerEvent& event) {
@@ -129,12 +133,11 @@ void RegionSelection::onPress(const PointerEvent& event) {
         return;
     }
     m_context.services.pointer.set(platform::PointerShape::Crosshair);
-    state.boundsAtGrip = {platform::roundHalfEven(shape.left()),
-                          platform::roundHalfEven(shape.top()),
-                          platform::roundHalfEven(shape.left() + shape.width()),
-                          platform::roundHalfEven(shape.top() + shape.height())};
-    if (contains(state.boundsAtGrip, platform::roundHalfEven(event.x()),
-                 platform::roundHalfEven(event.y()))) {
+    state.boundsAtGrip = {common::roundHalfEven(shape.left()), common::roundHalfEven(shape.top()),
+                          common::roundHalfEven(shape.left() + shape.width()),
+                          common::roundHalfEven(shape.top() + shape.height())};
+    if (contains(state.boundsAtGrip, common::roundHalfEven(event.x()),
+                 common::roundHalfEven(event.y()))) {
         state.gripX = event.x();
         state.gripY = event.y();
         if (event.buttons != Qt::RightButton) {
@@ -214,13 +217,12 @@ void RegionSelection::nudge(const Nudge& nudge) {
 
 bool RegionSelection::pressFindsRegion(const PointerEvent& event) const {
     const auto& shape = m_context.controls.regionOutline;
-    const IntRect rect = {platform::roundHalfEven(shape.left()),
-                          platform::roundHalfEven(shape.top()),
-                          platform::roundHalfEven(shape.left() + shape.width()),
-                          platform::roundHalfEven(shape.top() + shape.height())};
+    const IntRect rect = {common::roundHalfEven(shape.left()), common::roundHalfEven(shape.top()),
+                          common::roundHalfEven(shape.left() + shape.width()),
+                          common::roundHalfEven(shape.top() + shape.height())};
     return m_context.state.region.mode == RegionMode::Move && rect.right > rect.left &&
            rect.bottom > rect.top &&
-           contains(rect, platform::roundHalfEven(event.x()), platform::roundHalfEven(event.y()));
+           contains(rect, common::roundHalfEven(event.x()), common::roundHalfEven(event.y()));
 }
 
 void RegionSelection::cancelRegion() {
@@ -239,8 +241,8 @@ void RegionSelection::cancelRegion() {
 
 void RegionSelection::pinRegion() {
     const auto& state = m_context.state.region;
-    if (!contains(state.boundsAtGrip, platform::roundHalfEven(state.gripX),
-                  platform::roundHalfEven(state.gripY))) {
+    if (!contains(state.boundsAtGrip, common::roundHalfEven(state.gripX),
+                  common::roundHalfEven(state.gripY))) {
         return;
     }
     // Hides both bars, lets the window repaint without them, hides the

@@ -2,8 +2,8 @@
 
 #include "capture/OverlayContext.h"
 #include "capture/RegionLabels.h"
-#include "capture/SnapshotHistory.h"
 #include "capture/ToolbarPlacement.h"
+#include "capture/snapshot/SnapshotHistory.h"
 #include "platform/MousePointer.h"
 
 #include <QWidget>
@@ -12,8 +12,8 @@
 
 namespace capture {
 
-ResizeHandles::ResizeHandles(OverlayContext& context, SnapshotHistory& history,
-                             std::function<QPoint()> cursor)
+ResizeHandles::ResizeHandles(OverlayContext& context, snapshot::SnapshotHistory& history,
+                             std::function<QPointF()> cursor)
     : m_context(context), m_history(history), m_cursor(std::move(cursor)) {}
 
 namespace {
@@ -134,7 +134,7 @@ void ResizeHandles::onMove(Handle handle) {
     if (drag.phase != HandleDragPhase::Started) {
         return;
     }
-    const QPoint cursor = m_cursor();
+    const QPointF cursor = m_cursor();
     const float cx = static_cast<float>(cursor.x());
     const float cy = static_cast<float>(cursor.y());
     auto& dragged = controls.handleBoxes.at(slot(handle));

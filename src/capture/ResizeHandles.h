@@ -3,14 +3,17 @@
 #include "capture/OverlayInput.h"
 #include "platform/MousePointer.h"
 
-#include <QPoint>
+#include <QPointF>
 #include <functional>
 #include <optional>
+
+namespace capture::snapshot {
+class SnapshotHistory;
+} // namespace capture::snapshot
 
 namespace capture {
 
 struct OverlayContext;
-class SnapshotHistory;
 
 // The eight handles, in the order of OverlayControls::handleBoxes: the
 // corners and the midpoints of the edges.
@@ -24,9 +27,11 @@ inline constexpr int kHandleCount = 8;
 class ResizeHandles {
 public:
     // `cursor` reads the pointer from the system in overlay coordinates: a
-    // drag follows the real pointer, not the event that reported it.
-    ResizeHandles(OverlayContext& context, SnapshotHistory& history,
-                  std::function<QPoint()> cursor);
+    // drag follows the real pointer, not the event that reported it. The
+    // point is fractional where it stands for a device pixel at a fractional
+    // ratio (see PointerPixels.h).
+    ResizeHandles(OverlayContext& context, snapshot::SnapshotHistory& history,
+                  std::function<QPointF()> cursor);
 
     // Lays the handles out around regionOutline and shows all eight.
     void layOutAroundRegion();
@@ -60,8 +65,8 @@ public:
 
 private:
     OverlayContext& m_context;
-    SnapshotHistory& m_history;
-    std::function<QPoint()> m_cursor;
+    snapshot::SnapshotHistory& m_history;
+    std::function<QPointF()> m_cursor;
 };
 
 } // namespace capture

@@ -28,11 +28,11 @@ private:
 
 } // namespace
 
-SaveResult writePictureFile(const QImage& picture, const QString& path) {
-    platform::EncoderOptions options;
+imaging::SaveResult writePictureFile(const QImage& picture, const QString& path) {
+    imaging::EncoderOptions options;
     options.jpegQuality = kJpegQuality;
     options.tiffLzw = false;
-    return writeImageFile(picture, path, fileExtension(path), options);
+    return imaging::writeImageFile(picture, path, fileExtension(path), options);
 }
 
 QStringList saveDialogFilters() {
@@ -52,7 +52,7 @@ QString fileExtension(const QString& path) {
     return path.mid(dot + 1);
 }
 
-QString saveErrorText(const SaveResult& result) {
+QString saveErrorText(const imaging::SaveResult& result) {
     return QStringLiteral("在保存图片的过程中发生错误:\r\n\r\n错误号: %1\r\n错误描述: %2")
         .arg(result.number())
         .arg(result.description);
@@ -72,7 +72,7 @@ SaveOutcome savePictureAs(platform::PlatformServices& services, QWidget* owner,
     if (!path || path->isEmpty()) {
         return SaveOutcome::Cancelled;
     }
-    const SaveResult result = [&] {
+    const imaging::SaveResult result = [&] {
         const BusyPointer busy(services.pointer);
         return writePictureFile(picture, *path);
     }();

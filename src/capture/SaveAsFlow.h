@@ -8,12 +8,15 @@ class QWidget;
 
 namespace platform {
 struct PlatformServices;
-}
+} // namespace platform
+
+namespace imaging {
+struct SaveResult;
+} // namespace imaging
 
 namespace capture {
 
 struct OverlayContext;
-struct SaveResult;
 
 // How a save ended.
 enum class SaveOutcome {
@@ -42,7 +45,7 @@ SaveOutcome savePictureAs(platform::PlatformServices& services, QWidget* owner,
 // Writes the picture to `path` with the save button's encoder settings
 // (JPEG at quality 80, TIFF uncompressed at 24 bits), in the format the
 // path's extension names; `zelcap --full --path` writes through it too.
-SaveResult writePictureFile(const QImage& picture, const QString& path);
+imaging::SaveResult writePictureFile(const QImage& picture, const QString& path);
 
 // The dialog's filter entries, in their order; the first one is preselected.
 QStringList saveDialogFilters();
@@ -52,6 +55,6 @@ QStringList saveDialogFilters();
 QString fileExtension(const QString& path);
 
 // The message box text that reports a failed save.
-QString saveErrorText(const SaveResult& result);
+QString saveErrorText(const imaging::SaveResult& result);
 
 } // namespace capture

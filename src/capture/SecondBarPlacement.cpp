@@ -79,7 +79,7 @@ void placeSecondBar(OverlayContext& context) {
     const std::vector<QRectF> keepClear = areasToKeepClear(controls);
     const QPointF at = secondBarPosition(QRectF(controls.toolbar.geometry()), keepClear,
                                          QSizeF(controls.secondBar.size()), context.screenSize);
-    controls.secondBar.move(platform::roundHalfEven(at.x()), platform::roundHalfEven(at.y()));
+    controls.secondBar.move(common::roundHalfEven(at.x()), common::roundHalfEven(at.y()));
     controls.secondBar.show();
     controls.secondBar.raise();
 }
@@ -92,7 +92,7 @@ void placeNotice(OverlayContext& context) {
     }
     const QPointF at = secondBarPosition(QRectF(controls.toolbar.geometry()), keepClear,
                                          QSizeF(controls.notice.size()), context.screenSize);
-    controls.notice.move(platform::roundHalfEven(at.x()), platform::roundHalfEven(at.y()));
+    controls.notice.move(common::roundHalfEven(at.x()), common::roundHalfEven(at.y()));
     controls.notice.show();
     controls.notice.raise();
 }

@@ -1,7 +1,7 @@
 #include "capture/Toolbar.h"
 
 #include "capture/BarWidget.h"
-#include "capture/OverlayControls.h"
+#include "capture/OverlayLook.h"
 #include "common/Units.h"
 #include "platform/MousePointer.h"
 
@@ -65,7 +65,7 @@ Toolbar::Toolbar(platform::MousePointer& pointer, QWidget* parent)
     : QWidget(parent), m_pointer(pointer) {
     initToolbarResources();
     setMouseTracking(true);
-    resize(platform::roundHalfEven(kToolbarWidth), platform::roundHalfEven(kToolbarHeight));
+    resize(common::roundHalfEven(kToolbarWidth), common::roundHalfEven(kToolbarHeight));
     for (int i = 0; i < kToolbarButtonCount; ++i) {
         const auto which = static_cast<ToolbarButton>(i);
         auto* button = new BarWidget(this);

@@ -7,7 +7,7 @@
 
 namespace platform {
 class MousePointer;
-}
+} // namespace platform
 
 namespace capture {
 

@@ -1,6 +1,7 @@
 #include "capture/ToolbarPlacement.h"
 
 #include "capture/OverlayContext.h"
+#include "capture/OverlayLook.h"
 #include "capture/SecondBarPlacement.h"
 #include "common/Units.h"
 
@@ -30,7 +31,7 @@ void placeToolbar(OverlayContext& context) {
     const QPointF at = toolbarPosition(shape.left(), shape.top(), shape.width(), shape.height(),
                                        QSizeF(kToolbarWidth, kToolbarHeight),
                                        static_cast<float>(context.screenSize.height()));
-    toolbar->move(platform::roundHalfEven(at.x()), platform::roundHalfEven(at.y()));
+    toolbar->move(common::roundHalfEven(at.x()), common::roundHalfEven(at.y()));
     toolbar->show();
     // The labels may have moved with the region while the toolbar stayed.
     placeSecondBar(context);

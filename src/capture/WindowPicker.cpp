@@ -1,6 +1,7 @@
 #include "capture/WindowPicker.h"
 
 #include "capture/OverlayContext.h"
+#include "capture/PointerPixels.h"
 #include "capture/WindowPicking.h"
 #include "platform/WindowStack.h"
 
@@ -25,8 +26,8 @@ bool WindowPicker::picking() const {
 
 QRectF WindowPicker::windowAt(QPointF pos) const {
     const double ratio = m_context.surface.devicePixelRatio();
-    const QPoint pixel(static_cast<int>(std::floor(pos.x() * ratio)),
-                       static_cast<int>(std::floor(pos.y() * ratio)));
+    // The pixel the loupe shows and a drawn region would start at.
+    const QPoint pixel = pictureDevicePixel(pos, ratio);
     const QRect frame = windowRectUnderPointer(*m_frames, m_monitor, pixel + m_monitor.topLeft());
     return {frame.x() / ratio, frame.y() / ratio, frame.width() / ratio, frame.height() / ratio};
 }

@@ -10,7 +10,7 @@
 
 namespace platform {
 class WindowStack;
-}
+} // namespace platform
 
 namespace capture {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-namespace platform {
+namespace common {
 
 void processPendingEvents() {
     // Posted events first (deferred deletes excluded by Qt), then whatever the
@@ -16,4 +16,4 @@ void sleepMs(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-} // namespace platform
+} // namespace common

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace common {
 
 // Runs every queued event, repaints and input included, before returning.
 void processPendingEvents();
@@ -8,4 +8,4 @@ void processPendingEvents();
 // Blocks the user-interface thread for the given time.
 void sleepMs(int milliseconds);
 
-} // namespace platform
+} // namespace common

@@ -8,7 +8,7 @@
 #include <malloc.h>
 #endif
 
-namespace platform {
+namespace common {
 
 void returnLargeBuffersToSystem() {
 #if defined(__GLIBC__)
@@ -32,4 +32,4 @@ void giveBackFreedMemory() {
 #endif
 }
 
-} // namespace platform
+} // namespace common

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace common {
 
 // Makes every large buffer (a picture, a region) come from its own mapping
 // and go back to the system when it is freed. By default glibc raises its
@@ -22,4 +22,4 @@ void shareOneHeap();
 // about 0.7 MB after start-up.
 void giveBackFreedMemory();
 
-} // namespace platform
+} // namespace common

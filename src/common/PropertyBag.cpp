@@ -3,7 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
-namespace platform {
+namespace common {
 
 namespace {
 constexpr quint32 kMagic = 0x5a504231; // "ZPB1"
@@ -50,4 +50,4 @@ bool PropertyBag::setContents(const QByteArray& bytes) {
     return true;
 }
 
-} // namespace platform
+} // namespace common

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace platform {
+namespace common {
 
 // Named values that can be turned into one byte array and back. Values are
 // stored with QDataStream, so any type it can stream (numbers, strings,
@@ -27,4 +27,4 @@ private:
     QMap<QString, QVariant> m_values;
 };
 
-} // namespace platform
+} // namespace common

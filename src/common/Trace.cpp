@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace common {
 
 void trace(const char* what) {
     static const bool enabled = std::getenv("ZELCAP_TRACE") != nullptr;
@@ -18,4 +18,4 @@ void trace(const char* what) {
     std::fflush(stderr);
 }
 
-} // namespace platform
+} // namespace common

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace platform {
+namespace common {
 
 void installChineseTranslations(QCoreApplication& application) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -18,4 +18,4 @@ void installChineseTranslations(QCoreApplication& application) {
     }
 }
 
-} // namespace platform
+} // namespace common

@@ -2,10 +2,10 @@
 
 class QCoreApplication;
 
-namespace platform {
+namespace common {
 
 // Qt's own dialogs (file dialog buttons, labels) in simplified Chinese, from
 // the translations Debian ships for Qt.
 void installChineseTranslations(QCoreApplication& application);
 
-} // namespace platform
+} // namespace common

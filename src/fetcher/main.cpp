@@ -21,30 +21,30 @@ bool writeOut(const QByteArray& bytes) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    const std::optional<platform::HelperRequest> request =
-        platform::parseHelperArguments(QCoreApplication::arguments().mid(1));
+    const std::optional<net::HelperRequest> request =
+        net::parseHelperArguments(QCoreApplication::arguments().mid(1));
     if (!request) {
         std::fputs("usage: zelcap-fetch URL USER_AGENT CONNECT_MS READ_MS TOTAL_MS REDIRECTS "
                    "MAX_BYTES\n",
                    stderr);
         return 1;
     }
-    platform::HttpSessionQt session(request->userAgent, request->limits);
-    const std::unique_ptr<platform::HttpStream> stream = session.openUrl(request->url);
+    net::HttpSessionQt session(request->userAgent, request->limits);
+    const std::unique_ptr<net::HttpStream> stream = session.openUrl(request->url);
     if (!stream) {
-        return platform::kHelperNoReply;
+        return net::kHelperNoReply;
     }
     const std::optional<QByteArray> length = stream->contentLength();
     if (!writeOut(length ? "=" + length->toHex() + "\n" : QByteArray("-\n"))) {
-        return platform::kHelperCutOff;
+        return net::kHelperCutOff;
     }
     // Reads of 16 KiB: the version page is a few hundred bytes, and any
     // reply is capped by the limits the program passed.
     constexpr int kChunk = 16 * 1024;
     for (;;) {
-        const platform::HttpRead read = stream->read(kChunk);
+        const net::HttpRead read = stream->read(kChunk);
         if (!read.ok || !writeOut(read.bytes)) {
-            return platform::kHelperCutOff;
+            return net::kHelperCutOff;
         }
         if (read.bytes.isEmpty()) {
             return 0;

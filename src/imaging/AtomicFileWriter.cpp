@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace imaging {
 
 // Every write goes through here so that none can fail unnoticed. QSaveFile
 // alone misses some in Qt 6.4: a short write (the disk fills up in the
@@ -151,4 +151,4 @@ FileStatus AtomicFileWriter::failure(int systemError, const QString& message) co
     return status;
 }
 
-} // namespace platform
+} // namespace imaging

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-namespace platform {
+namespace imaging {
 
 // Why a file could not be written, in the terms a user can act on.
 enum class FileFailure {
@@ -55,4 +55,4 @@ private:
     int m_writeError = 0;
 };
 
-} // namespace platform
+} // namespace imaging

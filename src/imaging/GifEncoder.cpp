@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -182,4 +182,4 @@ EncodeStatus encodeGif(const QImage& rgbx, QIODevice& device) {
     }
 }
 
-} // namespace platform
+} // namespace imaging

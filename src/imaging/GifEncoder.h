@@ -2,7 +2,7 @@
 
 #include "imaging/ImageEncoders.h"
 
-namespace platform {
+namespace imaging {
 
 // GIF, which Qt cannot write: libimagequant picks the 256 colours that suit
 // the picture and dithers towards them, libcgif writes the file. A picture
@@ -10,4 +10,4 @@ namespace platform {
 // RGBX8888 (bytes R, G, B, 255).
 EncodeStatus encodeGif(const QImage& rgbx, QIODevice& device);
 
-} // namespace platform
+} // namespace imaging

@@ -5,7 +5,7 @@
 #include <QLibrary>
 #include <optional>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -57,4 +57,4 @@ const GifLibraries* gifLibraries() {
     return libraries ? &*libraries : nullptr;
 }
 
-} // namespace platform
+} // namespace imaging

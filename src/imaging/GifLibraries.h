@@ -6,7 +6,7 @@ extern "C" {
 #include <libimagequant.h>
 }
 
-namespace platform {
+namespace imaging {
 
 // libimagequant and libcgif are opened at the first GIF save rather than at
 // start: linked, they were mapped and relocated in a program that sits in
@@ -33,4 +33,4 @@ struct GifLibraries {
 // (the reason goes to the log). Opened once, on the first call.
 const GifLibraries* gifLibraries();
 
-} // namespace platform
+} // namespace imaging

@@ -5,7 +5,7 @@
 #include <QIODevice>
 #include <QImageWriter>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -72,4 +72,4 @@ EncodeStatus encodeImage(const QImage& picture, ImageFormat format, const Encode
     return {EncodeFailure::EncoderMissing, {}};
 }
 
-} // namespace platform
+} // namespace imaging

@@ -5,7 +5,7 @@
 
 class QIODevice;
 
-namespace platform {
+namespace imaging {
 
 enum class ImageFormat { Png, Jpeg, Bmp, Gif, Tiff };
 
@@ -41,4 +41,4 @@ EncodeStatus encodeImage(const QImage& picture, ImageFormat format, const Encode
 // (bench/encode_bench.cpp); a screenshot is saved while the user waits.
 inline constexpr int kPngZlibLevel = 4;
 
-} // namespace platform
+} // namespace imaging

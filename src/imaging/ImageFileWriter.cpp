@@ -8,13 +8,9 @@
 #include <new>
 #include <optional>
 
-namespace capture {
+namespace imaging {
 
 namespace {
-
-using platform::EncodeFailure;
-using platform::FileFailure;
-using platform::ImageFormat;
 
 QString formatName(ImageFormat format) {
     switch (format) {
@@ -39,7 +35,7 @@ QString withSystemMessage(const QString& text, const QString& systemMessage) {
     return QStringLiteral("%1（%2）").arg(text, systemMessage);
 }
 
-SaveResult fileFailure(const platform::FileStatus& status, const QString& fileName) {
+SaveResult fileFailure(const FileStatus& status, const QString& fileName) {
     const QString path = QDir::toNativeSeparators(fileName);
     const QString folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
     switch (status.failure) {
@@ -59,8 +55,7 @@ SaveResult fileFailure(const platform::FileStatus& status, const QString& fileNa
             withSystemMessage(QStringLiteral("无法写入文件“%1”").arg(path), status.systemMessage)};
 }
 
-SaveResult encodeFailure(const platform::EncodeStatus& status, ImageFormat format,
-                         const QString& fileName) {
+SaveResult encodeFailure(const EncodeStatus& status, ImageFormat format, const QString& fileName) {
     const QString name = formatName(format);
     switch (status.failure) {
     case EncodeFailure::None:
@@ -88,7 +83,7 @@ SaveResult encodeFailure(const platform::EncodeStatus& status, ImageFormat forma
 }
 
 SaveResult save(const QImage& picture, const QString& fileName, const QString& ext,
-                const platform::EncoderOptions& options) {
+                const EncoderOptions& options) {
     const std::optional<ImageFormat> format = imageFormatForExtension(ext);
     if (!format && ext.isEmpty()) {
         return {SaveError::NoEncoder, QStringLiteral("文件名“%1”没有扩展名，无法确定图片格式")
@@ -104,17 +99,16 @@ SaveResult save(const QImage& picture, const QString& fileName, const QString& e
         return encodeFailure({EncodeFailure::EmptyPicture, {}}, *format, fileName);
     }
 
-    platform::AtomicFileWriter writer(fileName);
-    if (const platform::FileStatus opened = writer.open(); !opened.ok()) {
+    AtomicFileWriter writer(fileName);
+    if (const FileStatus opened = writer.open(); !opened.ok()) {
         return fileFailure(opened, fileName);
     }
     // On failure the writer goes out of scope uncommitted, which deletes the
     // temporary file: the target keeps its old contents.
-    const platform::EncodeStatus encoded =
-        platform::encodeImage(picture, *format, options, writer.device());
+    const EncodeStatus encoded = encodeImage(picture, *format, options, writer.device());
     // A refused write explains an encoder's failure best (disk full, ...);
     // some encoders even carry on after one, and commit() refuses then.
-    if (const platform::FileStatus status = writer.status(); !status.ok()) {
+    if (const FileStatus status = writer.status(); !status.ok()) {
         return fileFailure(status, fileName);
     }
     if (!encoded.ok()) {
@@ -148,7 +142,7 @@ std::optional<ImageFormat> imageFormatForExtension(const QString& ext) {
 }
 
 SaveResult writeImageFile(const QImage& picture, const QString& fileName, const QString& extension,
-                          const platform::EncoderOptions& options) {
+                          const EncoderOptions& options) {
     try {
         return save(picture, fileName, extension, options);
     } catch (const std::bad_alloc&) {
@@ -156,4 +150,4 @@ SaveResult writeImageFile(const QImage& picture, const QString& fileName, const 
     }
 }
 
-} // namespace capture
+} // namespace imaging

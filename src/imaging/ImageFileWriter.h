@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace capture {
+namespace imaging {
 
 // Why a save failed. Each value is the error number the failure message
 // shows ("错误号"): users quote these numbers in bug reports and support
@@ -36,13 +36,13 @@ struct SaveResult {
 
 // The format a file name's extension names, compared lower-cased: png, jpg
 // or jpeg, bmp, gif, tif or tiff; nothing for any other.
-std::optional<platform::ImageFormat> imageFormatForExtension(const QString& ext);
+std::optional<ImageFormat> imageFormatForExtension(const QString& ext);
 
 // Writes the picture to `fileName` in the format `extension` names (compared
 // lower-cased): png, jpg or jpeg, bmp, gif, tif or tiff, with the encoder
 // options given. Whatever fails, an existing file of that name is left as it
 // was.
 SaveResult writeImageFile(const QImage& picture, const QString& fileName, const QString& extension,
-                          const platform::EncoderOptions& options);
+                          const EncoderOptions& options);
 
-} // namespace capture
+} // namespace imaging

@@ -2,7 +2,7 @@
 
 #include <zstd.h>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -74,4 +74,4 @@ qsizetype PackedPicture::heldBytes() const {
     return m_packed.isEmpty() ? m_raw.sizeInBytes() : m_packed.size();
 }
 
-} // namespace platform
+} // namespace imaging

@@ -4,7 +4,7 @@
 #include <QColorSpace>
 #include <QImage>
 
-namespace platform {
+namespace imaging {
 
 // A picture held compressed (zstd over its pixel rows) until someone asks
 // for it. The clipboard keeps what was copied for as long as nobody copies
@@ -39,4 +39,4 @@ private:
     QColorSpace m_colorSpace;
 };
 
-} // namespace platform
+} // namespace imaging

@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QThreadPool>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -50,7 +50,7 @@ std::shared_future<QByteArray> encodeInBackground(const QImage& picture,
         // buffers left in this thread's heap: nothing else on this thread
         // would, and the copy is often the last work before a long idle.
         job.reset();
-        giveBackFreedMemory();
+        common::giveBackFreedMemory();
     });
     return result;
 }
@@ -65,11 +65,11 @@ PictureMimeData::PngEncoder PictureMimeData::defaultPngEncoder() {
 }
 
 QStringList PictureMimeData::formats() const {
-    return {kQtImage, kPng, kBmp};
+    return {kPng, kBmp};
 }
 
 bool PictureMimeData::hasFormat(const QString& mimeType) const {
-    return mimeType == kQtImage || mimeType == kPng || mimeType == kBmp;
+    return mimeType == kPng || mimeType == kBmp;
 }
 
 QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
@@ -87,4 +87,4 @@ QImage PictureMimeData::decoded() const {
     return QImage::fromData(m_png.get(), "png");
 }
 
-} // namespace platform
+} // namespace imaging

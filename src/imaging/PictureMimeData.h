@@ -6,10 +6,18 @@
 #include <functional>
 #include <future>
 
-namespace platform {
+namespace imaging {
 
-// Clipboard contents holding one picture, offered as PNG, BMP and Qt's own
-// image type.
+// Clipboard contents holding one picture, offered as PNG and BMP.
+//
+// Qt's own image type is answered (this program's own paste asks for it)
+// but not offered. Offered, it made Qt serve every paste the expensive way:
+// on X11 it adds each format Qt can write (JPEG, TIFF, WebP, PPM and more)
+// to the targets, each made on request by decoding the picture and
+// encoding it again on the interface thread; on Wayland it makes Qt
+// answer even image/png that way, with its slow default PNG writer, and
+// never read the bytes below. At 7680 x 4320 one such paste froze the
+// program for seconds, while other pastes under way stood still.
 //
 // The PNG is what other programs paste, and they may ask for it many times
 // (every paste, and some ask twice per paste). It is encoded once, when the
@@ -43,4 +51,4 @@ private:
     std::shared_future<QByteArray> m_png;
 };
 
-} // namespace platform
+} // namespace imaging

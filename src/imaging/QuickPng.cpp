@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -129,4 +129,4 @@ QByteArray encodeQuickPng(const QImage& source) {
     }
 }
 
-} // namespace platform
+} // namespace imaging

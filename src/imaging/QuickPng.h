@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace platform {
+namespace imaging {
 
 // A picture as an 8-bit RGB PNG, written for the clipboard: another program
 // fetches it through the X server, often uploads it, and a user waits on
@@ -20,4 +20,4 @@ namespace platform {
 // for the work cannot be had.
 QByteArray encodeQuickPng(const QImage& picture);
 
-} // namespace platform
+} // namespace imaging

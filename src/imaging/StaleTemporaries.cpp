@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool lockAsLiveTemporary(int fd) {
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-} // namespace platform
+} // namespace imaging

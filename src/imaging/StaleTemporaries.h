@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace imaging {
 
 // A save writes "<name>.XXXXXX" beside its target and renames it over the
 // target when complete (AtomicFileWriter). A crash in between (seen on a
@@ -18,4 +18,4 @@ int removeStaleTemporaries(const QString& folder);
 // crash. The lock goes with the descriptor.
 bool lockAsLiveTemporary(int fd);
 
-} // namespace platform
+} // namespace imaging

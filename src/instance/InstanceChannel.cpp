@@ -17,7 +17,7 @@
 
 Q_LOGGING_CATEGORY(lcInstance, "zelcap.instance")
 
-namespace platform {
+namespace instance {
 
 namespace {
 
@@ -143,8 +143,12 @@ QString privateRuntimeFolder() {
     return QFile::decodeName(QByteArray::fromStdString(choice.path));
 }
 
-InstanceChannel::InstanceChannel(QString folder, QObject* parent)
-    : QObject(parent), m_folder(std::move(folder)) {}
+QString instanceNameOfThisDisplay() {
+    return QString::fromStdString(instance::instanceNameFromEnvironment());
+}
+
+InstanceChannel::InstanceChannel(QString folder, QString name, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_name(std::move(name)) {}
 
 InstanceChannel::~InstanceChannel() {
     stopListening();
@@ -155,7 +159,7 @@ InstanceChannel::~InstanceChannel() {
 }
 
 QString InstanceChannel::socketPath() const {
-    return m_folder + QLatin1Char('/') + QLatin1String(instance::kSocketName);
+    return m_folder + QLatin1Char('/') + m_name + QStringLiteral(".socket");
 }
 
 QByteArray InstanceChannel::encode(InstanceRequest request, const QString& argument) {
@@ -177,7 +181,7 @@ InstanceChannel::Role InstanceChannel::claim(InstanceRequest request, const QStr
     if (m_folder.isEmpty()) {
         return Role::Alone;
     }
-    QLockFile lock(m_folder + QStringLiteral("/zelcap.lock"));
+    QLockFile lock(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         qCWarning(lcInstance) << "another start holds the instance lock; running alone";
         return deliver(request, argument) ? Role::Delivered : Role::Alone;
@@ -315,4 +319,4 @@ void InstanceChannel::handle(const QByteArray& line) {
     qCWarning(lcInstance) << "ignored an unknown message of" << line.size() << "bytes";
 }
 
-} // namespace platform
+} // namespace instance

@@ -8,7 +8,7 @@
 class QSocketNotifier;
 class QTimer;
 
-namespace platform {
+namespace instance {
 
 // What a later start of the program asks of the running one.
 enum class InstanceRequest {
@@ -25,8 +25,13 @@ enum class InstanceRequest {
 // fallback name is taken by someone else); the caller then runs alone.
 QString privateRuntimeFolder();
 
-// One instance per user: the first start listens on a local socket in the
-// private folder, later starts hand it their request and end. The folder's
+// The name of this process's running instance: one per user and display
+// (see instanceName() in InstanceProtocol.h), so that a request from one
+// display never reaches a program shown on another.
+QString instanceNameOfThisDisplay();
+
+// One instance per user and display: the first start listens on a local
+// socket in the private folder, later starts hand it their request and end. The folder's
 // 0700 mode keeps other users from reaching the socket, and the server also
 // checks the peer's user id, so a socket made reachable by mistake still
 // takes no orders from anyone else.
@@ -43,7 +48,9 @@ public:
         Alone,     // no socket could be had; run without one
     };
 
-    explicit InstanceChannel(QString folder, QObject* parent = nullptr);
+    // `name`: the instance's socket is `<name>.socket` in `folder`.
+    explicit InstanceChannel(QString folder, QString name = instanceNameOfThisDisplay(),
+                             QObject* parent = nullptr);
     ~InstanceChannel() override;
 
     // Hands the request to a running instance, or becomes the running one.
@@ -79,7 +86,7 @@ public:
 signals:
     // `argument`: a raise's activation token (empty when the later start
     // had none), an edit's absolute path, or a clipboard file's name.
-    void requested(platform::InstanceRequest request, const QString& argument);
+    void requested(InstanceRequest request, const QString& argument);
 
 private:
     class Peer;
@@ -91,10 +98,11 @@ private:
     void stopListening();
 
     QString m_folder;
+    QString m_name;
     int m_listener = -1;
     std::unique_ptr<QSocketNotifier> m_acceptNotifier;
     std::unique_ptr<QTimer> m_acceptPause;
     QList<Peer*> m_peers; // oldest first
 };
 
-} // namespace platform
+} // namespace instance

@@ -16,11 +16,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace platform::instance {
+namespace instance {
 
 inline constexpr char kRaiseMessage[] = "zelcap raise\n";
 inline constexpr char kCaptureMessage[] = "zelcap capture\n";
-inline constexpr char kSocketName[] = "zelcap.socket";
 
 // A Wayland desktop gives a program it starts an activation token
 // (XDG_ACTIVATION_TOKEN); only a window shown with it may take the focus
@@ -52,6 +51,79 @@ inline std::string raiseMessage(const char* token) {
         return std::string(kRaiseWithTokenPrefix) + token + "\n";
     }
     return kRaiseMessage;
+}
+
+// One running instance per user and display. A user logged in on two
+// displays at once (a second seat, a nested or remote session, Xvfb) has
+// one private folder for both: a socket keyed by the user alone sent
+// `zelcap --capture` on display B to the instance on display A, which
+// opened its overlay there, and put B's screen on A's clipboard.
+//
+// The display is the one the program draws on: the Wayland display when
+// WAYLAND_DISPLAY is set (as the program prefers it), otherwise the X
+// display without its screen number (":1.0" and ":1" are one server).
+// Common names stay readable ("zelcap-wayland-0", "zelcap-x11-1"); any
+// other (a remote X display, an absolute Wayland path) is hashed, so the
+// name stays short and safe for a file name.
+inline std::string instanceName(const char* waylandDisplay, const char* x11Display) {
+    const auto safe = [](std::string_view text) {
+        if (text.empty() || text.size() > 32 || text.front() == '.') {
+            return false;
+        }
+        for (const char c : text) {
+            const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                 (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+            if (!allowed) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto hashed = [](std::string_view text) {
+        // FNV-1a: stable across builds and runs, which std::hash is not
+        // promised to be.
+        unsigned long long hash = 14695981039346656037ULL;
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (int shift = 60; shift >= 0; shift -= 4) {
+            hex += kDigits[(hash >> shift) & 0xf];
+        }
+        return hex;
+    };
+    if (waylandDisplay && *waylandDisplay) {
+        const std::string_view name(waylandDisplay);
+        return "zelcap-" + (safe(name) ? std::string(name) : "wayland-" + hashed(name));
+    }
+    if (x11Display && *x11Display) {
+        std::string_view name(x11Display);
+        const size_t colon = name.rfind(':');
+        if (colon != std::string_view::npos) {
+            const size_t dot = name.find('.', colon);
+            if (dot != std::string_view::npos) {
+                name = name.substr(0, dot);
+            }
+        }
+        const std::string_view number =
+            name.substr(colon == std::string_view::npos ? 0 : colon + 1);
+        if (colon == 0 && safe(number) &&
+            number.find_first_not_of("0123456789") == std::string_view::npos) {
+            return "zelcap-x11-" + std::string(number);
+        }
+        return "zelcap-x11-" + hashed(name);
+    }
+    return "zelcap-nodisplay";
+}
+
+// The instance name of this process's display.
+inline std::string instanceNameFromEnvironment() {
+    return instanceName(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+}
+
+inline std::string socketFileName(const std::string& instance) {
+    return instance + ".socket";
 }
 
 // A folder owned by this user that nobody else may enter.
@@ -141,4 +213,4 @@ inline bool sendMessage(const std::string& socketPath, std::string_view message,
     return sent;
 }
 
-} // namespace platform::instance
+} // namespace instance

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace instance {
 
 StartupRequestGate::StartupRequestGate(InstanceChannel& channel, QObject* parent)
     : QObject(parent) {
@@ -50,4 +50,4 @@ void StartupRequestGate::open() {
     }
 }
 
-} // namespace platform
+} // namespace instance

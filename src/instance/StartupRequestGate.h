@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace platform {
+namespace instance {
 
 // Holds the requests of later starts that arrive while this one is still
 // starting, and hands them on once open() is called. The channel listens
@@ -28,7 +28,7 @@ public:
     void open();
 
 signals:
-    void requested(platform::InstanceRequest request, const QString& argument);
+    void requested(InstanceRequest request, const QString& argument);
 
 private:
     void hold(InstanceRequest request, const QString& argument);
@@ -40,4 +40,4 @@ private:
     QList<QPair<InstanceRequest, QString>> m_withFiles; // edits and clipboard handovers
 };
 
-} // namespace platform
+} // namespace instance

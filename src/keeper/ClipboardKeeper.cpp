@@ -85,7 +85,7 @@ int waitForExit(pid_t pid) {
 
 } // namespace
 
-KeeperStart startKeeper(const QStringList& command, const QByteArray& png) {
+KeeperStart startKeeper(const QStringList& command, const QByteArray& bytes) {
     if (command.isEmpty()) {
         return KeeperStart::NotInstalled;
     }
@@ -134,15 +134,26 @@ KeeperStart startKeeper(const QStringList& command, const QByteArray& png) {
         ::close(ends[0]);
         return spawned == ENOENT ? KeeperStart::NotInstalled : KeeperStart::Failed;
     }
-    const bool handed = sendAll(ends[0], png);
+    const bool handed = sendAll(ends[0], bytes);
     ::close(ends[0]);
     const int status = waitForExit(pid);
     if (!handed || status != 0) {
-        qCWarning(lcKeeper) << command.constFirst() << "did not take the picture: exit status"
+        qCWarning(lcKeeper) << command.constFirst() << "did not take the copy: exit status"
                             << status;
         return KeeperStart::Failed;
     }
     return KeeperStart::Serving;
+}
+
+std::optional<Handover> handoverOf(const QMimeData& contents,
+                                   const platform::ClipboardKeeping& keeping) {
+    if (contents.hasFormat(kPng)) {
+        return Handover{keeping.keeperCommand, contents.data(kPng)};
+    }
+    if (contents.hasText()) {
+        return Handover{keeping.textKeeperCommand, contents.text().toUtf8()};
+    }
+    return std::nullopt;
 }
 
 bool keepLastCopy(const platform::ClipboardKeeping& keeping) {
@@ -151,21 +162,22 @@ bool keepLastCopy(const platform::ClipboardKeeping& keeping) {
         return false;
     }
     const QMimeData* contents = clipboard->mimeData();
-    if (!contents || !contents->hasFormat(kPng)) {
+    const std::optional<Handover> handover =
+        contents ? handoverOf(*contents, keeping) : std::nullopt;
+    if (!handover) {
         return false;
     }
-    if (keeping.keeperCommand.isEmpty()) {
+    if (handover->command.isEmpty()) {
         qCInfo(lcKeeper) << "nothing in this session keeps the copy once the program has ended";
         return false;
     }
-    const QByteArray png = contents->data(kPng);
-    switch (startKeeper(keeping.keeperCommand, png)) {
+    switch (startKeeper(handover->command, handover->bytes)) {
     case KeeperStart::Serving:
-        qCInfo(lcKeeper) << keeping.keeperCommand.constFirst() << "serves the last copy ("
-                         << png.size() << "bytes of PNG) until another program copies";
+        qCInfo(lcKeeper) << handover->command.constFirst() << "serves the last copy ("
+                         << handover->bytes.size() << "bytes) until another program copies";
         return true;
     case KeeperStart::NotInstalled:
-        qCWarning(lcKeeper) << keeping.keeperCommand.constFirst()
+        qCWarning(lcKeeper) << handover->command.constFirst()
                             << "is not installed: the last copy ends with the program";
         return false;
     case KeeperStart::Failed:

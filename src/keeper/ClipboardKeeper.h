@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <optional>
+
+class QMimeData;
 
 namespace keeper {
 
@@ -28,12 +31,23 @@ enum class KeeperStart {
 
 // Starts `command` (a program looked up on PATH and its arguments; no shell)
 // in a session of its own, with nothing of ours open but its standard
-// input, hands it `png` there and waits until its first process ends:
+// input, hands it `bytes` there and waits until its first process ends:
 // xclip and wl-copy end it once they serve from a process of their own.
-KeeperStart startKeeper(const QStringList& command, const QByteArray& png);
+KeeperStart startKeeper(const QStringList& command, const QByteArray& bytes);
 
-// As the program quits: when the clipboard still holds our picture and the
-// session keeps nothing by itself, hands the picture to the session's keeper.
+// What a keeper is to serve of our last copy: the picture's PNG, or the
+// text of a colour the loupe copied, which a user pastes after the program
+// has ended just as they paste a picture.
+struct Handover {
+    QStringList command;
+    QByteArray bytes;
+};
+// Nothing when the contents are neither, or no keeper serves their kind.
+std::optional<Handover> handoverOf(const QMimeData& contents,
+                                   const platform::ClipboardKeeping& keeping);
+
+// As the program quits: when the clipboard still holds our copy and the
+// session keeps nothing by itself, hands the copy to the session's keeper.
 // Returns whether a keeper now serves it.
 bool keepLastCopy(const platform::ClipboardKeeping& keeping);
 

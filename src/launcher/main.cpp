@@ -7,6 +7,7 @@
 // `zelcap --capture` would wait that long before the running instance heard
 // of it. Here the request travels in one connect and one write.
 
+#include "common/StandardStreams.h"
 #include "instance/InstanceProtocol.h"
 
 #include <climits>
@@ -21,14 +22,14 @@
 
 namespace {
 
-using namespace platform::instance;
+using namespace instance;
 
 bool deliver(const std::string& message) {
     const FolderChoice folder = choosePrivateFolder();
     if (folder.path.empty()) {
         return false;
     }
-    const std::string path = folder.path + "/" + kSocketName;
+    const std::string path = folder.path + "/" + socketFileName(instanceNameFromEnvironment());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
@@ -72,6 +73,8 @@ std::string programPath() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the socket takes a free number: see StandardStreams.h.
+    const common::ClosedStreams closedStreams = common::openClosedStandardStreams();
     std::string message;
     if (argc == 1) {
         message = raiseMessage(std::getenv("XDG_ACTIVATION_TOKEN"));
@@ -88,6 +91,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zelcap: cannot find zelcap-app beside the launcher\n");
         return 1;
     }
+    // The program proper finds its streams as the user left them: a --full
+    // with standard output closed must fail there, not write to /dev/null.
+    common::closeAgain(closedStreams);
     ::execv(program.c_str(), argv);
     std::perror("zelcap: cannot start zelcap-app");
     return 1;

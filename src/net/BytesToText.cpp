@@ -8,7 +8,7 @@ QString bytesToText(const ByteArray& bytes, const QString& charset) {
     if (isNoReply(bytes)) {
         throw TextDecodeError("no bytes to decode: there was no reply");
     }
-    std::optional<QString> text = platform::decodeText(*bytes, charset);
+    std::optional<QString> text = decodeText(*bytes, charset);
     if (!text) {
         throw TextDecodeError("unknown character set: " + charset.toStdString());
     }

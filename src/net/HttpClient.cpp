@@ -14,7 +14,7 @@ namespace {
 
 // Smallest read the GET makes; smaller requests are raised to it.
 constexpr int kMinReadChunk = 1024;
-void appendRead(ByteArray& reply, const platform::HttpRead& read) {
+void appendRead(ByteArray& reply, const HttpRead& read) {
     if (!read.ok) {
         throw TransferFailed{};
     }
@@ -25,7 +25,7 @@ void appendRead(ByteArray& reply, const platform::HttpRead& read) {
 
 // The Content-Length header's value, trimmed, as a whole number; anything
 // else is an internal failure. No header: -1.
-qint64 totalLength(const platform::HttpStream& stream) {
+qint64 totalLength(const HttpStream& stream) {
     const std::optional<QByteArray> header = stream.contentLength();
     if (!header) {
         return -1;
@@ -44,19 +44,19 @@ qint64 totalLength(const platform::HttpStream& stream) {
 }
 
 // Length known: whole reads of `readChunk`, the last one sized to the rest.
-ByteArray readLength(platform::HttpStream& stream, qint64 length, int readChunk) {
+ByteArray readLength(HttpStream& stream, qint64 length, int readChunk) {
     ByteArray reply;
     const qint64 reads = length / readChunk + (length % readChunk != 0 ? 1 : 0);
     for (qint64 i = 1; i <= reads; ++i) {
         if (i == reads) {
             readChunk = static_cast<int>(length - (i - 1) * readChunk);
         }
-        const platform::HttpRead read = stream.read(readChunk);
+        const HttpRead read = stream.read(readChunk);
         appendRead(reply, read);
         if (read.bytes.isEmpty()) {
             break;
         }
-        platform::processPendingEvents();
+        common::processPendingEvents();
     }
     return reply;
 }
@@ -65,10 +65,10 @@ ByteArray readLength(platform::HttpStream& stream, qint64 length, int readChunk)
 
 // No length given: reads until a read delivers nothing. A short read sets
 // the size of every later read.
-ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk) {
+ByteArray readUntilEnd(HttpStream& stream, int readChunk) {
     ByteArray reply;
     for (;;) {
-        const platform::HttpRead read = stream.read(readChunk);
+        const HttpRead read = stream.read(readChunk);
         if (!read.ok) {
             throw TransferFailed{};
         }
@@ -79,7 +79,7 @@ ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk) {
             readChunk = static_cast<int>(read.bytes.size());
         }
         appendBytes(reply, read.bytes);
-        platform::processPendingEvents();
+        common::processPendingEvents();
     }
     return reply;
 }
@@ -96,15 +96,14 @@ void appendBytes(ByteArray& reply, const QByteArray& buffer) {
     }
 }
 
-ByteArray httpGet(const QString& url, int requestedChunk,
-                  const platform::HttpSessionOpener& internet) {
+ByteArray httpGet(const QString& url, int requestedChunk, const HttpSessionOpener& internet) {
     return runDownload([&]() -> ByteArray {
         const int readChunk = std::max(requestedChunk, kMinReadChunk);
-        const std::unique_ptr<platform::HttpSession> session = internet(kUserAgent);
+        const std::unique_ptr<HttpSession> session = internet(kUserAgent);
         if (!session) {
             return std::nullopt;
         }
-        const std::unique_ptr<platform::HttpStream> stream = session->openUrl(url);
+        const std::unique_ptr<HttpStream> stream = session->openUrl(url);
         if (!stream) {
             return std::nullopt;
         }

@@ -26,7 +26,7 @@ ByteArray internalFailureReply();
 // The body of a GET of `url`, read `readChunk` bytes at a time (at least
 // 1024). No reply when the URL cannot be opened, the body is empty,
 // or the transfer fails on the way; the HTTP status is not looked at.
-ByteArray httpGet(const QString& url, int readChunk, const platform::HttpSessionOpener& internet);
+ByteArray httpGet(const QString& url, int readChunk, const HttpSessionOpener& internet);
 
 // True when there is no reply.
 bool isNoReply(const ByteArray& bytes);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
+namespace net {
 
 // Limits every request carries. The defaults suit any download; a caller
 // with tighter needs passes its own.
@@ -65,4 +65,4 @@ public:
 // pass their own.
 using HttpSessionOpener = std::function<std::unique_ptr<HttpSession>(const QByteArray& userAgent)>;
 
-} // namespace platform
+} // namespace net

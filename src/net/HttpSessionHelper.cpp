@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-namespace platform {
+namespace net {
 
 namespace {
 
@@ -172,4 +172,4 @@ HttpSessionOpener helperSessionOpener(HttpLimits limits, const QString& helper) 
     };
 }
 
-} // namespace platform
+} // namespace net

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace net {
 
 // Requests made by a short-lived helper process (zelcap-fetch, beside the
 // program) that runs Qt's network module, so that this process never loads
@@ -43,4 +43,4 @@ QString fetchHelperPath();
 HttpSessionOpener helperSessionOpener(HttpLimits limits = {},
                                       const QString& helper = fetchHelperPath());
 
-} // namespace platform
+} // namespace net

@@ -6,7 +6,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-namespace platform {
+namespace net {
 
 namespace {
 // The proxy the system is set up with (http_proxy and friends), so the
@@ -62,4 +62,4 @@ HttpSessionOpener networkSessionOpener(HttpLimits limits) {
     };
 }
 
-} // namespace platform
+} // namespace net

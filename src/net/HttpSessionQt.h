@@ -4,7 +4,7 @@
 
 #include <QNetworkAccessManager>
 
-namespace platform {
+namespace net {
 
 // One client session on Qt's network module: GET through Qt's HTTP stack
 // (HTTPS, redirects, chunked replies, the system's proxy).
@@ -24,4 +24,4 @@ private:
 // itself goes through helperSessionOpener() (HttpSessionHelper.h).
 HttpSessionOpener networkSessionOpener(HttpLimits limits = {});
 
-} // namespace platform
+} // namespace net

@@ -2,7 +2,7 @@
 
 #include "net/HttpSessionWait.h"
 
-namespace platform {
+namespace net {
 
 namespace {
 // Qt reports an HTTP error status (404, 500, ...) as a content or server
@@ -126,4 +126,4 @@ HttpRead HttpSessionUrlReply::read(int count) {
     return {false, {}};
 }
 
-} // namespace platform
+} // namespace net

@@ -6,7 +6,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-namespace platform {
+namespace net {
 
 // A GET reply of Qt's network module, read by pulling so that the caller's
 // loop decides the chunk size. Transport failures, the time limits and the
@@ -36,4 +36,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace platform
+} // namespace net

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace net {
 
 // Waits on this thread for a network object to make progress. The network
 // objects deliver their signals through this thread's event loop, so waiting
@@ -58,4 +58,4 @@ private:
     QDeadlineTimer m_deadline;
 };
 
-} // namespace platform
+} // namespace net

@@ -20,7 +20,7 @@ struct TransferFailed {};
 
 // No length given: reads until a read delivers nothing. A short read sets
 // the size of every later read. Throws TransferFailed.
-ByteArray readUntilEnd(platform::HttpStream& stream, int readChunk);
+ByteArray readUntilEnd(HttpStream& stream, int readChunk);
 
 // Runs a download, turning what it raises into the module's results. The
 // stream and the session close when they go out of scope, on every path.

@@ -5,7 +5,7 @@
 #include <iconv.h>
 #include <memory>
 
-namespace platform {
+namespace net {
 
 namespace {
 struct IconvCloser {
@@ -95,4 +95,4 @@ std::optional<QString> decodeText(const QByteArray& bytes, const QString& charse
     return text;
 }
 
-} // namespace platform
+} // namespace net

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace platform {
+namespace net {
 
 // Decodes bytes written in any character set the C library knows by name
 // (glibc's iconv: UTF-8, UTF-16, GBK, GB2312, CP936, BIG5, ISO-8859-1, ...;
@@ -15,4 +15,4 @@ namespace platform {
 // set is unknown.
 std::optional<QString> decodeText(const QByteArray& bytes, const QString& charset);
 
-} // namespace platform
+} // namespace net

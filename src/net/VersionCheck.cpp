@@ -14,8 +14,8 @@ constexpr qint64 kVersionPageMaxBytes = 1024 * 1024;
 constexpr int kShownVersionLength = 64;
 } // namespace
 
-platform::HttpLimits versionPageLimits() {
-    platform::HttpLimits limits;
+HttpLimits versionPageLimits() {
+    HttpLimits limits;
     limits.totalTimeoutMs = kVersionPageTotalMs;
     limits.maxBodyBytes = kVersionPageMaxBytes;
     return limits;
@@ -47,7 +47,7 @@ QString updatePageUrl() {
 }
 
 void checkVersion(platform::MessageBoxes& messages, const QString& url,
-                  const platform::HttpSessionOpener& internet) {
+                  const HttpSessionOpener& internet) {
     if (url.isEmpty()) {
         return;
     }

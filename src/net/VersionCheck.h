@@ -18,7 +18,7 @@ QString updatePageUrl();
 // window included, so the whole request ends within 15 s however slowly the
 // server trickles its bytes; and the page, a few hundred bytes of HTML, is
 // refused past 1 MiB rather than decoded.
-platform::HttpLimits versionPageLimits();
+HttpLimits versionPageLimits();
 
 // The published version as the new-version box shows it: its first 64
 // characters. The page is not ours to trust, and a box as wide as a
@@ -34,7 +34,6 @@ QString shownVersion(const QString& published);
 // that reports an unreachable page at every login teaches its user to ignore
 // its boxes. A build that publishes its versions sets the page.
 void checkVersion(platform::MessageBoxes& messages, const QString& url = updatePageUrl(),
-                  const platform::HttpSessionOpener& internet =
-                      platform::helperSessionOpener(versionPageLimits()));
+                  const HttpSessionOpener& internet = helperSessionOpener(versionPageLimits()));
 
 } // namespace net

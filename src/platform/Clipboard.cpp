@@ -16,7 +16,7 @@ void QtClipboard::setImage(const QImage& picture) {
     }
     QImage plain = picture;
     plain.setDevicePixelRatio(1.0);
-    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(std::move(plain)));
+    QGuiApplication::clipboard()->setMimeData(new imaging::PictureMimeData(std::move(plain)));
 }
 
 void QtClipboard::setText(const QString& text) {

@@ -8,10 +8,6 @@ namespace platform {
 
 namespace {
 
-Monitor monitorOf(const QScreen& screen) {
-    return {screen.name(), screen.geometry(), screen.devicePixelRatio()};
-}
-
 const Monitor* findByName(const std::vector<Monitor>& monitors, const QString& name) {
     auto it = std::find_if(monitors.begin(), monitors.end(),
                            [&](const Monitor& monitor) { return monitor.name == name; });
@@ -44,7 +40,7 @@ Monitor MonitorLayout::monitorAt(QPoint position) const {
     return all.front();
 }
 
-QtMonitorLayout::QtMonitorLayout() {
+QtMonitorLayout::QtMonitorLayout(MonitorPixels pixels) : m_pixels(std::move(pixels)) {
     for (QScreen* screen : QGuiApplication::screens()) {
         watch(screen);
     }
@@ -61,6 +57,19 @@ void QtMonitorLayout::watch(QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, changed);
     connect(screen, &QScreen::physicalDotsPerInchChanged, this, changed);
     connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+}
+
+Monitor QtMonitorLayout::monitorOf(const QScreen& screen) const {
+    const QRect geometry = screen.geometry();
+    const qreal ratio = screen.devicePixelRatio();
+    std::optional<QSize> pixels;
+    if (m_pixels) {
+        pixels = m_pixels(screen.name(), geometry.topLeft());
+    }
+    if (!pixels) {
+        pixels = QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio));
+    }
+    return {screen.name(), geometry, ratio, *pixels};
 }
 
 std::vector<Monitor> QtMonitorLayout::monitors() const {
@@ -89,7 +98,7 @@ QScreen* QtMonitorLayout::screenOf(const Monitor& monitor) const {
 FixedMonitorLayout::FixedMonitorLayout(const QImage& picture)
     : m_monitors{{QStringLiteral("screen-0"),
                   QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()),
-                  picture.devicePixelRatio()}} {}
+                  picture.devicePixelRatio(), picture.size()}} {}
 
 void FixedMonitorLayout::setMonitors(std::vector<Monitor> monitors) {
     std::swap(m_monitors, monitors);

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QSize>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QScreen;
@@ -34,16 +37,28 @@ signals:
     void monitorChanged(const QString& name);
 };
 
+// A monitor's size in device pixels as the window system tells it, found by
+// the monitor's name and its top-left corner on the root window; nothing
+// when the window system does not know that monitor.
+using MonitorPixels = std::function<std::optional<QSize>(const QString& name, QPoint topLeft)>;
+
 // Qt's screens: under X11 the monitors RandR reports.
 class QtMonitorLayout final : public MonitorLayout {
     Q_OBJECT
 public:
-    QtMonitorLayout();
+    // `pixels` tells each screen's device size (X11: platform/x11/
+    // RandrMonitorPixels.h). Without it, or where it knows nothing, the size
+    // is Qt's logical size times the ratio, which is exact only where the
+    // ratio divides the device size.
+    explicit QtMonitorLayout(MonitorPixels pixels = {});
     std::vector<Monitor> monitors() const override;
     QScreen* screenOf(const Monitor& monitor) const override;
 
 private:
     void watch(QScreen* screen);
+    Monitor monitorOf(const QScreen& screen) const;
+
+    MonitorPixels m_pixels;
 };
 
 // A layout the caller sets: tests and benchmarks inject monitors with it.

@@ -9,9 +9,11 @@
 #include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/WlrScreencopyGrabber.h"
+#include "platform/x11/RandrMonitorPixels.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XcbClipboardManager.h"
 #include "platform/x11/XcbHomeHotkey.h"
+#include "platform/x11/XcbScreenCursor.h"
 #include "platform/x11/XcbShmScreenGrabber.h"
 #include "platform/x11/XcbTaskbarHint.h"
 #include "platform/x11/XcbWindowStack.h"
@@ -35,7 +37,7 @@ SessionKind currentSessionKind() {
 }
 
 DisplayProbes systemDisplayProbes() {
-    return {&waylandDisplayProblem, &x11DisplayProblem};
+    return {&wayland::waylandDisplayProblem, &x11::x11DisplayProblem};
 }
 
 PluginChoice choosePlatformPlugin(const DisplayProbes& probes) {
@@ -70,7 +72,7 @@ namespace {
 
 void markX11Window(QWidget& window) {
     if (xcb_connection_t* connection = x11Connection()) {
-        markSkipTaskbarAndPager(connection, static_cast<xcb_window_t>(window.winId()));
+        x11::markSkipTaskbarAndPager(connection, static_cast<xcb_window_t>(window.winId()));
     }
 }
 
@@ -105,12 +107,15 @@ ClipboardKeeping clipboardKeeping() {
     ClipboardKeeping keeping;
     switch (currentSessionKind()) {
     case SessionKind::X11:
-        keeping.keptBySession = clipboardManagerRuns(x11Connection());
+        keeping.keptBySession = x11::clipboardManagerRuns(x11Connection());
         // xclip takes the selection before its first process ends, and ends
         // when it loses it or when the X server goes.
         keeping.keeperCommand = {QStringLiteral("xclip"),     QStringLiteral("-selection"),
                                  QStringLiteral("clipboard"), QStringLiteral("-t"),
                                  QStringLiteral("image/png"), QStringLiteral("-i")};
+        keeping.textKeeperCommand = {QStringLiteral("xclip"),       QStringLiteral("-selection"),
+                                     QStringLiteral("clipboard"),   QStringLiteral("-t"),
+                                     QStringLiteral("UTF8_STRING"), QStringLiteral("-i")};
         break;
     case SessionKind::Wayland:
         // Mutter keeps the clipboard's contents when their owner goes;
@@ -122,6 +127,9 @@ ClipboardKeeping clipboardKeeping() {
                                     .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
         keeping.keeperCommand = {QStringLiteral("wl-copy"), QStringLiteral("--type"),
                                  QStringLiteral("image/png")};
+        // Without a type wl-copy offers text under every name programs ask
+        // for (text/plain;charset=utf-8, UTF8_STRING, STRING, ...).
+        keeping.textKeeperCommand = {QStringLiteral("wl-copy")};
         break;
     case SessionKind::Offscreen:
         break;
@@ -138,9 +146,11 @@ void loadX11(SessionBackends& backends) {
                              "global Home key";
         return;
     }
-    backends.screen = XcbShmScreenGrabber::create(connection);
-    backends.hotkey = XcbHomeHotkey::create(connection);
-    backends.windows = XcbWindowStack::create(connection);
+    backends.screen = x11::XcbShmScreenGrabber::create(connection);
+    backends.hotkey = x11::XcbHomeHotkey::create(connection);
+    backends.windows = x11::XcbWindowStack::create(connection);
+    backends.cursor = std::make_unique<x11::XcbScreenCursor>(connection);
+    backends.monitorPixels = x11::randrMonitorPixels(connection);
 }
 
 // The screen grabber of a Wayland session, chosen once: the compositor's
@@ -149,17 +159,18 @@ void loadX11(SessionBackends& backends) {
 // a bare grim took 137 ms). The portal serves where neither is offered and
 // stays behind both, for what they refuse.
 std::unique_ptr<ScreenGrabber> loadWaylandGrabber() {
-    auto portal = std::make_unique<PortalScreenGrabber>(QDBusConnection::sessionBus());
+    auto portal = std::make_unique<wayland::PortalScreenGrabber>(QDBusConnection::sessionBus());
     QString noCopy;
-    if (auto copier = WlrScreencopy::connect(&noCopy)) {
+    if (auto copier = wayland::WlrScreencopy::connect(&noCopy)) {
         qCInfo(lcGrab) << "screen grabs: wlr-screencopy, the compositor offers it";
-        return std::make_unique<WlrScreencopyGrabber>(std::move(copier), std::move(portal));
+        return std::make_unique<wayland::WlrScreencopyGrabber>(std::move(copier),
+                                                               std::move(portal));
     }
-    if (KWinScreenShotGrabber::offeredOn(QDBusConnection::sessionBus())) {
+    if (wayland::KWinScreenShotGrabber::offeredOn(QDBusConnection::sessionBus())) {
         qCInfo(lcGrab) << "screen grabs: KWin's org.kde.KWin.ScreenShot2 (" << noCopy
                        << "), the portal where KWin refuses";
-        return std::make_unique<KWinScreenShotGrabber>(QDBusConnection::sessionBus(),
-                                                       std::move(portal));
+        return std::make_unique<wayland::KWinScreenShotGrabber>(QDBusConnection::sessionBus(),
+                                                                std::move(portal));
     }
     qCInfo(lcGrab) << "screen grabs: the desktop portal (" << noCopy
                    << "; KWin's ScreenShot2 is not on the session bus)";
@@ -181,13 +192,17 @@ SessionBackends loadSessionBackends(SessionKind kind) {
         // the compositor's own screen copy or the desktop portals grab, and
         // the portals take the key, over the session bus.
         backends.screen = loadWaylandGrabber();
-        backends.hotkey = std::make_unique<PortalGlobalShortcut>(QDBusConnection::sessionBus());
+        backends.hotkey =
+            std::make_unique<wayland::PortalGlobalShortcut>(QDBusConnection::sessionBus());
         break;
     case SessionKind::Offscreen:
         break;
     }
     if (!backends.screen) {
         backends.screen = std::make_unique<QtScreenGrabber>();
+    }
+    if (!backends.cursor) {
+        backends.cursor = std::make_unique<QtScreenCursor>();
     }
     if (!backends.hotkey) {
         backends.hotkey = std::make_unique<NullHotkey>();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/GlobalHotkey.h"
+#include "platform/MonitorLayout.h"
+#include "platform/ScreenCursor.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/TrayBackend.h"
 #include "platform/WindowStack.h"
@@ -75,6 +77,8 @@ struct ClipboardKeeping {
     // input and serves it as image/png until another program copies
     // something, then ends; empty where there is none.
     QStringList keeperCommand;
+    // The same for plain text in UTF-8 (the colour the loupe copies).
+    QStringList textKeeperCommand;
 };
 ClipboardKeeping clipboardKeeping();
 
@@ -89,13 +93,18 @@ struct SessionBackends {
     // Only an X11 client sees the other windows: null elsewhere (a Wayland
     // compositor tells a client nothing of them).
     std::unique_ptr<WindowStack> windows;
+    // The pointer, in device pixels where the session tells them (X11).
+    std::unique_ptr<ScreenCursor> cursor;
+    // Each monitor's device size where the session tells it (X11's RandR);
+    // empty elsewhere.
+    MonitorPixels monitorPixels;
 };
 
-// The one place that picks the screen grabber, the Home hotkey and the tray
-// for a session. The program passes currentSessionKind(); tests pass the
-// kind they want to exercise. A kind the running application cannot serve
-// (X11 asked for without an X connection) falls back to Qt's grab and a key
-// that never fires, and says so on the log.
+// The one place that picks the screen grabber, the Home hotkey, the tray, the
+// pointer and the monitors' device sizes for a session. The program passes currentSessionKind();
+// tests pass the kind they want to exercise. A kind the running application cannot serve (X11 asked
+// for without an X connection) falls back to Qt's grab and a key that never fires, and says so on
+// the log.
 SessionBackends loadSessionBackends(SessionKind kind);
 
 } // namespace platform

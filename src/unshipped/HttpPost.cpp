@@ -2,22 +2,21 @@
 
 #include "net/HttpTransfer.h"
 
-namespace net {
+namespace unshipped {
 
 namespace {
 // Read size of the POST's reply.
 constexpr int kPostReadChunk = 2048;
 } // namespace
 
-ByteArray httpPost(const QString& url, const QString& body,
-                   const platform::HttpSenderOpener& internet) {
-    return runDownload([&]() -> ByteArray {
+net::ByteArray httpPost(const QString& url, const QString& body, const HttpSenderOpener& internet) {
+    return net::runDownload([&]() -> net::ByteArray {
         QString rest = url;
         if (rest.left(7).toLower() == QLatin1String("http://")) {
             rest.remove(0, 7);
         }
         const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        platform::HttpRequest request;
+        HttpRequest request;
         request.method = "POST";
         request.host = slash < 0 ? rest : rest.left(slash);
         request.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
@@ -27,16 +26,16 @@ ByteArray httpPost(const QString& url, const QString& body,
         // URL-encoded form data is ASCII: one byte per character.
         request.body = body.toLatin1();
 
-        const std::unique_ptr<platform::HttpRequestSender> session = internet(kUserAgent);
+        const std::unique_ptr<HttpRequestSender> session = internet(net::kUserAgent);
         if (!session) {
             return std::nullopt;
         }
-        const std::unique_ptr<platform::HttpStream> stream = session->sendRequest(request);
+        const std::unique_ptr<net::HttpStream> stream = session->sendRequest(request);
         if (!stream) {
             return std::nullopt;
         }
-        return readUntilEnd(*stream, kPostReadChunk);
+        return net::readUntilEnd(*stream, kPostReadChunk);
     });
 }
 
-} // namespace net
+} // namespace unshipped

@@ -2,15 +2,15 @@
 
 #include "unshipped/HttpSessionRawRequest.h"
 
-namespace platform {
+namespace unshipped {
 
 namespace {
 class RawRequestSender final : public HttpRequestSender {
 public:
-    RawRequestSender(QByteArray userAgent, HttpLimits limits)
+    RawRequestSender(QByteArray userAgent, net::HttpLimits limits)
         : m_userAgent(std::move(userAgent)), m_limits(limits) {}
 
-    std::unique_ptr<HttpStream> sendRequest(const HttpRequest& request) override {
+    std::unique_ptr<net::HttpStream> sendRequest(const HttpRequest& request) override {
         auto stream = std::make_unique<HttpSessionRawRequest>(m_limits);
         if (!stream->send(request, m_userAgent)) {
             return nullptr;
@@ -20,14 +20,14 @@ public:
 
 private:
     QByteArray m_userAgent;
-    HttpLimits m_limits;
+    net::HttpLimits m_limits;
 };
 } // namespace
 
-HttpSenderOpener networkSenderOpener(HttpLimits limits) {
+HttpSenderOpener networkSenderOpener(net::HttpLimits limits) {
     return [limits](const QByteArray& userAgent) -> std::unique_ptr<HttpRequestSender> {
         return std::make_unique<RawRequestSender>(userAgent, limits);
     };
 }
 
-} // namespace platform
+} // namespace unshipped

@@ -2,7 +2,7 @@
 
 #include "net/HttpSession.h"
 
-namespace platform {
+namespace unshipped {
 
 // A request sent as written, for servers reached by host and port.
 struct HttpRequest {
@@ -22,13 +22,13 @@ class HttpRequestSender {
 public:
     virtual ~HttpRequestSender() = default;
     // Nothing when the request cannot be sent.
-    virtual std::unique_ptr<HttpStream> sendRequest(const HttpRequest& request) = 0;
+    virtual std::unique_ptr<net::HttpStream> sendRequest(const HttpRequest& request) = 0;
 };
 
 using HttpSenderOpener =
     std::function<std::unique_ptr<HttpRequestSender>(const QByteArray& userAgent)>;
 
 // Raw sockets with the given limits.
-HttpSenderOpener networkSenderOpener(HttpLimits limits = {});
+HttpSenderOpener networkSenderOpener(net::HttpLimits limits = {});
 
-} // namespace platform
+} // namespace unshipped

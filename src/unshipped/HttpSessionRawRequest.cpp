@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace unshipped {
 
 namespace {
 // Far more than any real reply's header block; a server that never ends its
@@ -23,14 +23,14 @@ bool isSafeRequestToken(const QString& text) {
 }
 } // namespace
 
-HttpSessionRawRequest::HttpSessionRawRequest(const HttpLimits& limits)
+HttpSessionRawRequest::HttpSessionRawRequest(const net::HttpLimits& limits)
     : m_limits(limits), m_deadline(limits.totalTimeoutMs) {}
 
 bool HttpSessionRawRequest::waitFor(int silenceMs) {
     if (m_deadline.expired()) {
         return false;
     }
-    HttpSessionWait wait(m_deadline.waitMs(silenceMs));
+    net::HttpSessionWait wait(m_deadline.waitMs(silenceMs));
     wait.wakeOn(&m_socket, &QTcpSocket::connected);
     wait.wakeOn(&m_socket, &QTcpSocket::readyRead);
     wait.wakeOn(&m_socket, &QTcpSocket::disconnected);
@@ -109,7 +109,7 @@ qint64 HttpSessionRawRequest::bodyBytesLeft() const {
                               : m_expectedBody - m_bodyRead;
 }
 
-HttpRead HttpSessionRawRequest::read(int count) {
+net::HttpRead HttpSessionRawRequest::read(int count) {
     while (!m_failed) {
         const qint64 room = bodyBytesLeft() - m_pending.size();
         if (room > 0) {
@@ -141,4 +141,4 @@ HttpRead HttpSessionRawRequest::read(int count) {
     return {false, {}};
 }
 
-} // namespace platform
+} // namespace unshipped

@@ -5,21 +5,21 @@
 
 #include <QTcpSocket>
 
-namespace platform {
+namespace unshipped {
 
 // A request written to the socket exactly as asked (method, path, protocol
 // version, headers), for what Qt's network module cannot send: it speaks
 // HTTP/1.1 only. The reply is read as HTTP/1.0 allows: a body of
 // Content-Length bytes, or everything until the server closes.
-class HttpSessionRawRequest final : public HttpStream {
+class HttpSessionRawRequest final : public net::HttpStream {
 public:
-    explicit HttpSessionRawRequest(const HttpLimits& limits);
+    explicit HttpSessionRawRequest(const net::HttpLimits& limits);
 
     // Connects, sends, and reads the reply headers; false on any failure.
     bool send(const HttpRequest& request, const QByteArray& userAgent);
 
     std::optional<QByteArray> contentLength() const override { return m_contentLength; }
-    HttpRead read(int count) override;
+    net::HttpRead read(int count) override;
 
 private:
     // Waits for the socket for up to `silenceMs`, or less when the request's
@@ -28,8 +28,8 @@ private:
     bool readHeaders();
     qint64 bodyBytesLeft() const;
 
-    HttpLimits m_limits;
-    HttpDeadline m_deadline;
+    net::HttpLimits m_limits;
+    net::HttpDeadline m_deadline;
     QTcpSocket m_socket;
     QByteArray m_pending;
     std::optional<QByteArray> m_contentLength;
@@ -38,4 +38,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace platform
+} // namespace unshipped

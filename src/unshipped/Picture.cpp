@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-namespace platform {
+namespace unshipped {
 
 namespace {
 const QString kBitmapKey = QStringLiteral("bitmap");
@@ -35,4 +35,4 @@ Picture Picture::fromVariant(const QVariant& value) {
     return Picture(image);
 }
 
-} // namespace platform
+} // namespace unshipped

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <optional>
 
-namespace platform {
+namespace unshipped {
 
 // A picture object: a bitmap and its size in HIMETRIC units (hundredths of a
 // millimetre). The size is measured from the bitmap at the standard 96 pixels
@@ -46,4 +46,4 @@ private:
     std::optional<QSize> m_himetric;
 };
 
-} // namespace platform
+} // namespace unshipped

@@ -1,20 +1,20 @@
 #include "unshipped/TrayBubble.h"
 
-#include "app/TrayIcon.h"
+#include "app/tray/TrayIcon.h"
 
-namespace app {
+namespace unshipped {
 
 void TrayBubble::show(const QString& title, const QString& text, platform::BalloonIcon icon) {
-    const QString shownText = TrayIcon::fitToBytes(text, kTextBytes);
+    const QString shownText = app::tray::TrayIcon::fitToBytes(text, kTextBytes);
     if (shownText.isEmpty()) {
         hide();
         return;
     }
-    m_tray.showBalloon(TrayIcon::fitToBytes(title, kTitleBytes), shownText, icon);
+    m_tray.showBalloon(app::tray::TrayIcon::fitToBytes(title, kTitleBytes), shownText, icon);
 }
 
 void TrayBubble::hide() {
     m_tray.hideBalloon();
 }
 
-} // namespace app
+} // namespace unshipped

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace app {
+namespace unshipped {
 
 // A balloon message from the tray icon. Tray hosts show at most 63 bytes of
 // UTF-8 in the title and 255 in the text; an empty text shows nothing and
@@ -23,4 +23,4 @@ private:
     platform::TrayBackend& m_tray;
 };
 
-} // namespace app
+} // namespace unshipped

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace platform {
+namespace widgets {
 
 namespace {
 
@@ -129,4 +129,4 @@ void DrawingSurface::invalidate(const QRect& area) const {
     }
 }
 
-} // namespace platform
+} // namespace widgets

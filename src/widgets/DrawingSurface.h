@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace widgets {
 
 // Whether drawing is kept in the retained image (it repaints the window and
 // becomes part of the picture) or is a preview painted over the window until
@@ -83,4 +83,4 @@ private:
     Invalidate m_invalidate;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace platform {
+namespace widgets {
 
 bool isStandardButton(Qt::MouseButton button) {
     return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
@@ -30,4 +30,4 @@ bool ExtraMouseInputFilter::eventFilter(QObject*, QEvent* event) {
     }
 }
 
-} // namespace platform
+} // namespace widgets

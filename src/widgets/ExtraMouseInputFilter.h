@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 // Swallows what a mouse offers beyond its three standard buttons: presses,
 // releases and double-clicks of the back, forward and other extra buttons
@@ -34,4 +34,4 @@ private:
 // Left, right or middle.
 bool isStandardButton(Qt::MouseButton button);
 
-} // namespace platform
+} // namespace widgets

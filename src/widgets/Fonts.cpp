@@ -7,7 +7,7 @@
 
 Q_LOGGING_CATEGORY(lcFonts, "zelcap.fonts")
 
-namespace platform {
+namespace widgets {
 
 namespace {
 
@@ -50,4 +50,4 @@ void installFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("宋体"), faces);
 }
 
-} // namespace platform
+} // namespace widgets

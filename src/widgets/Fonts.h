@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace widgets {
 
 // The windows ask for the Song face "宋体". Linux has no such family, and
 // without a mapping fontconfig picks a Latin face, or the Japanese glyph
@@ -24,4 +24,4 @@ void installFontSubstitutions();
 QString interfaceFontFamily();
 QString songFontFamily();
 
-} // namespace platform
+} // namespace widgets

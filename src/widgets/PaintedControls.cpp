@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace platform {
+namespace widgets {
 
 void PaintedControl::setVisible(bool visible) {
     if (visible == m_visible) {
@@ -52,7 +52,7 @@ void OutlineBox::paint(QPainter& painter) const {
     // a picture (QWidget::render) reports the widget as its device.
     const double scale = painter.deviceTransform().m11();
     const double ratio = scale > 0 ? scale : 1.0;
-    const QRect pixels = devicePixelRect(left(), top(), width(), height(), ratio);
+    const QRect pixels = common::devicePixelRect(left(), top(), width(), height(), ratio);
     const int w = pixels.width();
     const int h = pixels.height();
     if (w <= 0 && h <= 0) {
@@ -94,4 +94,4 @@ void FilledBox::paint(QPainter& painter) const {
     painter.fillRect(QRectF(left(), top(), width(), height()), m_color);
 }
 
-} // namespace platform
+} // namespace widgets

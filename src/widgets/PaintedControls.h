@@ -8,7 +8,7 @@
 
 class QPainter;
 
-namespace platform {
+namespace widgets {
 
 // Controls that have no window of their own: the window that holds them
 // paints them over its drawing surface. They take no mouse input, so presses
@@ -88,4 +88,4 @@ private:
     QColor m_color;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -7,7 +7,7 @@
 #include <vector>
 #include <zstd.h>
 
-namespace capture {
+namespace capture::snapshot {
 
 namespace {
 
@@ -355,4 +355,4 @@ bool SnapshotCodec::zstdCompress(const char* data, qsizetype size, QByteArray& o
     return true;
 }
 
-} // namespace capture
+} // namespace capture::snapshot

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <functional>
 
-namespace capture {
+namespace capture::snapshot {
 
 // Appends the compressed form of `size` bytes at `data` to `out`; false when
 // the compressor fails. May throw std::bad_alloc.
@@ -40,4 +40,4 @@ public:
     static bool zstdCompress(const char* data, qsizetype size, QByteArray& out);
 };
 
-} // namespace capture
+} // namespace capture::snapshot

@@ -4,7 +4,7 @@
 
 #include <new>
 
-namespace capture {
+namespace capture::snapshot {
 
 namespace {
 const QString kPic = QStringLiteral("pic");
@@ -21,7 +21,7 @@ bool SnapshotStore::write(QByteArray& data, const QImage& picture) {
         if (encoded.isEmpty()) {
             return false;
         }
-        platform::PropertyBag bag;
+        common::PropertyBag bag;
         bag.writeProperty(kPic, encoded);
         QByteArray contents = bag.contents();
         // The stream grows its buffer ahead of need; the history keeps these
@@ -36,7 +36,7 @@ bool SnapshotStore::write(QByteArray& data, const QImage& picture) {
 
 QImage SnapshotStore::read(const QByteArray& data) const {
     try {
-        platform::PropertyBag bag;
+        common::PropertyBag bag;
         if (!bag.setContents(data)) {
             return {};
         }
@@ -46,4 +46,4 @@ QImage SnapshotStore::read(const QByteArray& data) const {
     }
 }
 
-} // namespace capture
+} // namespace capture::snapshot

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace capture {
+namespace capture::snapshot {
 
 // Turns the overlay's picture into a snapshot's bytes and back. Each call
 // works on a fresh property bag holding the one property "pic"; the bag's
@@ -59,4 +59,4 @@ private:
     SnapshotCompressor m_compressor;
 };
 
-} // namespace capture
+} // namespace capture::snapshot

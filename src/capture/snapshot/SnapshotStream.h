@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-namespace capture {
+namespace capture::snapshot {
 
 // Little-endian numbers, LEB128 varints and raw bytes appended to a byte
 // array: the building blocks of a snapshot's encoding.
@@ -108,4 +108,4 @@ private:
     bool m_ok = true;
 };
 
-} // namespace capture
+} // namespace capture::snapshot

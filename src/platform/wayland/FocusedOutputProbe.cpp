@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -82,4 +82,4 @@ QString probeFocusedOutput(int timeoutMs) {
     return found;
 }
 
-} // namespace platform
+} // namespace platform::wayland

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::wayland {
 
 // Which output the user works on, in a Wayland session. A client learns
 // where the pointer is only while it is over one of its own surfaces, so
@@ -17,4 +17,4 @@ namespace platform {
 // compositor said nothing within `timeoutMs`.
 QString probeFocusedOutput(int timeoutMs);
 
-} // namespace platform
+} // namespace platform::wayland

@@ -19,7 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -192,7 +192,7 @@ QImage KWinScreenShotGrabber::shoot(const QString& method, const QVariantList& a
         }
         return fallBack(monitor);
     }
-    platform::trace("grab-shot");
+    common::trace("grab-shot");
     QImage picture = pictureFromKWinScreenShot(metadataOf(pending), bytes);
     if (picture.isNull()) {
         qCWarning(lcGrab) << "KWin's picture could not be read (" << bytes.size()
@@ -203,4 +203,4 @@ QImage KWinScreenShotGrabber::shoot(const QString& method, const QVariantList& a
     return fitToMonitor(std::move(picture), monitor);
 }
 
-} // namespace platform
+} // namespace platform::wayland

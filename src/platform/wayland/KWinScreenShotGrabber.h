@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace platform::wayland {
 
 // The frozen screen on KDE Plasma: KWin's own org.kde.KWin.ScreenShot2
 // interface over D-Bus, the one KDE's screenshot tool uses. KWin shoots the
@@ -57,4 +57,4 @@ private:
     GrabFailure m_failure = GrabFailure::None;
 };
 
-} // namespace platform
+} // namespace platform::wayland

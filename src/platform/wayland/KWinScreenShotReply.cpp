@@ -2,7 +2,7 @@
 
 #include <QDataStream>
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -71,4 +71,4 @@ QImage pictureFromKWinScreenShot(const QVariantMap& metadata, const QByteArray& 
     return picture;
 }
 
-} // namespace platform
+} // namespace platform::wayland

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QVariantMap>
 
-namespace platform {
+namespace platform::wayland {
 
 // The picture KWin's org.kde.KWin.ScreenShot2 wrote into the pipe, read
 // with the metadata its reply carried. KWin 5.27 writes the raw pixels and
@@ -19,4 +19,4 @@ QImage pictureFromKWinScreenShot(const QVariantMap& metadata, const QByteArray& 
 // tells no raw layout; the pipe is read until this many have come.
 qsizetype kwinScreenShotSize(const QVariantMap& metadata);
 
-} // namespace platform
+} // namespace platform::wayland

@@ -2,7 +2,7 @@
 
 #include "common/LogCategories.h"
 
-namespace platform {
+namespace platform::wayland {
 
 QImage fitToMonitor(QImage picture, const Monitor& monitor) {
     const QSize pixels = monitor.deviceGeometry().size();
@@ -20,4 +20,4 @@ QImage fitToMonitor(QImage picture, const Monitor& monitor) {
     return picture;
 }
 
-} // namespace platform
+} // namespace platform::wayland

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-namespace platform {
+namespace platform::wayland {
 
 // A compositor's picture of one output at the monitor's device pixels and
 // ratio, as the overlay shows it one to one. A compositor that scales by a
@@ -14,4 +14,4 @@ namespace platform {
 // scale, and is cut rather than resampled.
 QImage fitToMonitor(QImage picture, const Monitor& monitor);
 
-} // namespace platform
+} // namespace platform::wayland

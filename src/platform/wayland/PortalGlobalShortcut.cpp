@@ -9,7 +9,7 @@
 
 Q_LOGGING_CATEGORY(lcPortalKey, "zelcap.hotkey.portal")
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -45,11 +45,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 }
 
 } // namespace
-} // namespace platform
+} // namespace platform::wayland
 
-Q_DECLARE_METATYPE(platform::PortalShortcut)
+Q_DECLARE_METATYPE(platform::wayland::PortalShortcut)
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -211,4 +211,4 @@ void PortalGlobalShortcut::onActivated(const QDBusObjectPath& session, const QSt
     }
 }
 
-} // namespace platform
+} // namespace platform::wayland

@@ -6,7 +6,7 @@
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
-namespace platform {
+namespace platform::wayland {
 
 // The global key in a Wayland session, where no client may grab keys: the
 // desktop portal's GlobalShortcuts interface (KDE Plasma, GNOME 48 and
@@ -51,4 +51,4 @@ private:
     QDBusObjectPath m_session;
 };
 
-} // namespace platform
+} // namespace platform::wayland

@@ -9,7 +9,7 @@
 
 Q_LOGGING_CATEGORY(lcPortalRequest, "zelcap.portal")
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -181,4 +181,4 @@ QDBusMessage callPortal(QDBusConnection bus, const QDBusMessage& message, int ti
     return watcher.reply();
 }
 
-} // namespace platform
+} // namespace platform::wayland

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace platform::wayland {
 
 // The desktop portal's well-known names.
 inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -105,4 +105,4 @@ private:
 // ErrorMessage comes back for an error or after the time allowed.
 QDBusMessage callPortal(QDBusConnection bus, const QDBusMessage& message, int timeoutMs);
 
-} // namespace platform
+} // namespace platform::wayland

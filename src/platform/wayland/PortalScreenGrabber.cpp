@@ -13,7 +13,7 @@
 
 Q_LOGGING_CATEGORY(lcPortalGrab, "zelcap.grab.portal")
 
-namespace platform {
+namespace platform::wayland {
 
 PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, OutputFinder findOutput)
     : m_bus(std::move(bus)), m_findOutput(std::move(findOutput)) {
@@ -107,7 +107,7 @@ FrozenMonitor PortalScreenGrabber::grabWorkingMonitor(const MonitorLayout& layou
         return {monitor, {}};
     }
     if (monitors.size() > 1) {
-        platform::trace("grab-shot");
+        common::trace("grab-shot");
         const QString name = m_findOutput();
         for (const Monitor& each : monitors) {
             if (each.name == name) {
@@ -247,4 +247,4 @@ QImage PortalScreenGrabber::cut(QImage picture, const Monitor& monitor, QRect de
     return picture;
 }
 
-} // namespace platform
+} // namespace platform::wayland

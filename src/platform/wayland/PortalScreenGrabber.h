@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace platform::wayland {
 
 class PortalRequest;
 struct PortalReply;
@@ -76,4 +76,4 @@ private:
     GrabFailure m_failure = GrabFailure::None;
 };
 
-} // namespace platform
+} // namespace platform::wayland

@@ -1,6 +1,6 @@
 #include "platform/wayland/ShmFrame.h"
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -94,4 +94,4 @@ QImage pictureFromShmFrame(uchar* pixels, const ShmFrameLayout& layout,
     return picture;
 }
 
-} // namespace platform
+} // namespace platform::wayland

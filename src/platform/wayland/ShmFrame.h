@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cstdint>
 
-namespace platform {
+namespace platform::wayland {
 
 // How a compositor laid a frame out in shared memory: a wl_shm format code
 // (wl_shm.format: DRM fourcc codes, but 0 and 1 for ARGB8888 and XRGB8888),
@@ -31,4 +31,4 @@ bool isReadableShmFormat(std::uint32_t format);
 QImage pictureFromShmFrame(uchar* pixels, const ShmFrameLayout& layout,
                            QImageCleanupFunction cleanup, void* info);
 
-} // namespace platform
+} // namespace platform::wayland

@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 
@@ -54,4 +54,4 @@ QString waylandDisplayProblem() {
     return {};
 }
 
-} // namespace platform
+} // namespace platform::wayland

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::wayland {
 
 // Checks before any window is made that the compositor named by
 // WAYLAND_DISPLAY answers on its socket, the way libwayland finds it (an
@@ -12,4 +12,4 @@ namespace platform {
 // that is gone or that nobody accepts on any more.
 QString waylandDisplayProblem();
 
-} // namespace platform
+} // namespace platform::wayland

@@ -14,7 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::wayland {
 
 int findWaylandOutput(const std::vector<WaylandOutput>& outputs, const Monitor& monitor) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -385,4 +385,4 @@ std::vector<QImage> WlrScreencopy::copy(const std::vector<int>& indices, int tim
     return pictures;
 }
 
-} // namespace platform
+} // namespace platform::wayland

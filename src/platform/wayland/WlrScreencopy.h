@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform::wayland {
 
 // An output as the compositor describes it: its name and where it lies on
 // the desktop (xdg-output's, which Qt's screens carry too), and whether it
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-} // namespace platform
+} // namespace platform::wayland

@@ -5,7 +5,7 @@
 #include "platform/wayland/FocusedOutputProbe.h"
 #include "platform/wayland/MonitorPicture.h"
 
-namespace platform {
+namespace platform::wayland {
 
 namespace {
 // How long the compositor may take to show the output probe.
@@ -60,7 +60,7 @@ FrozenMonitor WlrScreencopyGrabber::grabWorkingMonitor(const MonitorLayout& layo
     }
     std::vector<int> indices = outputsOf(monitors);
     std::vector<QImage> pictures = m_copier->copy(indices, kCopyTimeoutMs);
-    platform::trace("grab-shot");
+    common::trace("grab-shot");
     const QString name = m_findOutput();
     std::size_t chosen = 0;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
@@ -82,4 +82,4 @@ QImage WlrScreencopyGrabber::fallBack(const Monitor& monitor) {
     return picture;
 }
 
-} // namespace platform
+} // namespace platform::wayland

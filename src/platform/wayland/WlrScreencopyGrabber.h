@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace platform::wayland {
 
 // The frozen screen on a wlroots desktop: the monitor read straight from
 // the compositor (WlrScreencopy.h), in the time the compositor takes to
@@ -46,4 +46,4 @@ private:
     GrabFailure m_failure = GrabFailure::None;
 };
 
-} // namespace platform
+} // namespace platform::wayland

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-namespace platform {
+namespace platform::x11 {
 
 QString x11DisplayProblem() {
     const char* display = std::getenv("DISPLAY");
@@ -19,4 +19,4 @@ QString x11DisplayProblem() {
     return {};
 }
 
-} // namespace platform
+} // namespace platform::x11

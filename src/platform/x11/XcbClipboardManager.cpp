@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace platform::x11 {
 
 bool clipboardManagerRuns(xcb_connection_t* connection) {
     static constexpr char kName[] = "CLIPBOARD_MANAGER";
@@ -19,4 +19,4 @@ bool clipboardManagerRuns(xcb_connection_t* connection) {
     return owner && owner->owner != XCB_NONE;
 }
 
-} // namespace platform
+} // namespace platform::x11

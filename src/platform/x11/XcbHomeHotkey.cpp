@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 constexpr std::uint32_t kHomeKeysym = 0xff50; // XK_Home
@@ -155,4 +155,4 @@ std::unique_ptr<XcbHomeHotkey> XcbHomeHotkey::create(xcb_connection_t* connectio
     return std::make_unique<XcbHomeHotkey>(connection, screen->root);
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -8,7 +8,7 @@
 
 struct xcb_connection_t;
 
-namespace platform {
+namespace platform::x11 {
 
 // Grabs Home on the X root window. Lock and NumLock are modifiers to X, so
 // the key is grabbed four times (none, Lock, Mod2, Lock|Mod2) to keep working
@@ -42,4 +42,4 @@ private:
     std::uint32_t m_releaseTime = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace platform {
+namespace platform::x11 {
 
 // xcb hands every reply and error over as memory from malloc that the
 // caller must free; holding it here frees it on every path out.
@@ -13,4 +13,4 @@ struct XcbFree {
 
 template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
 
-} // namespace platform
+} // namespace platform::x11

@@ -11,7 +11,7 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -271,6 +271,7 @@ QImage XcbShmScreenGrabber::completeFreeze(const QImage& held) {
         Monitor monitor;
         monitor.geometry = QRect(onScreen.topLeft(), held.deviceIndependentSize().toSize());
         monitor.devicePixelRatio = held.devicePixelRatio();
+        monitor.pixelSize = onScreen.size();
         return grab(monitor);
     }
     return picture;
@@ -364,4 +365,4 @@ std::unique_ptr<WindowBackdrop> XcbShmScreenGrabber::heldBackdrop(QWidget& windo
     return std::make_unique<XcbWindowBackdrop>(m_connection, target, none, picture);
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -8,7 +8,7 @@
 
 struct xcb_connection_t;
 
-namespace platform {
+namespace platform::x11 {
 
 class ShmSegmentPool;
 
@@ -75,4 +75,4 @@ private:
     QtScreenGrabber m_fallback;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
@@ -29,4 +29,4 @@ void markSkipTaskbarAndPager(xcb_connection_t* connection, xcb_window_t window) 
     xcb_flush(connection);
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -58,10 +58,19 @@ std::vector<QRect> XcbWindowStack::framesBottomToTop() {
     if (!managed) {
         windows = rootChildren();
     }
+    // Every question about every window goes out before the first answer
+    // is read: one round trip to the server in all. Asked and answered one
+    // by one, four round trips a window held Home's overlay back by 0.6 s
+    // on a desktop of 500 windows.
+    std::vector<WindowQuestions> asked;
+    asked.reserve(windows.size());
+    for (const std::uint32_t window : windows) {
+        asked.push_back(ask(window, managed));
+    }
     std::vector<QRect> frames;
     frames.reserve(windows.size());
-    for (const std::uint32_t window : windows) {
-        const QRect frame = frameOf(window, managed);
+    for (const WindowQuestions& questions : asked) {
+        const QRect frame = frameFrom(questions);
         if (!frame.isEmpty()) {
             frames.push_back(frame);
         }
@@ -83,39 +92,53 @@ std::vector<std::uint32_t> XcbWindowStack::rootChildren() {
     return {children, children + xcb_query_tree_children_length(tree.get())};
 }
 
-QRect XcbWindowStack::frameOf(std::uint32_t window, bool withExtents) {
+XcbWindowStack::WindowQuestions XcbWindowStack::ask(std::uint32_t window, bool withExtents) {
+    WindowQuestions questions;
+    questions.attributes = xcb_get_window_attributes(m_connection, window).sequence;
+    questions.geometry = xcb_get_geometry(m_connection, window).sequence;
+    questions.onRoot = xcb_translate_coordinates(m_connection, window, m_root, 0, 0).sequence;
+    if (withExtents && m_frameExtentsAtom != XCB_ATOM_NONE) {
+        questions.extentsAsked = true;
+        questions.extents =
+            xcb_get_property(m_connection, 0, window, m_frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4)
+                .sequence;
+    }
+    return questions;
+}
+
+QRect XcbWindowStack::frameFrom(const WindowQuestions& questions) {
+    // Every reply is taken, even when an earlier one already ruled the
+    // window out: xcb holds an unread reply until the connection ends.
     const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-        attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
-        return {};
-    }
-    const XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    if (!geometry) {
-        return {};
-    }
+        m_connection, xcb_get_window_attributes_cookie_t{questions.attributes}, nullptr));
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        m_connection, xcb_get_geometry_cookie_t{questions.geometry}, nullptr));
     // A client sits inside its manager's frame: its own position is
     // relative to that frame, so the root's coordinates come from the
     // server.
     const XcbReply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
-    if (!onRoot) {
+        m_connection, xcb_translate_coordinates_cookie_t{questions.onRoot}, nullptr));
+    XcbReply<xcb_get_property_reply_t> extents;
+    if (questions.extentsAsked) {
+        extents.reset(xcb_get_property_reply(
+            m_connection, xcb_get_property_cookie_t{questions.extents}, nullptr));
+    }
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+        attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY || !geometry || !onRoot) {
         return {};
     }
     const int border = geometry->border_width;
     QRect frame(onRoot->dst_x - border, onRoot->dst_y - border, geometry->width + 2 * border,
                 geometry->height + 2 * border);
-    if (withExtents) {
-        // left, right, top, bottom
-        const std::vector<std::uint32_t> extents =
-            cardinalList(m_connection, window, m_frameExtentsAtom, XCB_ATOM_CARDINAL, 4);
-        if (extents.size() == 4) {
-            frame.adjust(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]),
-                         static_cast<int>(extents[1]), static_cast<int>(extents[3]));
-        }
+    // left, right, top, bottom
+    if (extents && extents->format == 32 && extents->type == XCB_ATOM_CARDINAL &&
+        xcb_get_property_value_length(extents.get()) == 16) {
+        const auto* sides =
+            static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+        frame.adjust(-static_cast<int>(sides[0]), -static_cast<int>(sides[2]),
+                     static_cast<int>(sides[1]), static_cast<int>(sides[3]));
     }
     return frame;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -7,7 +7,7 @@
 
 struct xcb_connection_t;
 
-namespace platform {
+namespace platform::x11 {
 
 // Reads the stack from the X server. An EWMH window manager lists its
 // clients in stacking order on the root window
@@ -27,9 +27,19 @@ public:
 private:
     std::vector<std::uint32_t> managedClients();
     std::vector<std::uint32_t> rootChildren();
+    // The sequence numbers of the requests about one window, sent before
+    // any reply is read.
+    struct WindowQuestions {
+        unsigned int attributes = 0;
+        unsigned int geometry = 0;
+        unsigned int onRoot = 0;
+        bool extentsAsked = false;
+        unsigned int extents = 0;
+    };
+    WindowQuestions ask(std::uint32_t window, bool withExtents);
     // The window's area on the root, grown by its frame extents; an empty
     // rectangle when it is not viewable or has gone meanwhile.
-    QRect frameOf(std::uint32_t window, bool withExtents);
+    QRect frameFrom(const WindowQuestions& questions);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
@@ -37,4 +47,4 @@ private:
     std::uint32_t m_frameExtentsAtom = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

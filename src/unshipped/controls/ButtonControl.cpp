@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <algorithm>
 
-namespace controls {
+namespace unshipped::controls {
 
 namespace {
 constexpr int kTimerIntervalMs = 50;
@@ -49,7 +49,7 @@ void ButtonControl::setCFont(const QFont& font) {
     markChanged(kFont);
 }
 
-void ButtonControl::setCForeColor(platform::Rgb color) {
+void ButtonControl::setCForeColor(Rgb color) {
     m_surface.setForeColor(color);
     DrawButton(CurrentState());
     markChanged(kForeColor);
@@ -78,7 +78,7 @@ void ButtonControl::setStyle(qint32 style) {
     markChanged(kStyle);
 }
 
-void ButtonControl::setBackPicture(const platform::Picture& picture) {
+void ButtonControl::setBackPicture(const unshipped::Picture& picture) {
     m_state.BackPicture = picture;
     CutFrames();
     markChanged(kBackPicture);
@@ -112,11 +112,11 @@ void ButtonControl::cMouseAction(qint32 cAction, bool vComplePaint) {
     }
 }
 
-void ButtonControl::readProperties(const platform::PropertyBag& bag) {
+void ButtonControl::readProperties(const common::PropertyBag& bag) {
     // Only the settings are taken here; the strip is cut when the control is
     // first shown.
-    m_state.BackPicture = platform::Picture::fromVariant(
-        bag.readProperty(kBackPicture, platform::Picture().toVariant()));
+    m_state.BackPicture = unshipped::Picture::fromVariant(
+        bag.readProperty(kBackPicture, unshipped::Picture().toVariant()));
     m_surface.setEnabled(bag.readProperty(kEnabled, true).toBool());
     m_surface.setBackStyle(
         static_cast<qint16>(bag.readProperty(kBackStyle, UserControlSurface::kOpaque).toInt()));
@@ -129,9 +129,9 @@ void ButtonControl::readProperties(const platform::PropertyBag& bag) {
         static_cast<qint16>(bag.readProperty(kDrawMode, m_surface.drawMode()).toInt()));
 }
 
-void ButtonControl::writeProperties(platform::PropertyBag& bag) const {
+void ButtonControl::writeProperties(common::PropertyBag& bag) const {
     bag.writeProperty(kBackPicture, m_state.BackPicture.toVariant(),
-                      platform::Picture().toVariant());
+                      unshipped::Picture().toVariant());
     bag.writeProperty(kEnabled, m_surface.enabled(), true);
     bag.writeProperty(kStyle, m_state.Style, 0);
     bag.writeProperty(kBackStyle, static_cast<int>(m_surface.backStyle()),
@@ -163,14 +163,14 @@ void ButtonControl::DrawButton(qint32 state) {
     if (m_state.Caption.isEmpty()) {
         return;
     }
-    auto x = platform::roundHalfEven(m_surface.width() / 2.0 -
-                                     m_surface.textWidth(m_state.Caption) / 2.0);
-    auto y = platform::roundHalfEven(m_surface.height() / 2.0 -
-                                     m_surface.textHeight(m_state.Caption) / 2.0);
+    auto x =
+        common::roundHalfEven(m_surface.width() / 2.0 - m_surface.textWidth(m_state.Caption) / 2.0);
+    auto y = common::roundHalfEven(m_surface.height() / 2.0 -
+                                   m_surface.textHeight(m_state.Caption) / 2.0);
     if (state == kStatePressed) {
         // One pixel right and down, so the caption sinks with the face.
-        x += platform::kTwipsPerPixel;
-        y += platform::kTwipsPerPixel;
+        x += kTwipsPerPixel;
+        y += kTwipsPerPixel;
     }
     m_surface.setCurrentX(static_cast<float>(x));
     m_surface.setCurrentY(static_cast<float>(y));
@@ -178,7 +178,7 @@ void ButtonControl::DrawButton(qint32 state) {
 }
 
 void ButtonControl::PaintFrame() {
-    const platform::Picture picture = FramePicture(m_state.CurrentAction);
+    const unshipped::Picture picture = FramePicture(m_state.CurrentAction);
     if (picture.isNull()) {
         return;
     }
@@ -200,7 +200,7 @@ void ButtonControl::PaintFrame() {
     m_surface.setBackStyle(UserControlSurface::kTransparent);
 }
 
-platform::Picture ButtonControl::FramePicture(qint32 state) const {
+unshipped::Picture ButtonControl::FramePicture(qint32 state) const {
     if (!m_state.FramesReady) {
         return {};
     }
@@ -214,17 +214,15 @@ platform::Picture ButtonControl::FramePicture(qint32 state) const {
 }
 
 void ButtonControl::DrawFocus() {
-    const int right =
-        platform::roundHalfEven(m_surface.width() / platform::kTwipsPerPixel) - kFocusInset;
-    const int bottom =
-        platform::roundHalfEven(m_surface.height() / platform::kTwipsPerPixel) - kFocusInset;
+    const int right = common::roundHalfEven(m_surface.width() / kTwipsPerPixel) - kFocusInset;
+    const int bottom = common::roundHalfEven(m_surface.height() / kTwipsPerPixel) - kFocusInset;
     m_surface.drawFocusRect(
         QRect(kFocusInset, kFocusInset, right - kFocusInset, bottom - kFocusInset));
 }
 
 void ButtonControl::CutFrames() {
     m_state.Frames.clear();
-    const platform::Picture& strip = m_state.BackPicture;
+    const unshipped::Picture& strip = m_state.BackPicture;
     if (strip.isNull()) {
         m_state.FramesReady = false;
     } else {
@@ -243,4 +241,4 @@ void ButtonControl::CutFrames() {
     cMouseAction(CurrentState(), true);
 }
 
-} // namespace controls
+} // namespace unshipped::controls

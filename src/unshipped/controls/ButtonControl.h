@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace controls {
+namespace unshipped::controls {
 
 // 按钮控件, the owner-drawn push or toggle button. Its face comes from one
 // picture, BackPicture: a horizontal strip of equal cells, one per state
@@ -49,8 +49,8 @@ public:
     void setCDrawMode(qint16 mode);
     QFont cFont() const { return m_surface.font(); }
     void setCFont(const QFont& font);
-    platform::Rgb cForeColor() const { return m_surface.foreColor(); }
-    void setCForeColor(platform::Rgb color);
+    Rgb cForeColor() const { return m_surface.foreColor(); }
+    void setCForeColor(Rgb color);
     bool AutoSize() const { return m_state.AutoSize; }
     void setAutoSize(bool autoSize);
     bool Value() const { return m_state.Value; }
@@ -60,8 +60,8 @@ public:
     // Clamped to the push (0) and toggle (1) styles.
     void setStyle(qint32 style);
     using QWidget::setStyle;
-    const platform::Picture& BackPicture() const { return m_state.BackPicture; }
-    void setBackPicture(const platform::Picture& picture);
+    const unshipped::Picture& BackPicture() const { return m_state.BackPicture; }
+    void setBackPicture(const unshipped::Picture& picture);
     // The control's own setting, whatever its container's. setEnabled hides
     // QWidget's so the face follows; through a QWidget pointer the face
     // changes only at the next redraw.
@@ -72,9 +72,9 @@ public:
     QString Caption() const { return m_state.Caption; }
     void setCaption(const QString& caption);
     // What draws into the persistent backing image.
-    platform::DrawingSurface& hdc() { return m_surface.deviceContext(); }
+    widgets::DrawingSurface& hdc() { return m_surface.deviceContext(); }
     // The persistent backing image.
-    platform::Picture Image() const { return platform::Picture(m_surface.image()); }
+    unshipped::Picture Image() const { return unshipped::Picture(m_surface.image()); }
 
     // Draws the face of state `cAction` when it differs from the one last
     // drawn, or in any case when `vComplePaint` is true.
@@ -82,8 +82,8 @@ public:
 
     // The container's property bag: a placed control is read from it after
     // creation and written to it when the container saves.
-    void readProperties(const platform::PropertyBag& bag);
-    void writeProperties(platform::PropertyBag& bag) const;
+    void readProperties(const common::PropertyBag& bag);
+    void writeProperties(common::PropertyBag& bag) const;
 
     // True when the window under the pointer is this control's own, so a
     // window lying over the control counts as not over it.
@@ -144,7 +144,7 @@ private:
     void refresh() { cMouseAction(CurrentState(), true); }
     void DrawButton(qint32 state);
     void PaintFrame();
-    platform::Picture FramePicture(qint32 state) const;
+    unshipped::Picture FramePicture(qint32 state) const;
     void DrawFocus();
     void CutFrames();
     void markChanged(const QString& name) { emit PropertyChanged(name); }
@@ -161,4 +161,4 @@ private:
 
 using 按钮控件 = ButtonControl;
 
-} // namespace controls
+} // namespace unshipped::controls

@@ -9,11 +9,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace controls {
+namespace unshipped::controls {
 
 namespace {
 float twips(qreal pixels) {
-    return static_cast<float>(platform::pixelsToTwips(pixels));
+    return static_cast<float>(pixelsToTwips(pixels));
 }
 } // namespace
 
@@ -34,15 +34,13 @@ void ButtonControl::resizeEvent(QResizeEvent* event) {
 
 void ButtonControl::mousePressEvent(QMouseEvent* event) {
     m_clickButton = event->button();
-    UserControl_MouseDown(platform::mouseButtonCode(event->button()),
-                          platform::shiftCode(event->modifiers()), twips(event->position().x()),
-                          twips(event->position().y()));
+    UserControl_MouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()),
+                          twips(event->position().x()), twips(event->position().y()));
 }
 
 void ButtonControl::mouseMoveEvent(QMouseEvent* event) {
-    UserControl_MouseMove(platform::mouseButtonCode(event->buttons()),
-                          platform::shiftCode(event->modifiers()), twips(event->position().x()),
-                          twips(event->position().y()));
+    UserControl_MouseMove(mouseButtonCode(event->buttons()), shiftCode(event->modifiers()),
+                          twips(event->position().x()), twips(event->position().y()));
 }
 
 void ButtonControl::mouseReleaseEvent(QMouseEvent* event) {
@@ -51,9 +49,8 @@ void ButtonControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == m_clickButton) {
         m_clickButton = Qt::NoButton;
     }
-    UserControl_MouseUp(platform::mouseButtonCode(event->button()),
-                        platform::shiftCode(event->modifiers()), twips(event->position().x()),
-                        twips(event->position().y()));
+    UserControl_MouseUp(mouseButtonCode(event->button()), shiftCode(event->modifiers()),
+                        twips(event->position().x()), twips(event->position().y()));
     // The click comes after the release, so a handler of Click sees the
     // face and Value the release left.
     if (clicked) {
@@ -69,8 +66,8 @@ void ButtonControl::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void ButtonControl::keyPressEvent(QKeyEvent* event) {
-    UserControl_KeyDown(platform::keyCode(*event), platform::shiftCode(event->modifiers()));
-    if (const qint16 ascii = platform::keyAscii(*event); ascii != 0) {
+    UserControl_KeyDown(keyCode(*event), shiftCode(event->modifiers()));
+    if (const qint16 ascii = keyAscii(*event); ascii != 0) {
         UserControl_KeyPress(ascii);
     }
 }
@@ -81,7 +78,7 @@ void ButtonControl::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         return;
     }
-    UserControl_KeyUp(platform::keyCode(*event), platform::shiftCode(event->modifiers()));
+    UserControl_KeyUp(keyCode(*event), shiftCode(event->modifiers()));
 }
 
 void ButtonControl::focusInEvent(QFocusEvent* event) {
@@ -229,4 +226,4 @@ void ButtonControl::Timer1_Timer() {
     }
 }
 
-} // namespace controls
+} // namespace unshipped::controls

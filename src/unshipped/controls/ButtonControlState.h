@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace controls {
+namespace unshipped::controls {
 
 // State codes of a button, used both for drawing and for picking a cell.
 inline constexpr qint32 kStateNormal = 0;
@@ -37,8 +37,8 @@ inline constexpr qint16 kKeySpace = 32;
 // What one button keeps between events. A new button has all of it zero,
 // empty or none: no picture, push style, Value False, AutoSize False.
 struct ButtonControlState {
-    std::vector<platform::Picture> Frames; // the cells cut from the strip
-    platform::Picture BackPicture;         // the strip
+    std::vector<unshipped::Picture> Frames; // the cells cut from the strip
+    unshipped::Picture BackPicture;         // the strip
     bool Hovering = false;    // set on entering; cleared once the timer finds the pointer gone
     bool Pressed = false;     // the left button went down on the control, not yet up
     qint16 LastButton = 0;    // button of the latest press: 1 left, 2 right, 4 middle
@@ -51,4 +51,4 @@ struct ButtonControlState {
     QString ShownMarker;      // "1" once the first showing has cut the strip
 };
 
-} // namespace controls
+} // namespace unshipped::controls

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <cstdint>
 
-namespace platform {
+namespace unshipped::controls {
 
 // The button control keeps its sizes and positions in twips, 15 to a pixel
 // at the standard setting.
@@ -29,4 +29,4 @@ inline QColor toQColor(Rgb color) {
                   static_cast<int>((color >> 16) & 0xff));
 }
 
-} // namespace platform
+} // namespace unshipped::controls

@@ -4,18 +4,18 @@
 
 #include <QPainter>
 
-namespace controls {
+namespace unshipped::controls {
 
-int FrameWidth(const platform::Picture& strip, qint32 style) {
+int FrameWidth(const unshipped::Picture& strip, qint32 style) {
     const double cells = style == 0 ? 5.0 : 10.0;
-    return platform::roundHalfEven(strip.himetricWidth() / kHimetricPerPixel / cells);
+    return common::roundHalfEven(strip.himetricWidth() / kHimetricPerPixel / cells);
 }
 
-int FrameHeight(const platform::Picture& strip) {
-    return platform::roundHalfEven(strip.himetricHeight() / kHimetricPerPixel);
+int FrameHeight(const unshipped::Picture& strip) {
+    return common::roundHalfEven(strip.himetricHeight() / kHimetricPerPixel);
 }
 
-platform::Picture CapturePicture(const QImage& source, int x, int y, int w, int h) {
+unshipped::Picture CapturePicture(const QImage& source, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) {
         return {};
     }
@@ -32,8 +32,8 @@ platform::Picture CapturePicture(const QImage& source, int x, int y, int w, int 
     return BitmapToPicture(std::move(cell));
 }
 
-platform::Picture BitmapToPicture(QImage bitmap) {
-    return platform::Picture(std::move(bitmap));
+unshipped::Picture BitmapToPicture(QImage bitmap) {
+    return unshipped::Picture(std::move(bitmap));
 }
 
-} // namespace controls
+} // namespace unshipped::controls

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace platform {
+namespace unshipped::controls {
 
 qint16 mouseButtonCode(Qt::MouseButtons buttons) {
     qint16 code = 0;
@@ -108,4 +108,4 @@ qint16 keyAscii(const QKeyEvent& event) {
     return static_cast<qint16>(text.at(0).unicode());
 }
 
-} // namespace platform
+} // namespace unshipped::controls

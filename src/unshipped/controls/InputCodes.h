@@ -5,7 +5,7 @@
 
 class QKeyEvent;
 
-namespace platform {
+namespace unshipped::controls {
 
 // Qt input as the button control's events report it.
 
@@ -22,4 +22,4 @@ qint16 keyCode(const QKeyEvent& event);
 // The character code KeyPress carries, or 0 when the key types no character.
 qint16 keyAscii(const QKeyEvent& event);
 
-} // namespace platform
+} // namespace unshipped::controls

@@ -10,12 +10,12 @@
 #include <set>
 #include <utility>
 
-namespace controls {
+namespace unshipped::controls {
 
 namespace {
 
-platform::Rgb fromQColor(const QColor& color) {
-    return platform::rgb(color.red(), color.green(), color.blue());
+Rgb fromQColor(const QColor& color) {
+    return rgb(color.red(), color.green(), color.blue());
 }
 
 // The pixels of a focus frame: every other pixel of the outline, in the
@@ -48,16 +48,16 @@ UserControlSurface::UserControlSurface(QWidget& window)
     : m_window(window), m_backColor(fromQColor(window.palette().color(QPalette::Button))),
       m_foreColor(fromQColor(window.palette().color(QPalette::ButtonText))),
       m_maskColor(m_backColor) {
-    m_drawing.setMode(platform::DrawingMode::Retained);
+    m_drawing.setMode(widgets::DrawingMode::Retained);
     m_drawing.setInvalidate([this](const QRect& area) { m_window.update(area); });
 }
 
 float UserControlSurface::width() const {
-    return static_cast<float>(platform::pixelsToTwips(m_window.width()));
+    return static_cast<float>(pixelsToTwips(m_window.width()));
 }
 
 float UserControlSurface::height() const {
-    return static_cast<float>(platform::pixelsToTwips(m_window.height()));
+    return static_cast<float>(pixelsToTwips(m_window.height()));
 }
 
 void UserControlSurface::cls() {
@@ -67,20 +67,19 @@ void UserControlSurface::cls() {
     if (m_backStyle == kTransparent) {
         background.fill(Qt::transparent);
     } else {
-        background.fill(platform::toQColor(m_backColor));
+        background.fill(toQColor(m_backColor));
     }
     m_drawing.setBackground(background);
     m_currentX = 0;
     m_currentY = 0;
 }
 
-void UserControlSurface::paintPicture(const platform::Picture& picture, const QRectF& twips) {
+void UserControlSurface::paintPicture(const unshipped::Picture& picture, const QRectF& twips) {
     if (picture.isNull()) {
         return;
     }
-    const QRectF target(platform::twipsToPixels(twips.x()), platform::twipsToPixels(twips.y()),
-                        platform::twipsToPixels(twips.width()),
-                        platform::twipsToPixels(twips.height()));
+    const QRectF target(twipsToPixels(twips.x()), twipsToPixels(twips.y()),
+                        twipsToPixels(twips.width()), twipsToPixels(twips.height()));
     // Every drawing here captures by value: with persistent drawing off the
     // surface keeps it and runs it at the next paint, long after this call.
     // Stretching keeps hard pixel edges (nearest pixel), as a stretched
@@ -91,19 +90,19 @@ void UserControlSurface::paintPicture(const platform::Picture& picture, const QR
 }
 
 double UserControlSurface::textWidth(const QString& text) const {
-    return platform::pixelsToTwips(QFontMetricsF(font()).horizontalAdvance(text));
+    return pixelsToTwips(QFontMetricsF(font()).horizontalAdvance(text));
 }
 
 double UserControlSurface::textHeight(const QString&) const {
-    return platform::pixelsToTwips(QFontMetricsF(font()).height());
+    return pixelsToTwips(QFontMetricsF(font()).height());
 }
 
 void UserControlSurface::print(const QString& text) {
     const QFont textFont = font();
     const QFontMetricsF metrics(textFont);
-    const QPointF origin(platform::twipsToPixels(m_currentX), platform::twipsToPixels(m_currentY));
+    const QPointF origin(twipsToPixels(m_currentX), twipsToPixels(m_currentY));
     const QRectF bounds(origin, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
-    const QColor color = platform::toQColor(m_foreColor);
+    const QColor color = toQColor(m_foreColor);
     const qreal ascent = metrics.ascent();
     m_drawing.draw(bounds.toAlignedRect().adjusted(-1, -1, 1, 1),
                    [textFont, color, origin, ascent, text](QPainter& painter) {
@@ -138,7 +137,7 @@ void UserControlSurface::drawFocusRect(const QRect& pixels) {
     });
 }
 
-void UserControlSurface::setMaskColor(platform::Rgb color) {
+void UserControlSurface::setMaskColor(Rgb color) {
     m_maskColor = color;
     updateWindowMask();
 }
@@ -148,7 +147,7 @@ void UserControlSurface::setBackStyle(qint16 style) {
     updateWindowMask();
 }
 
-void UserControlSurface::setMaskPicture(const platform::Picture& picture) {
+void UserControlSurface::setMaskPicture(const unshipped::Picture& picture) {
     m_maskPicture = picture;
     updateWindowMask();
 }
@@ -186,7 +185,7 @@ void UserControlSurface::updateWindowMask() {
     if (ratio != 1.0) {
         picture = picture.scaled((QSizeF(picture.size()) / ratio).toSize());
     }
-    const QRgb key = platform::toQColor(m_maskColor).rgb();
+    const QRgb key = toQColor(m_maskColor).rgb();
     QList<QRect> runs;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -212,4 +211,4 @@ void UserControlSurface::updateWindowMask() {
     m_window.setMask(visible);
 }
 
-} // namespace controls
+} // namespace unshipped::controls

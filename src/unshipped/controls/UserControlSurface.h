@@ -13,7 +13,7 @@
 class QPainter;
 class QWidget;
 
-namespace controls {
+namespace unshipped::controls {
 
 // The drawing surface of a user control: its window plus what the form
 // runtime keeps for it — a persistent backing image, back and fore colours,
@@ -44,7 +44,7 @@ public:
     // and puts the text position back at the top left.
     void cls();
     // Paints `picture` stretched into `twips` (left, top, width, height).
-    void paintPicture(const platform::Picture& picture, const QRectF& twips);
+    void paintPicture(const unshipped::Picture& picture, const QRectF& twips);
     double textWidth(const QString& text) const;
     double textHeight(const QString& text) const;
     // Prints `text` at the text position with the font and fore colour; the
@@ -62,20 +62,20 @@ public:
     // The persistent backing image (the surface's Image), and the object
     // that draws into it (its device context).
     const QImage& image() const { return m_drawing.image(); }
-    platform::DrawingSurface& deviceContext() { return m_drawing; }
+    widgets::DrawingSurface& deviceContext() { return m_drawing; }
 
-    platform::Rgb backColor() const { return m_backColor; }
-    void setBackColor(platform::Rgb color) { m_backColor = color; }
-    platform::Rgb foreColor() const { return m_foreColor; }
-    void setForeColor(platform::Rgb color) { m_foreColor = color; }
-    platform::Rgb maskColor() const { return m_maskColor; }
-    void setMaskColor(platform::Rgb color);
+    Rgb backColor() const { return m_backColor; }
+    void setBackColor(Rgb color) { m_backColor = color; }
+    Rgb foreColor() const { return m_foreColor; }
+    void setForeColor(Rgb color) { m_foreColor = color; }
+    Rgb maskColor() const { return m_maskColor; }
+    void setMaskColor(Rgb color);
     qint16 backStyle() const { return m_backStyle; }
     void setBackStyle(qint16 style);
     qint16 drawMode() const { return m_drawMode; }
     void setDrawMode(qint16 mode) { m_drawMode = mode; }
-    const platform::Picture& maskPicture() const { return m_maskPicture; }
-    void setMaskPicture(const platform::Picture& picture);
+    const unshipped::Picture& maskPicture() const { return m_maskPicture; }
+    void setMaskPicture(const unshipped::Picture& picture);
     // Font and enabled state are the window's own.
     QFont font() const;
     void setFont(const QFont& font);
@@ -89,15 +89,15 @@ private:
     void updateWindowMask();
 
     QWidget& m_window;
-    platform::DrawingSurface m_drawing;
-    platform::Rgb m_backColor;
-    platform::Rgb m_foreColor;
-    platform::Rgb m_maskColor;
+    widgets::DrawingSurface m_drawing;
+    Rgb m_backColor;
+    Rgb m_foreColor;
+    Rgb m_maskColor;
     qint16 m_backStyle = kOpaque;
     qint16 m_drawMode = kCopyPen;
-    platform::Picture m_maskPicture;
+    unshipped::Picture m_maskPicture;
     float m_currentX = 0;
     float m_currentY = 0;
 };
 
-} // namespace controls
+} // namespace unshipped::controls

@@ -27,8 +27,22 @@ Section "Screen"
   DefaultDepth 24
   SubSection "Display"
     Depth 24
-    Virtual 4096 2160
+    Virtual 4096 2560
   EndSubSection
 EndSection
 """
 XORG = "/usr/lib/xorg/Xorg"
+
+
+def modeline(width, height, refresh=30):
+    """The timings of a mode the driver lacks (1366x768, 2560x1600): the
+    dummy driver shows any mode within the monitor's ranges above, so plain
+    blanking intervals at a low refresh keep the pixel clock in its bounds.
+    Returns xrandr --newmode's arguments after the name."""
+    htotal, vtotal = width + 160, height + 30
+    clock = htotal * vtotal * refresh / 1e6
+    return (
+        [f"{clock:.2f}"]
+        + [str(v) for v in (width, width + 48, width + 80, htotal, height, height + 3, height + 6)]
+        + [str(vtotal), "-HSync", "+VSync"]
+    )

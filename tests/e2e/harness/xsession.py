@@ -63,18 +63,21 @@ class XSession(Session):
         monitors=None,
     ):
         """monitors: sizes (width, height) of monitors side by side, top
-        edges aligned, the first one primary; the screen is their bounding
-        box. Each size must be a standard mode (1024x768, 800x600, ...)."""
+        edges aligned, or places (x, y, width, height) on the desktop; the
+        first one is primary and the screen is their bounding box. A size
+        that is no standard mode (1366x768, 2560x1600) is added as one."""
         super().__init__()
         self.monitors = None
         if monitors:
-            width = sum(w for w, _ in monitors)
-            height = max(h for _, h in monitors)
-            left = 0
             self.monitors = []
-            for w, h in monitors:
-                self.monitors.append((left, 0, w, h))
-                left += w
+            left = 0
+            for monitor in monitors:
+                if len(monitor) == 2:
+                    monitor = (left, 0, *monitor)
+                self.monitors.append(tuple(monitor))
+                left = monitor[0] + monitor[2]
+            width = max(x + w for x, _, w, _ in self.monitors)
+            height = max(y + h for _, y, _, h in self.monitors)
         self.width = width
         self.height = height
         self.root_picture = root_picture
@@ -214,11 +217,18 @@ class XSession(Session):
 
     def _lay_out_monitors(self):
         args = ["xrandr"]
+        known = self.run("xrandr").decode()
         for index, (x, y, w, h) in enumerate(self.monitors):
             output = f"DUMMY{index}"
-            if index > 0:
+            mode = f"{w}x{h}"
+            added = False
+            if not re.search(rf"^\s+{mode}\s", known, re.MULTILINE):
+                self.run("xrandr", "--newmode", mode, *xorg_dummy.modeline(w, h))
+                known += f"   {mode} (added)\n"
+                added = True
+            if index > 0 or added:
                 # Only DUMMY0 starts connected with the standard modes.
-                self.run("xrandr", "--addmode", output, f"{w}x{h}")
+                self.run("xrandr", "--addmode", output, mode)
             args += ["--output", output, "--mode", f"{w}x{h}", "--pos", f"{x}x{y}"]
             if index == 0:
                 args.append("--primary")
@@ -448,7 +458,8 @@ class X11TestCase(unittest.TestCase):
     window up. A class narrows that with:
 
         WIDTH, HEIGHT   the screen's size
-        MONITORS        sizes of monitors side by side, in place of one screen
+        MONITORS        sizes of monitors side by side, or their places
+                        (x, y, width, height), in place of one screen
         TRAY            whether a tray host runs
         ENV             what the program's environment adds
         START_PROGRAM   False: the test starts the program itself

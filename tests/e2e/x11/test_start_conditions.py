@@ -26,8 +26,10 @@ class StartConditionsTest(X11TestCase):
 
     def test_start_without_the_instance_socket_says_it_runs_alone(self):
         with XSession() as x:
-            # Something else sits where the socket belongs.
-            os.mkdir(os.path.join(x.env["XDG_RUNTIME_DIR"], "zelcap.socket"))
+            # Something else sits where the socket belongs: the instance of
+            # this user on this display (":7" -> zelcap-x11-7.socket).
+            number = x.display.lstrip(":").split(".")[0]
+            os.mkdir(os.path.join(x.env["XDG_RUNTIME_DIR"], f"zelcap-x11-{number}.socket"))
             x.start_zelcap()
             x.wait_for(lambda: x.window_ids(NOTICE), what="the notice that it runs alone")
             self.assertIn("running alone", x.log())

@@ -1,6 +1,6 @@
+#include "app/OverlayLauncher.h"
 #include "app/OverlayStack.h"
-#include "app/PinnedWindow.h"
-#include "app/WindowLauncher.h"
+#include "app/pins/PinnedWindow.h"
 #include "capture/Toolbar.h"
 #include "support/RegionDriver.h"
 #include "support/TwoMonitorLayout.h"
@@ -13,8 +13,9 @@ namespace {
 
 // The primary, 640 x 480 at a ratio of 1, and beside it a monitor of
 // 400 x 300 logical pixels at a ratio of 2: 800 x 600 pixels of its own.
-const fakes::TwoMonitorLayout kLayout{{QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0},
-                                      {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0}};
+const fakes::TwoMonitorLayout kLayout{
+    {QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0, QSize(640, 480)},
+    {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0, QSize(800, 600)}};
 const platform::Monitor& kFirst = kLayout.first;
 const platform::Monitor& kSecond = kLayout.second;
 constexpr QPoint kOnFirst(300, 200);
@@ -171,7 +172,8 @@ TEST(Monitors, MonitorRemoved_ClosesOnlyTheOverlayOnIt) {
     onSecond->copyRectToClipboard(QRect(0, 0, 20, 20)); // its own pixels, at a ratio of 2
 
     // Resized: both stay open, each with the picture it froze.
-    fake.monitors.setMonitors({kFirst, {kSecond.name, QRect(640, 0, 320, 240), 2.0}});
+    fake.monitors.setMonitors(
+        {kFirst, {kSecond.name, QRect(640, 0, 320, 240), 2.0, QSize(640, 480)}});
     QApplication::processEvents();
     ASSERT_TRUE(onSecond);
     EXPECT_EQ(onSecond->surface().image(), secondPicture());
@@ -238,10 +240,8 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
         }
         fake.clipboard.setImage(fakes::noisyPicture(60, 40));
         app::OverlayStack stack;
-        app::CaptureSettings settings;
-        settings.captureArmed = true;
         const QWidgetList before = QApplication::topLevelWidgets();
-        app::showCaptureOverlay(settings, fake.services, stack);
+        app::openCaptureOverlay(fake.services, stack);
         capture::CaptureOverlay* overlay = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget)) {
@@ -250,9 +250,9 @@ TEST(Monitors, Pinning_OpensTheWindowOnTheOverlaysMonitor) {
         }
         ASSERT_NE(overlay, nullptr) << c.name;
         overlay->context().openPinnedWindow(fakes::noisyPicture(60, 40));
-        app::PinnedWindow* pinned = nullptr;
+        app::pins::PinnedWindow* pinned = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<app::PinnedWindow*>(widget)) {
+            if (auto* window = qobject_cast<app::pins::PinnedWindow*>(widget)) {
                 pinned = window;
             }
         }

@@ -1,7 +1,7 @@
+#include "app/OverlayLauncher.h"
 #include "app/OverlayStack.h"
-#include "app/PinnedPictureView.h"
-#include "app/PinnedWindow.h"
-#include "app/WindowLauncher.h"
+#include "app/pins/PinnedPictureView.h"
+#include "app/pins/PinnedWindow.h"
 #include "capture/CaptureOverlay.h"
 #include "support/FakeServices.h"
 
@@ -112,7 +112,7 @@ TEST(Pinning, ClipboardTakenAtOnce_PinShowsTheRegion) {
     sendMouse(overlay, QEvent::MouseButtonDblClick, {60, 60}, Qt::LeftButton);
     sendMouse(overlay, QEvent::MouseButtonRelease, {60, 60}, Qt::NoButton);
 
-    const auto pinned = shownWindows<app::PinnedWindow>();
+    const auto pinned = shownWindows<app::pins::PinnedWindow>();
     ASSERT_EQ(pinned.size(), 1u);
     const QImage region = fake.screen.picture().copy(30, 40, 100, 70);
     EXPECT_EQ(pinned[0]->pictureView()->picture().convertToFormat(QImage::Format_RGB32),

@@ -102,10 +102,10 @@ TEST_F(OverlayLifecycle, CopyRectToClipboard_ZeroSizeEmptiesTheClipboard) {
 TEST_F(OverlayLifecycle, CopyRectToClipboard_HidesOutlineLabelsAndHandles) {
     QPointer<CaptureOverlay> overlay = openOverlay();
     auto& controls = overlay->controls();
-    controls.forEachPainted([](platform::PaintedControl& control) { control.show(); });
+    controls.forEachPainted([](widgets::PaintedControl& control) { control.show(); });
     overlay->copyRectToClipboard(QRect(0, 0, 10, 10));
     controls.forEachPainted(
-        [](platform::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
+        [](widgets::PaintedControl& control) { EXPECT_FALSE(control.visible()); });
     overlay->close();
     flushDeletes();
 }

@@ -1,3 +1,4 @@
+#include "capture/OverlayLook.h"
 #include "capture/RegionLabels.h"
 #include "capture/RegionSelection.h"
 #include "capture/ToolbarPlacement.h"
@@ -35,7 +36,8 @@ TEST(RegionDraw, DrawingOut_EachDirection_FollowsTheDrawTable) {
         {"up-right", {150, 70}, {100, 70, 50, 30}, "50x30"},
         {"up-left", {60, 70}, {60, 70, 40, 30}, "40x30"},
         {"fractional", {110.5, 100.75}, {100, 100, 10.5, 0.75}, "10x1"},
-        {"past the screen", {700, 500}, {100, 100, 600, 400}, "600x400"},
+        // The label counts what a copy holds: the monitor's own pixels.
+        {"past the screen", {700, 500}, {100, 100, 600, 400}, "540x380"},
     };
     for (const auto& c : cases) {
         OverlayDriver d;

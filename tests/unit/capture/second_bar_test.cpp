@@ -15,7 +15,7 @@ QRectF geometryOf(const QWidget& widget) {
     return QRectF(widget.geometry());
 }
 
-QRectF geometryOf(const platform::PaintedControl& control) {
+QRectF geometryOf(const widgets::PaintedControl& control) {
     return {control.left(), control.top(), control.width(), control.height()};
 }
 

@@ -33,7 +33,7 @@ long residentBytes() {
 // last large block freed: without the policy it would come from the heap and
 // stay resident after it goes.
 bool largeBlockGetsItsOwnMapping() {
-    platform::returnLargeBuffersToSystem();
+    common::returnLargeBuffersToSystem();
     void* first = std::malloc(kScreen4k);
     if (first == nullptr) {
         return false;
@@ -63,7 +63,7 @@ TEST(MemoryPolicy, LargeBlockAfterALargerOneWasFreed_GetsItsOwnMapping) {
 }
 
 TEST(MemoryPolicy, GiveBack_ReturnsFreedPagesBetweenBlocksStillInUse) {
-    platform::returnLargeBuffersToSystem();
+    common::returnLargeBuffersToSystem();
     // Blocks under the mapping threshold come from the heap. Every other one
     // is freed: the blocks left in use between them keep the heap from
     // simply shrinking, so only giving pages back returns them.
@@ -79,7 +79,7 @@ TEST(MemoryPolicy, GiveBack_ReturnsFreedPagesBetweenBlocksStillInUse) {
         std::free(blocks[static_cast<std::size_t>(i)]);
     }
     const long before = residentBytes();
-    platform::giveBackFreedMemory();
+    common::giveBackFreedMemory();
     const long after = residentBytes();
     for (int i = 1; i < kBlocks; i += 2) {
         std::free(blocks[static_cast<std::size_t>(i)]);

@@ -14,19 +14,19 @@ TEST(Units, RoundHalfEven_RoundsHalvesToTheEvenNeighbour) {
     } cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},       {-0.5, 0}, {-1.5, -2},
                  {2.4999, 2}, {2.5001, 3}, {241.333, 241}, {-3.5, -4}};
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::roundHalfEven(c.in), c.out) << c.in;
+        EXPECT_EQ(common::roundHalfEven(c.in), c.out) << c.in;
     }
 }
 
 TEST(PropertyBag, Contents_RoundTripsEveryValue) {
-    platform::PropertyBag bag;
+    common::PropertyBag bag;
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(qRgb(1, 2, 3));
     bag.writeProperty(QStringLiteral("pic"), picture);
     bag.writeProperty(QStringLiteral("Caption"), QStringLiteral("按钮"));
     bag.writeProperty(QStringLiteral("Style"), 1);
 
-    platform::PropertyBag copy;
+    common::PropertyBag copy;
     ASSERT_TRUE(copy.setContents(bag.contents()));
     EXPECT_EQ(copy.readProperty(QStringLiteral("pic")).value<QImage>(), picture);
     EXPECT_EQ(copy.readProperty(QStringLiteral("Caption")).toString(), QStringLiteral("按钮"));
@@ -35,21 +35,21 @@ TEST(PropertyBag, Contents_RoundTripsEveryValue) {
 }
 
 TEST(PropertyBag, WriteEqualToDefault_IsNotStored) {
-    platform::PropertyBag bag;
+    common::PropertyBag bag;
     bag.writeProperty(QStringLiteral("Enabled"), true, true);
     EXPECT_FALSE(bag.contains(QStringLiteral("Enabled")));
     EXPECT_TRUE(bag.readProperty(QStringLiteral("Enabled"), true).toBool());
 }
 
 TEST(PropertyBag, SetContents_RejectsForeignBytes) {
-    platform::PropertyBag bag;
+    common::PropertyBag bag;
     bag.writeProperty(QStringLiteral("a"), 1);
     EXPECT_FALSE(bag.setContents(QByteArray("not a bag")));
     EXPECT_FALSE(bag.contains(QStringLiteral("a")));
 }
 
 TEST(Picture, HimetricSize_IsMeasuredAt96PixelsPerInch) {
-    const platform::Picture picture(QImage(96, 19, QImage::Format_RGB32));
+    const unshipped::Picture picture(QImage(96, 19, QImage::Format_RGB32));
     EXPECT_EQ(picture.himetricWidth(), 2540);
     EXPECT_EQ(picture.himetricHeight(), 503);
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::AtomicFileWriter;
-using platform::FileFailure;
+using imaging::AtomicFileWriter;
+using imaging::FileFailure;
 
 // Someone else: the account that owns nothing.
 constexpr uid_t kOtherUser = 65534;
@@ -35,7 +35,7 @@ protected:
     }
     FileFailure write(const QString& name, const QByteArray& bytes) const {
         AtomicFileWriter writer(path(name));
-        const platform::FileStatus opened = writer.open();
+        const imaging::FileStatus opened = writer.open();
         if (!opened.ok()) {
             return opened.failure;
         }

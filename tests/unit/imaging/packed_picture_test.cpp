@@ -50,7 +50,7 @@ TEST(PackedPicture, Unpacked_GivesBackThePictureExactly) {
         {"one pixel", screenLikePicture(1, 1, QImage::Format_RGB32), false},
     };
     for (const Case& c : cases) {
-        const platform::PackedPicture packed(c.picture);
+        const imaging::PackedPicture packed(c.picture);
         const QImage back = packed.unpacked();
         EXPECT_EQ(back, c.picture) << c.name;
         EXPECT_EQ(back.format(), c.picture.format()) << c.name;
@@ -64,7 +64,7 @@ TEST(PackedPicture, Unpacked_GivesBackThePictureExactly) {
 }
 
 TEST(PackedPicture, NullPicture_StaysNull) {
-    const platform::PackedPicture packed{QImage()};
+    const imaging::PackedPicture packed{QImage()};
     EXPECT_TRUE(packed.isNull());
     EXPECT_TRUE(packed.unpacked().isNull());
 }

@@ -42,21 +42,21 @@ TEST(QuickPng, DecodesToExactlyThePixels) {
         {"padded rows", screenLike(21, 9, QImage::Format_RGB888)},
     };
     for (const Case& c : cases) {
-        const QByteArray png = platform::encodeQuickPng(c.picture);
+        const QByteArray png = imaging::encodeQuickPng(c.picture);
         ASSERT_FALSE(png.isEmpty()) << c.name;
         EXPECT_EQ(decodedPng(png), c.picture.convertToFormat(QImage::Format_RGB32)) << c.name;
     }
-    EXPECT_TRUE(platform::encodeQuickPng(QImage()).isEmpty());
+    EXPECT_TRUE(imaging::encodeQuickPng(QImage()).isEmpty());
 }
 
 TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
     const QImage picture = screenLike(200, 120, QImage::Format_RGB32);
     std::atomic<int> encodes{0};
     std::atomic<QThread*> encodingThread{nullptr};
-    platform::PictureMimeData data(picture, [&](const QImage& pixels) {
+    imaging::PictureMimeData data(picture, [&](const QImage& pixels) {
         ++encodes;
         encodingThread = QThread::currentThread();
-        return platform::encodeQuickPng(pixels);
+        return imaging::encodeQuickPng(pixels);
     });
 
     const QByteArray first = data.data(QStringLiteral("image/png"));
@@ -75,12 +75,31 @@ TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
     EXPECT_EQ(encodes, 1);
 }
 
+// Only the two formats held are offered: offering Qt's image type made Qt
+// serve pastes by decoding and encoding again on the interface thread (every
+// format its writers know, on X11; image/png itself, on Wayland, where Qt
+// asks hasImage() first). This program's own paste still gets the picture.
+TEST(PictureMimeData, OffersOnlyWhatItHolds_YetAnswersThisProgramsOwnPaste) {
+    const QImage picture = screenLike(40, 30, QImage::Format_RGB32);
+    platform::PictureMimeData data(picture);
+    EXPECT_EQ(data.formats(),
+              QStringList({QStringLiteral("image/png"), QStringLiteral("image/bmp")}));
+    EXPECT_FALSE(data.hasImage());
+    EXPECT_FALSE(data.hasFormat(QStringLiteral("image/jpeg")));
+    EXPECT_EQ(qvariant_cast<QImage>(data.imageData()).convertToFormat(QImage::Format_RGB32),
+              picture);
+    EXPECT_EQ(decodedPng(data.data(QStringLiteral("image/png"))), picture);
+    EXPECT_EQ(QImage::fromData(data.data(QStringLiteral("image/bmp")), "bmp")
+                  .convertToFormat(QImage::Format_RGB32),
+              picture);
+}
+
 TEST(PictureMimeData, ContentsDroppedBeforeTheEncodeEnds_TheEncodeStillFinishes) {
     std::atomic<bool> finished{false};
     {
-        platform::PictureMimeData data(fakes::noisyPicture(50, 50), [&](const QImage& pixels) {
+        imaging::PictureMimeData data(fakes::noisyPicture(50, 50), [&](const QImage& pixels) {
             QThread::msleep(50);
-            QByteArray png = platform::encodeQuickPng(pixels);
+            QByteArray png = imaging::encodeQuickPng(pixels);
             finished = true;
             return png;
         });

@@ -348,7 +348,7 @@ TEST(writeImageFile, Gif_OfFewColours_KeepsExactPixels) {
         picture.setPixel(i % 90, i / 90, qRgb(i, 255 - i, (i * 7) & 0xff));
     }
 
-    ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
+    ASSERT_TRUE(imaging::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
 
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), picture);
 }
@@ -365,7 +365,7 @@ TEST(writeImageFile, Gif_OfManyColours_IsQuantizedCloseToThePicture) {
         }
     }
 
-    ASSERT_TRUE(capture::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
+    ASSERT_TRUE(imaging::writeImageFile(picture, file, QStringLiteral("gif"), {}).ok());
 
     const QImage read = QImage(file).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(read.size(), picture.size());
@@ -393,10 +393,10 @@ TEST(writeImageFile, EncoderFailure_LeavesExistingFileUntouched) {
     QImage tooWide(70000, 1, QImage::Format_RGB32);
     tooWide.fill(Qt::red);
 
-    const capture::SaveResult result =
-        capture::writeImageFile(tooWide, file, QStringLiteral("gif"), {});
+    const imaging::SaveResult result =
+        imaging::writeImageFile(tooWide, file, QStringLiteral("gif"), {});
 
-    EXPECT_EQ(result.error, capture::SaveError::InvalidArgument);
+    EXPECT_EQ(result.error, imaging::SaveError::InvalidArgument);
     EXPECT_EQ(result.number(), 5);
     EXPECT_FALSE(result.description.isEmpty());
     QFile check(file);

@@ -1,4 +1,5 @@
 #include "instance/InstanceChannel.h"
+#include "instance/InstanceProtocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,8 @@
 
 namespace {
 
-using platform::InstanceChannel;
-using platform::InstanceRequest;
+using instance::InstanceChannel;
+using instance::InstanceRequest;
 using Role = InstanceChannel::Role;
 
 // Sends raw bytes to the socket as any client could, and waits until the
@@ -126,6 +127,64 @@ TEST_F(InstanceChannelTest, EditAndClipboardRequests_CarryTheirFile) {
     sendRaw(first.socketPath(), QByteArray("zelcap edit /x\xff.png\n"));
     QTest::qWait(300);
     EXPECT_EQ(spy.size(), 0);
+}
+
+// One user on two displays runs one instance on each: a request made on
+// one display never reaches the program shown on the other.
+TEST_F(InstanceChannelTest, TwoDisplays_EachHasItsOwnInstance) {
+    InstanceChannel onA(folder.path(), QStringLiteral("zelcap-x11-1"));
+    ASSERT_EQ(onA.claim(InstanceRequest::Raise), Role::Primary);
+    QSignalSpy heardOnA(&onA, &InstanceChannel::requested);
+    InstanceChannel onB(folder.path(), QStringLiteral("zelcap-x11-2"));
+    EXPECT_FALSE(onB.deliver(InstanceRequest::Capture));
+    EXPECT_EQ(onB.claim(InstanceRequest::Capture), Role::Primary);
+    QSignalSpy heardOnB(&onB, &InstanceChannel::requested);
+    InstanceChannel laterOnB(folder.path(), QStringLiteral("zelcap-x11-2"));
+    EXPECT_EQ(laterOnB.claim(InstanceRequest::Capture), Role::Delivered);
+    ASSERT_TRUE(heardOnB.wait(5000));
+    QTest::qWait(100);
+    EXPECT_EQ(heardOnA.size(), 0);
+}
+
+TEST(InstanceName, KeysTheDisplayTheProgramDrawsOn) {
+    const struct {
+        const char* wayland;
+        const char* x11;
+        std::string name;
+    } cases[] = {
+        {nullptr, ":0", "zelcap-x11-0"},
+        {nullptr, ":1", "zelcap-x11-1"},
+        {nullptr, ":1.0", "zelcap-x11-1"}, // a screen of the same server
+        {"", ":12.1", "zelcap-x11-12"},
+        {"wayland-0", ":0", "zelcap-wayland-0"}, // Xwayland's display beside it
+        {"wayland-1", ":0", "zelcap-wayland-1"},
+        {nullptr, nullptr, "zelcap-nodisplay"},
+        {"", "", "zelcap-nodisplay"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::instance::instanceName(c.wayland, c.x11), c.name)
+            << (c.wayland ? c.wayland : "-") << " " << (c.x11 ? c.x11 : "-");
+    }
+    // Names that are no safe file name are hashed: distinct, short, and
+    // made only of letters, digits and hyphens.
+    const std::string odd[] = {
+        platform::instance::instanceName(nullptr, "localhost:10.0"),
+        platform::instance::instanceName(nullptr, "otherhost:10"),
+        platform::instance::instanceName(nullptr, ":10/../../x"),
+        platform::instance::instanceName("/run/user/1000/wayland-0", nullptr),
+        platform::instance::instanceName("../wayland-0", nullptr),
+        platform::instance::instanceName(std::string(300, 'w').c_str(), nullptr),
+    };
+    for (size_t i = 0; i < std::size(odd); ++i) {
+        EXPECT_LE(odd[i].size(), 40U) << odd[i];
+        EXPECT_EQ(odd[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                  std::string::npos)
+            << odd[i];
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_NE(odd[i], odd[j]);
+        }
+    }
+    EXPECT_NE(odd[0], platform::instance::instanceName(nullptr, ":10"));
 }
 
 TEST_F(InstanceChannelTest, SocketLeftByACrash_IsTakenOver) {
@@ -290,7 +349,7 @@ TEST_F(RuntimeFolderTest, RuntimeFolder_IsUsedOnlyWhenPrivate) {
         } else {
             qunsetenv("XDG_RUNTIME_DIR");
         }
-        const QString chosen = platform::privateRuntimeFolder();
+        const QString chosen = instance::privateRuntimeFolder();
         EXPECT_EQ(chosen, c.expectRuntime ? runtime.path() : fallback()) << c.name;
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &info), 0) << c.name;
@@ -302,7 +361,7 @@ TEST_F(RuntimeFolderTest, FallbackFolderOpenToOthers_IsRefused) {
     qunsetenv("XDG_RUNTIME_DIR");
     ASSERT_TRUE(QDir().mkpath(fallback()));
     ::chmod(QFile::encodeName(fallback()).constData(), 0777);
-    EXPECT_EQ(platform::privateRuntimeFolder(), QString());
+    EXPECT_EQ(instance::privateRuntimeFolder(), QString());
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-using platform::InstanceChannel;
-using platform::InstanceRequest;
-using platform::StartupRequestGate;
+using instance::InstanceChannel;
+using instance::InstanceRequest;
+using instance::StartupRequestGate;
 
 // What the gate handed on, in order.
 using Handed = QList<QPair<InstanceRequest, QString>>;

@@ -1,6 +1,7 @@
 #include "keeper/ClipboardKeeper.h"
 
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -82,6 +83,31 @@ TEST(ClipboardKeeper, Keeper_HoldsNothingOfOursInASessionOfItsOwn) {
 
     EXPECT_EQ(started, KeeperStart::Serving);
     EXPECT_EQ(readAll(seen), "none\nown\n");
+}
+
+// The colour the loupe copies outlives the program as the picture does:
+// each kind of copy goes to the keeper of its kind, with its own bytes.
+TEST(ClipboardKeeper, PictureAndColour_EachReachTheKeeperOfTheirKind) {
+    platform::ClipboardKeeping keeping;
+    keeping.keeperCommand = {QStringLiteral("png-keeper")};
+    keeping.textKeeperCommand = {QStringLiteral("text-keeper")};
+
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), "\x89PNG...");
+    QMimeData colour;
+    colour.setText(QStringLiteral("#1A2B3C"));
+    QMimeData other;
+    other.setData(QStringLiteral("application/x-zelcap-other"), "x");
+
+    const std::optional<keeper::Handover> forPicture = keeper::handoverOf(picture, keeping);
+    ASSERT_TRUE(forPicture);
+    EXPECT_EQ(forPicture->command, keeping.keeperCommand);
+    EXPECT_EQ(forPicture->bytes, QByteArray("\x89PNG..."));
+    const std::optional<keeper::Handover> forColour = keeper::handoverOf(colour, keeping);
+    ASSERT_TRUE(forColour);
+    EXPECT_EQ(forColour->command, keeping.textKeeperCommand);
+    EXPECT_EQ(forColour->bytes, QByteArray("#1A2B3C"));
+    EXPECT_FALSE(keeper::handoverOf(other, keeping));
 }
 
 } // namespace

@@ -141,7 +141,7 @@ class HttpGetFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(HttpGetFailure, NoReply_EveryHandleClosed) {
     Server server([&](const Request&) { return GetParam().reply; });
     Log log;
-    platform::HttpLimits limits;
+    net::HttpLimits limits;
     limits.readTimeoutMs = 300;
     limits.maxBodyBytes = 8192;
     const net::ByteArray result =
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpGet, BodyAtCap_Read) {
     Server server([](const Request&) { return httptest::reply(httptest::pattern(8192), false); });
     Log log;
-    platform::HttpLimits limits;
+    net::HttpLimits limits;
     limits.maxBodyBytes = 8192;
     const net::ByteArray result =
         net::httpGet(server.url("/"), 2048, httptest::recordingOpener(log, limits));
@@ -242,7 +242,7 @@ TEST(HttpGet, Redirects_DoNotRestartTheRequestsTotalTime) {
             return reply;
         });
         Log log;
-        platform::HttpLimits limits;
+        net::HttpLimits limits;
         limits.totalTimeoutMs = c.totalMs;
         const net::ByteArray result =
             net::httpGet(server.url("/hop/4"), 2048, httptest::recordingOpener(log, limits));

@@ -28,9 +28,8 @@ const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失�
 
 // The program's own way to the page: the GET runs in the helper process
 // built beside it, while this thread's loop serves the test page.
-platform::HttpSessionOpener
-throughHelper(const QString& helper = QStringLiteral(ZELCAP_FETCH_HELPER)) {
-    return platform::helperSessionOpener(net::versionPageLimits(), helper);
+net::HttpSessionOpener throughHelper(const QString& helper = QStringLiteral(ZELCAP_FETCH_HELPER)) {
+    return net::helperSessionOpener(net::versionPageLimits(), helper);
 }
 
 TEST(CheckVersion, Titles_ShowTheRightBox) {
@@ -78,11 +77,10 @@ TEST(CheckVersion, TricklingServer_GetsTheFailureBoxAtTheDeadline) {
     httptest::Reply trickling = httptest::reply(pageWithTitle("1.0.0---"));
     trickling.trickleMs = 40;
     httptest::Server server([&](const httptest::Request&) { return trickling; });
-    platform::HttpLimits limits = net::versionPageLimits();
+    net::HttpLimits limits = net::versionPageLimits();
     limits.totalTimeoutMs = 1000;
     fakes::MessageBoxes messages;
-    net::checkVersion(messages, server.url("/version.html"),
-                      platform::networkSessionOpener(limits));
+    net::checkVersion(messages, server.url("/version.html"), net::networkSessionOpener(limits));
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFailure.text);
@@ -166,10 +164,10 @@ TEST(CheckVersion, UpdatePage_IsTheOverrideOrElseTheBuildsPage) {
 
 TEST(CheckVersion, NoUpdatePage_MakesNoRequestAndShowsNoBox) {
     int sessionsOpened = 0;
-    const platform::HttpSessionOpener countingOpener =
-        [&](const QByteArray& userAgent) -> std::unique_ptr<platform::HttpSession> {
+    const net::HttpSessionOpener countingOpener =
+        [&](const QByteArray& userAgent) -> std::unique_ptr<net::HttpSession> {
         ++sessionsOpened;
-        return platform::networkSessionOpener()(userAgent);
+        return net::networkSessionOpener()(userAgent);
     };
     fakes::MessageBoxes messages;
     net::checkVersion(messages, QString(), countingOpener);

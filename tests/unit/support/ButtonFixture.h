@@ -50,7 +50,7 @@ inline QImage positionStrip(int width, int height) {
 
 // The cell whose colour the control shows at `at`, or -1 for none (a clear
 // face).
-inline int shownFace(const controls::ButtonControl& control, QPoint at = {1, 1}) {
+inline int shownFace(const unshipped::controls::ButtonControl& control, QPoint at = {1, 1}) {
     const QRgb shown = control.Image().image().pixel(at) | 0xff000000;
     for (size_t i = 0; i < kCellColors.size(); ++i) {
         if (kCellColors[i] == shown) {
@@ -63,8 +63,8 @@ inline int shownFace(const controls::ButtonControl& control, QPoint at = {1, 1})
 // Records the name of every event the control raises, in order.
 class EventLog {
 public:
-    explicit EventLog(controls::ButtonControl& control) {
-        using B = controls::ButtonControl;
+    explicit EventLog(unshipped::controls::ButtonControl& control) {
+        using B = unshipped::controls::ButtonControl;
         QObject::connect(&control, &B::Click, [this] { names << "Click"; });
         QObject::connect(&control, &B::MouseDown,
                          [this](qint16&, qint16&, float&, float&) { names << "MouseDown"; });
@@ -90,12 +90,12 @@ inline void sendMove(QWidget& widget, QPoint pos, Qt::MouseButtons held = Qt::No
 
 // A shown button of `style` with one solid cell per face, 40 x 30 pixels,
 // and the pointer away from it.
-inline std::unique_ptr<controls::ButtonControl> shownButton(fakes::ScreenCursor& cursor,
-                                                            qint32 style = 0) {
-    auto control = std::make_unique<controls::ButtonControl>(cursor);
+inline std::unique_ptr<unshipped::controls::ButtonControl> shownButton(fakes::ScreenCursor& cursor,
+                                                                       qint32 style = 0) {
+    auto control = std::make_unique<unshipped::controls::ButtonControl>(cursor);
     control->resize(40, 30);
     control->setStyle(style);
-    control->setBackPicture(platform::Picture(solidStrip(style == 0 ? 5 : 10)));
+    control->setBackPicture(unshipped::Picture(solidStrip(style == 0 ? 5 : 10)));
     control->show();
     return control;
 }

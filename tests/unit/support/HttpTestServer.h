@@ -152,39 +152,39 @@ private:
 struct Log {
     std::vector<QByteArray> userAgents;
     std::vector<QString> urls;
-    std::vector<platform::HttpRequest> requests;
+    std::vector<unshipped::HttpRequest> requests;
     std::vector<int> asked;
     std::vector<qsizetype> delivered;
     int sessionsOpen = 0;
     int streamsOpen = 0;
 };
 
-class RecordingStream final : public platform::HttpStream {
+class RecordingStream final : public net::HttpStream {
 public:
-    RecordingStream(std::unique_ptr<platform::HttpStream> inner, Log& log)
+    RecordingStream(std::unique_ptr<net::HttpStream> inner, Log& log)
         : m_inner(std::move(inner)), m_log(log) {
         ++m_log.streamsOpen;
     }
     ~RecordingStream() override { --m_log.streamsOpen; }
     std::optional<QByteArray> contentLength() const override { return m_inner->contentLength(); }
-    platform::HttpRead read(int count) override {
+    net::HttpRead read(int count) override {
         m_log.asked.push_back(count);
-        platform::HttpRead result = m_inner->read(count);
+        net::HttpRead result = m_inner->read(count);
         m_log.delivered.push_back(result.bytes.size());
         return result;
     }
 
 private:
-    std::unique_ptr<platform::HttpStream> m_inner;
+    std::unique_ptr<net::HttpStream> m_inner;
     Log& m_log;
 };
 
 // Records every call; requests for port 80 go to `port80` instead, so that
 // the POST's fixed port reaches the test's server.
-class RecordingSession final : public platform::HttpSession, public platform::HttpRequestSender {
+class RecordingSession final : public net::HttpSession, public unshipped::HttpRequestSender {
 public:
-    RecordingSession(std::unique_ptr<platform::HttpSession> inner,
-                     std::unique_ptr<platform::HttpRequestSender> innerSender, Log& log,
+    RecordingSession(std::unique_ptr<net::HttpSession> inner,
+                     std::unique_ptr<unshipped::HttpRequestSender> innerSender, Log& log,
                      quint16 port80)
         : m_inner(std::move(inner)), m_innerSender(std::move(innerSender)), m_log(log),
           m_port80(port80) {
@@ -192,14 +192,13 @@ public:
     }
     ~RecordingSession() override { --m_log.sessionsOpen; }
 
-    std::unique_ptr<platform::HttpStream> openUrl(const QString& url) override {
+    std::unique_ptr<net::HttpStream> openUrl(const QString& url) override {
         m_log.urls.push_back(url);
         return wrap(m_inner->openUrl(url));
     }
-    std::unique_ptr<platform::HttpStream>
-    sendRequest(const platform::HttpRequest& request) override {
+    std::unique_ptr<net::HttpStream> sendRequest(const unshipped::HttpRequest& request) override {
         m_log.requests.push_back(request);
-        platform::HttpRequest redirected = request;
+        unshipped::HttpRequest redirected = request;
         if (redirected.port == 80 && m_port80 != 0) {
             redirected.port = m_port80;
         }
@@ -207,38 +206,37 @@ public:
     }
 
 private:
-    std::unique_ptr<platform::HttpStream> wrap(std::unique_ptr<platform::HttpStream> stream) {
+    std::unique_ptr<net::HttpStream> wrap(std::unique_ptr<net::HttpStream> stream) {
         if (!stream) {
             return nullptr;
         }
         return std::make_unique<RecordingStream>(std::move(stream), m_log);
     }
 
-    std::unique_ptr<platform::HttpSession> m_inner;
-    std::unique_ptr<platform::HttpRequestSender> m_innerSender;
+    std::unique_ptr<net::HttpSession> m_inner;
+    std::unique_ptr<unshipped::HttpRequestSender> m_innerSender;
     Log& m_log;
     quint16 m_port80;
 };
 
-inline std::unique_ptr<RecordingSession> recordingSession(Log& log, platform::HttpLimits limits,
-                                                          quint16 port80,
-                                                          const QByteArray& userAgent) {
+inline std::unique_ptr<RecordingSession>
+recordingSession(Log& log, net::HttpLimits limits, quint16 port80, const QByteArray& userAgent) {
     log.userAgents.push_back(userAgent);
-    return std::make_unique<RecordingSession>(platform::networkSessionOpener(limits)(userAgent),
-                                              platform::networkSenderOpener(limits)(userAgent), log,
-                                              port80);
+    return std::make_unique<RecordingSession>(net::networkSessionOpener(limits)(userAgent),
+                                              unshipped::networkSenderOpener(limits)(userAgent),
+                                              log, port80);
 }
 
-inline platform::HttpSessionOpener recordingOpener(Log& log, platform::HttpLimits limits = {},
-                                                   quint16 port80 = 0) {
+inline net::HttpSessionOpener recordingOpener(Log& log, net::HttpLimits limits = {},
+                                              quint16 port80 = 0) {
     return [&log, limits, port80](const QByteArray& userAgent) {
         return recordingSession(log, limits, port80, userAgent);
     };
 }
 
 // The same recording session, for the POST's raw requests.
-inline platform::HttpSenderOpener recordingSenderOpener(Log& log, platform::HttpLimits limits = {},
-                                                        quint16 port80 = 0) {
+inline unshipped::HttpSenderOpener recordingSenderOpener(Log& log, net::HttpLimits limits = {},
+                                                         quint16 port80 = 0) {
     return [&log, limits, port80](const QByteArray& userAgent) {
         return recordingSession(log, limits, port80, userAgent);
     };

@@ -12,7 +12,7 @@ using buttontest::EventLog;
 using buttontest::sendMove;
 using buttontest::shownButton;
 using buttontest::shownFace;
-using controls::ButtonControl;
+using unshipped::controls::ButtonControl;
 
 namespace {
 

@@ -10,7 +10,7 @@ using buttontest::EventLog;
 using buttontest::sendMove;
 using buttontest::shownButton;
 using buttontest::shownFace;
-using controls::ButtonControl;
+using unshipped::controls::ButtonControl;
 
 namespace {
 

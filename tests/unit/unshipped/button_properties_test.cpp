@@ -15,14 +15,14 @@
 
 using buttontest::shownFace;
 using buttontest::solidStrip;
-using controls::ButtonControl;
-using platform::Picture;
-using platform::PropertyBag;
+using common::PropertyBag;
+using unshipped::Picture;
+using unshipped::controls::ButtonControl;
 
 namespace {
 
 TEST(ButtonProperties, TypeAndEvents_ChineseNameAndTenEventsInDeclaredOrder) {
-    static_assert(std::is_same_v<controls::按钮控件, ButtonControl>);
+    static_assert(std::is_same_v<unshipped::controls::按钮控件, ButtonControl>);
     const QMetaObject& meta = ButtonControl::staticMetaObject;
     EXPECT_STREQ(meta.classInfo(meta.indexOfClassInfo("TypeName")).value(), "按钮控件");
     EXPECT_EQ(ButtonControl::typeName(), QStringLiteral("按钮控件"));
@@ -238,7 +238,7 @@ TEST(ButtonProperties, TransparentStyle_OutlineFollowsFaceCutByMaskColour) {
     ButtonControl control(cursor);
     // Cell 0 of the strip has its top-left quarter in the mask colour.
     QImage strip = solidStrip(5);
-    const QColor mask = platform::toQColor(control.surface().maskColor());
+    const QColor mask = unshipped::controls::toQColor(control.surface().maskColor());
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             strip.setPixelColor(x, y, mask);

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using controls::ButtonControl;
-using controls::FrameHeight;
-using controls::FrameWidth;
-using platform::Picture;
+using unshipped::Picture;
+using unshipped::controls::ButtonControl;
+using unshipped::controls::FrameHeight;
+using unshipped::controls::FrameWidth;
 
 namespace {
 
@@ -75,13 +75,13 @@ TEST(ButtonStrip, CutFrames_CutsCellsAtRoundedWidthFromTheLeft) {
 
 TEST(ButtonStrip, CapturePicture_OutsideTheSourceIsBlack) {
     const QImage source = buttontest::positionStrip(10, 4);
-    const Picture cell = controls::CapturePicture(source, 8, 2, 4, 4);
+    const Picture cell = unshipped::controls::CapturePicture(source, 8, 2, 4, 4);
     ASSERT_EQ(cell.image().size(), QSize(4, 4));
     EXPECT_EQ(cell.image().pixel(0, 0), qRgb(8, 2, 0x80));
     EXPECT_EQ(cell.image().pixel(1, 1), qRgb(9, 3, 0x80));
     EXPECT_EQ(cell.image().pixel(2, 0), qRgb(0, 0, 0));
     EXPECT_EQ(cell.image().pixel(0, 2), qRgb(0, 0, 0));
-    EXPECT_TRUE(controls::CapturePicture(source, 0, 0, 0, 4).isNull());
+    EXPECT_TRUE(unshipped::controls::CapturePicture(source, 0, 0, 0, 4).isNull());
 }
 
 TEST(ButtonStrip, NoPicture_LeavesNoFramesAndAClearFace) {
@@ -94,7 +94,7 @@ TEST(ButtonStrip, NoPicture_LeavesNoFramesAndAClearFace) {
     EXPECT_TRUE(control.state().Frames.empty());
     EXPECT_EQ(buttontest::shownFace(control), -1);
     EXPECT_EQ(control.Image().image().pixel(1, 1) & 0xffffff,
-              platform::toQColor(control.surface().backColor()).rgb() & 0xffffff);
+              unshipped::controls::toQColor(control.surface().backColor()).rgb() & 0xffffff);
 }
 
 TEST(ButtonStrip, AutoSize_TakesCellSizeWhenCutAndWhenResized) {

@@ -28,7 +28,7 @@ TEST(HttpPost, UrlForms_SplitIntoHostAndPathOnPort80) {
         SCOPED_TRACE(c.url.toStdString());
         Server server([](const Request&) { return httptest::reply("thanks"); });
         Log log;
-        const net::ByteArray result = net::httpPost(
+        const net::ByteArray result = unshipped::httpPost(
             c.url, "a=1&b=%E4", httptest::recordingSenderOpener(log, {}, server.port()));
 
         ASSERT_EQ(log.requests.size(), 1u);
@@ -56,7 +56,7 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
     const QByteArray body = httptest::pattern(5000);
     Server server([&](const Request&) { return httptest::reply(body, false); });
     Log log;
-    const net::ByteArray result = net::httpPost(
+    const net::ByteArray result = unshipped::httpPost(
         "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, {}, server.port()));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, body);
@@ -64,15 +64,15 @@ TEST(HttpPost, Reply_ReadUntilNothingWithShrinkingReads) {
 }
 
 TEST(HttpPost, Failures_NoReply) {
-    platform::HttpLimits limits;
+    net::HttpLimits limits;
     limits.readTimeoutMs = 300;
     limits.totalTimeoutMs = 1000;
     {
         SCOPED_TRACE("refused port");
         Log log;
-        EXPECT_TRUE(net::isNoReply(
-            net::httpPost("127.0.0.1/x", "q=1",
-                          httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
+        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
+            "127.0.0.1/x", "q=1",
+            httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
     {
         SCOPED_TRACE("stalled server");
@@ -80,7 +80,7 @@ TEST(HttpPost, Failures_NoReply) {
         stalled.stallBeforeHead = true;
         Server server([&](const Request&) { return stalled; });
         Log log;
-        EXPECT_TRUE(net::isNoReply(net::httpPost(
+        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
             "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
@@ -92,16 +92,16 @@ TEST(HttpPost, Failures_NoReply) {
         trickling.trickleMs = 50;
         Server server([&](const Request&) { return trickling; });
         Log log;
-        EXPECT_TRUE(net::isNoReply(net::httpPost(
+        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
             "127.0.0.1/x", "q=1", httptest::recordingSenderOpener(log, limits, server.port()))));
         EXPECT_EQ(log.sessionsOpen, 0);
     }
     {
         SCOPED_TRACE("path that would add header lines");
         Log log;
-        EXPECT_TRUE(net::isNoReply(
-            net::httpPost("127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
-                          httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
+        EXPECT_TRUE(net::isNoReply(unshipped::httpPost(
+            "127.0.0.1/x HTTP/1.0\r\nX-Injected: 1\r\n", "q=1",
+            httptest::recordingSenderOpener(log, limits, httptest::refusedPort()))));
     }
 }
 

@@ -33,14 +33,14 @@ protected:
     }
 
     QImage m_outside;
-    platform::DrawingSurface m_surface;
+    widgets::DrawingSurface m_surface;
     std::vector<QRect> m_repainted;
 };
 
 TEST_F(DrawingSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawing) {
     const QImage original = m_outside.copy();
     QImage expected = m_outside.copy();
-    m_surface.setMode(platform::DrawingMode::Retained);
+    m_surface.setMode(widgets::DrawingMode::Retained);
     const uchar* pictureBuffer = nullptr;
     const uchar* imageBuffer = nullptr;
     for (int i = 0; i < 6; ++i) {
@@ -65,7 +65,7 @@ TEST_F(DrawingSurfaceTest, Commits_ReuseTwoBuffers_AndThePictureHoldsEveryDrawin
 }
 
 TEST_F(DrawingSurfaceTest, Clear_RestoresThePictureAndRepaintsOnlyWhatChanged) {
-    m_surface.setMode(platform::DrawingMode::Retained);
+    m_surface.setMode(widgets::DrawingMode::Retained);
     drawBox(QRect(5, 5, 10, 10), Qt::red);
     m_surface.commitDrawing();
     const QImage committed = m_surface.background().copy();
@@ -86,10 +86,10 @@ TEST_F(DrawingSurfaceTest, Clear_RestoresThePictureAndRepaintsOnlyWhatChanged) {
     };
     for (const Case& c : cases) {
         if (c.drawOnWindow) {
-            m_surface.setMode(platform::DrawingMode::Preview);
+            m_surface.setMode(widgets::DrawingMode::Preview);
             drawBox(QRect(100, 10, 30, 20), Qt::green);
         }
-        m_surface.setMode(platform::DrawingMode::Retained);
+        m_surface.setMode(widgets::DrawingMode::Retained);
         if (c.drawIntoImage) {
             drawBox(QRect(60, 40, 20, 10), Qt::blue);
         }

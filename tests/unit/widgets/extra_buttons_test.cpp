@@ -1,5 +1,5 @@
-#include "app/PinnedPictureView.h"
-#include "app/PinnedWindow.h"
+#include "app/pins/PinnedPictureView.h"
+#include "app/pins/PinnedWindow.h"
 #include "capture/BarWidget.h"
 #include "capture/PropertyBar.h"
 #include "capture/Toolbar.h"
@@ -123,8 +123,8 @@ TEST(ExtraButtons, OnTheBars_ClickNothingAndTheWheelKeepsTheTextSize) {
 // buttons are checked here.
 TEST(ExtraButtons, OnAPinnedWindow_NeitherShrinkNorOpenTheMenu) {
     fakes::Services services;
-    QPointer<app::PinnedWindow> window =
-        new app::PinnedWindow(services.services, fakes::noisyPicture(120, 90));
+    QPointer<app::pins::PinnedWindow> window =
+        new app::pins::PinnedWindow(services.services, fakes::noisyPicture(120, 90));
     window->show();
     const QSize full = window->size();
     QWidget* view = window->pictureView();

@@ -27,8 +27,8 @@ std::string facesDrawing(const QString& text) {
 
 // main() in the tests installs the substitutions as the program does.
 TEST(Fonts, ProgramTexts_ComeFromTheBuiltInFace_OtherTextFromTheFullSongFace) {
-    const std::string builtIn = platform::interfaceFontFamily().toLower().toStdString();
-    const std::string song = platform::songFontFamily().toLower().toStdString();
+    const std::string builtIn = widgets::interfaceFontFamily().toLower().toStdString();
+    const std::string song = widgets::songFontFamily().toLower().toStdString();
     const struct {
         QString text;
         std::string faces;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using capture::SnapshotStore;
+using capture::snapshot::SnapshotStore;
 
 QImage withRatio(QImage picture, qreal ratio) {
     picture.setDevicePixelRatio(ratio);
@@ -61,7 +61,7 @@ TEST(SnapshotStore, Snapshot_IsABagWithTheOnePropertyPic) {
     ASSERT_TRUE(bag.write(first, screen));
     ASSERT_TRUE(bag.write(later, annotated(screen)));
     for (const QByteArray& data : {first, later}) {
-        platform::PropertyBag contents;
+        common::PropertyBag contents;
         ASSERT_TRUE(contents.setContents(data));
         EXPECT_TRUE(contents.contains(QStringLiteral("pic")));
     }
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(AllDepths, SnapshotStoreFormats,
 
 struct FailureCase {
     const char* name;
-    capture::SnapshotCompressor compressor;
+    capture::snapshot::SnapshotCompressor compressor;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {

@@ -48,8 +48,8 @@ TEST(KWinScreenShotReply, RawPicture_IsReadByItsMetadata) {
         const int stride = int(sent.bytesPerLine()) + c.padding;
         const QVariantMap metadata = rawMetadata(sent, stride, c.scale);
         QByteArray bytes = rawBytes(sent, stride);
-        EXPECT_EQ(platform::kwinScreenShotSize(metadata), bytes.size());
-        const QImage picture = platform::pictureFromKWinScreenShot(metadata, bytes);
+        EXPECT_EQ(platform::wayland::kwinScreenShotSize(metadata), bytes.size());
+        const QImage picture = platform::wayland::pictureFromKWinScreenShot(metadata, bytes);
         // Its own pixels: the pipe's bytes go once read.
         bytes.fill('\0');
         EXPECT_EQ(picture.format(), QImage::Format_RGB32);
@@ -63,8 +63,8 @@ TEST(KWinScreenShotReply, OlderKWinsStreamedPicture_IsRead) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << screen;
-    EXPECT_EQ(platform::kwinScreenShotSize({}), -1);
-    EXPECT_EQ(platform::pictureFromKWinScreenShot({}, bytes), screen);
+    EXPECT_EQ(platform::wayland::kwinScreenShotSize({}), -1);
+    EXPECT_EQ(platform::wayland::pictureFromKWinScreenShot({}, bytes), screen);
 }
 
 TEST(KWinScreenShotReply, ReplyThatDoesNotDescribeTheBytes_GivesNoPicture) {
@@ -89,7 +89,8 @@ TEST(KWinScreenShotReply, ReplyThatDoesNotDescribeTheBytes_GivesNoPicture) {
         if (!c.key.isEmpty()) {
             metadata[c.key] = c.value;
         }
-        EXPECT_TRUE(platform::pictureFromKWinScreenShot(metadata, bytes.left(c.bytes)).isNull());
+        EXPECT_TRUE(
+            platform::wayland::pictureFromKWinScreenShot(metadata, bytes.left(c.bytes)).isNull());
     }
 }
 

@@ -13,7 +13,8 @@
 namespace {
 
 const QString kNotAuthorized = QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized");
-const platform::Monitor kOnlyMonitor{QStringLiteral("Virtual-1"), QRect(0, 0, 64, 48), 1.0};
+const platform::Monitor kOnlyMonitor{QStringLiteral("Virtual-1"), QRect(0, 0, 64, 48), 1.0,
+                                     QSize(64, 48)};
 
 // KWin's ScreenShot2 as far as the program uses it: writes `screen` raw into
 // the pipe it is given and answers with the layout, or refuses.
@@ -92,7 +93,7 @@ protected:
         portalPicture = fallback->picture();
         return fallback;
     }
-    QImage grab(platform::KWinScreenShotGrabber& grabber) {
+    QImage grab(platform::wayland::KWinScreenShotGrabber& grabber) {
         return grabber.grabWorkingMonitor(platform::FixedMonitorLayout({kOnlyMonitor}), QPoint())
             .picture;
     }
@@ -104,8 +105,8 @@ protected:
 
 TEST_F(KWinScreenShotTest, Grab_ReadsKWinsPictureFromThePipeWithoutThePointer) {
     FakeKWin kwin(desktop);
-    EXPECT_TRUE(platform::KWinScreenShotGrabber::offeredOn(program));
-    platform::KWinScreenShotGrabber grabber(program, portal());
+    EXPECT_TRUE(platform::wayland::KWinScreenShotGrabber::offeredOn(program));
+    platform::wayland::KWinScreenShotGrabber grabber(program, portal());
     const QImage picture = grab(grabber);
     EXPECT_EQ(grabber.lastFailure(), platform::GrabFailure::None);
     EXPECT_EQ(picture, kwin.screen.convertToFormat(QImage::Format_RGB32));
@@ -123,7 +124,7 @@ TEST_F(KWinScreenShotTest, Grab_ReadsKWinsPictureFromThePipeWithoutThePointer) {
 TEST_F(KWinScreenShotTest, Refusal_FallsBackToThePortalForTheRestOfTheSession) {
     FakeKWin kwin(desktop);
     kwin.refuse = true;
-    platform::KWinScreenShotGrabber grabber(program, portal());
+    platform::wayland::KWinScreenShotGrabber grabber(program, portal());
     EXPECT_EQ(grab(grabber), portalPicture);
     EXPECT_EQ(grab(grabber), portalPicture);
     // Asked once: a program KWin refused stays refused.
@@ -131,7 +132,7 @@ TEST_F(KWinScreenShotTest, Refusal_FallsBackToThePortalForTheRestOfTheSession) {
 }
 
 TEST_F(KWinScreenShotTest, WithoutKWin_TheInterfaceIsNotOffered) {
-    EXPECT_FALSE(platform::KWinScreenShotGrabber::offeredOn(program));
+    EXPECT_FALSE(platform::wayland::KWinScreenShotGrabber::offeredOn(program));
 }
 
 } // namespace

@@ -16,9 +16,10 @@ using platform::GlobalHotkey;
 using platform::GrabFailure;
 
 // One monitor: the portal's picture is all of it.
-const platform::Monitor kOnlyMonitor{QStringLiteral("only"), QRect(0, 0, 64, 48), 1.0};
+const platform::Monitor kOnlyMonitor{QStringLiteral("only"), QRect(0, 0, 64, 48), 1.0,
+                                     QSize(64, 48)};
 
-QImage grabOnlyMonitor(platform::PortalScreenGrabber& grabber) {
+QImage grabOnlyMonitor(platform::wayland::PortalScreenGrabber& grabber) {
     return grabber.grabWorkingMonitor(platform::FixedMonitorLayout({kOnlyMonitor}), QPoint())
         .picture;
 }
@@ -38,7 +39,7 @@ protected:
 TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(64, 48);
-    platform::PortalScreenGrabber grabber(program);
+    platform::wayland::PortalScreenGrabber grabber(program);
     const QImage picture = grabOnlyMonitor(grabber);
     EXPECT_EQ(grabber.lastFailure(), GrabFailure::None);
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), portal.screenshot);
@@ -51,8 +52,9 @@ TEST_F(PortalTest, Screenshot_ReadsThePictureAndDeletesItsFile) {
 TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
     // Two outputs, the second smaller and lower, the desktop at (-10, 0):
     // the portal's picture is their bounding box.
-    const fakes::TwoMonitorLayout two{{QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0},
-                                      {QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0}};
+    const fakes::TwoMonitorLayout two{
+        {QStringLiteral("first"), QRect(-10, 0, 40, 30), 1.0, QSize(40, 30)},
+        {QStringLiteral("second"), QRect(30, 12, 24, 18), 1.0, QSize(24, 18)}};
     const platform::Monitor& first = two.first;
     platform::FixedMonitorLayout layout(two.monitors());
     fakes::FakePortal portal(desktop);
@@ -69,7 +71,7 @@ TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
     };
     for (const auto& c : cases) {
         int asked = 0;
-        platform::PortalScreenGrabber grabber(program, [&] {
+        platform::wayland::PortalScreenGrabber grabber(program, [&] {
             ++asked;
             // The shot is taken before the probe window shows.
             EXPECT_EQ(portal.screenshotOptions.size(), static_cast<size_t>(asked)) << c.name;
@@ -83,7 +85,7 @@ TEST_F(PortalTest, Screenshot_CutsTheOutputTheUserWorksOn) {
         portal.screenshotOptions.clear();
     }
     // One output: nothing to find.
-    platform::PortalScreenGrabber grabber(program, [] {
+    platform::wayland::PortalScreenGrabber grabber(program, [] {
         ADD_FAILURE() << "probed with one output";
         return QString();
     });
@@ -108,19 +110,32 @@ TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
         Layout layout;
         qreal shotScale;
     } cases[] = {
-        {"both at 1", {{first, left, 1.0}, {second, right, 1.0}}, 1.0},
-        {"both at 2", {{first, left, 2.0}, {second, right, 2.0}}, 2.0},
-        {"both at 1.5", {{first, left, 1.5}, {second, right, 1.5}}, 1.5},
-        {"1 then 2", {{first, left, 1.0}, {second, right, 2.0}}, 2.0},
-        {"2 then 1", {{first, left, 2.0}, {second, right, 1.0}}, 2.0},
+        {"both at 1",
+         {{first, left, 1.0, left.size() * 1.0}, {second, right, 1.0, right.size() * 1.0}},
+         1.0},
+        {"both at 2",
+         {{first, left, 2.0, left.size() * 2.0}, {second, right, 2.0, right.size() * 2.0}},
+         2.0},
+        {"both at 1.5",
+         {{first, left, 1.5, left.size() * 1.5}, {second, right, 1.5, right.size() * 1.5}},
+         1.5},
+        {"1 then 2",
+         {{first, left, 1.0, left.size() * 1.0}, {second, right, 2.0, right.size() * 2.0}},
+         2.0},
+        {"2 then 1",
+         {{first, left, 2.0, left.size() * 2.0}, {second, right, 1.0, right.size() * 1.0}},
+         2.0},
         {"3 then 1, the second lower",
-         {{first, left, 3.0}, {second, right.translated(0, 6), 1.0}},
+         {{first, left, 3.0, left.size() * 3.0},
+          {second, right.translated(0, 6), 1.0, right.size() * 1.0}},
          3.0},
         {"1 and 2 offset: the desktop at (-10, -4), the second lower",
-         {{first, left.translated(-10, -4), 1.0}, {second, right.translated(-10, 8), 2.0}},
+         {{first, left.translated(-10, -4), 1.0, left.size() * 1.0},
+          {second, right.translated(-10, 8), 2.0, right.size() * 2.0}},
          2.0},
         {"2 and 1, the second above and left of the first",
-         {{first, left.translated(0, 10), 2.0}, {second, right.translated(-64, 0), 1.0}},
+         {{first, left.translated(0, 10), 2.0, left.size() * 2.0},
+          {second, right.translated(-64, 0), 1.0, right.size() * 1.0}},
          2.0},
     };
     fakes::FakePortal portal(desktop);
@@ -128,7 +143,7 @@ TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
         portal.screenshot = c.layout.desktopPicture(c.shotScale);
         const platform::FixedMonitorLayout layout(c.layout.monitors());
         for (const platform::Monitor& monitor : c.layout.monitors()) {
-            platform::PortalScreenGrabber grabber(program, [&] { return monitor.name; });
+            platform::wayland::PortalScreenGrabber grabber(program, [&] { return monitor.name; });
             const platform::FrozenMonitor frozen = grabber.grabWorkingMonitor(layout, QPoint());
             ASSERT_EQ(frozen.monitor, monitor) << c.name;
             EXPECT_EQ(frozen.picture.devicePixelRatio(), monitor.devicePixelRatio) << c.name;
@@ -141,7 +156,7 @@ TEST_F(PortalTest, Screenshot_OutputsOfOtherScales_GiveEachItsOwnPixels) {
 TEST_F(PortalTest, Arming_AsksForOnePictureWhileTheWindowHasTheFocus) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(8, 8);
-    platform::PortalScreenGrabber grabber(program);
+    platform::wayland::PortalScreenGrabber grabber(program);
     grabber.prepare();
     // The question may stay up for long: arming does not wait for it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal.screenshotOptions.size() == 1; }, 5000));
@@ -156,7 +171,7 @@ TEST_F(PortalTest, Disarming_WhileTheDesktopAsks_ClosesTheQuestionAndDeletesALat
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(8, 8);
     portal.screenshotAnswer = std::nullopt;
-    platform::PortalScreenGrabber grabber(program);
+    platform::wayland::PortalScreenGrabber grabber(program);
     grabber.prepare();
     ASSERT_TRUE(QTest::qWaitFor([&] { return portal.screenshotOptions.size() == 1; }, 5000));
     // A capture while the desktop still asks does not ask a second time.
@@ -175,7 +190,7 @@ TEST_F(PortalTest, Screenshot_WaitsWhileTheDesktopAsks_UntilAskedAgain) {
     fakes::FakePortal portal(desktop);
     portal.screenshot = fakes::noisyPicture(8, 8);
     portal.screenshotAnswer = std::nullopt;
-    platform::PortalScreenGrabber grabber(program);
+    platform::wayland::PortalScreenGrabber grabber(program);
     // Long past the ten seconds that were once allowed would be the real
     // case; what matters is that only the user ends the wait: here a second
     // capture, asked for while the first waits.
@@ -222,7 +237,7 @@ TEST_F(PortalTest, Screenshot_WithoutAPicture_SaysWhatItMeans) {
             portal->screenshotAnswer = c.answer;
             portal->screenshotPermission = c.permission;
         }
-        platform::PortalScreenGrabber grabber(program);
+        platform::wayland::PortalScreenGrabber grabber(program);
         EXPECT_TRUE(grabOnlyMonitor(grabber).isNull()) << c.name;
         EXPECT_EQ(grabber.lastFailure(), c.failure) << c.name;
     }
@@ -232,7 +247,7 @@ TEST_F(PortalTest, Screenshot_PortalLeavesWhileWaiting_Fails) {
     auto portal = std::make_unique<fakes::FakePortal>(desktop);
     portal->screenshot = fakes::noisyPicture(8, 8);
     portal->screenshotAnswer = std::nullopt;
-    platform::PortalScreenGrabber grabber(program);
+    platform::wayland::PortalScreenGrabber grabber(program);
     QTimer::singleShot(300, [&] { portal.reset(); });
     EXPECT_TRUE(grabOnlyMonitor(grabber).isNull());
     EXPECT_EQ(grabber.lastFailure(), GrabFailure::Failed);
@@ -240,7 +255,7 @@ TEST_F(PortalTest, Screenshot_PortalLeavesWhileWaiting_Fails) {
 
 TEST_F(PortalTest, Shortcut_BindsHomeFiresForItsSessionAndReleasesOnDisarm) {
     fakes::FakePortal portal(desktop);
-    platform::PortalGlobalShortcut hotkey(program);
+    platform::wayland::PortalGlobalShortcut hotkey(program);
     ASSERT_EQ(hotkey.grab(), GlobalHotkey::GrabResult::Grabbed);
     EXPECT_TRUE(hotkey.isGrabbed());
     ASSERT_EQ(portal.boundShortcuts.size(), 1u);
@@ -299,7 +314,7 @@ TEST_F(PortalTest, Shortcut_ArmedOnlyWhenAnAnswerListsIt) {
         portal.sessionRegistersShortcuts = c.sessionRegisters;
         portal.bindRegistersShortcuts = c.bindRegisters;
         portal.bindAnswer = c.bindAnswer;
-        platform::PortalGlobalShortcut hotkey(program);
+        platform::wayland::PortalGlobalShortcut hotkey(program);
         EXPECT_EQ(hotkey.grab(), c.result) << c.name;
         EXPECT_EQ(hotkey.isGrabbed(), c.result == Result::Grabbed) << c.name;
         EXPECT_EQ(portal.bindRequests, c.bindRequests) << c.name;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using platform::ShmFrameLayout;
+using platform::wayland::ShmFrameLayout;
 
 // wl_shm format codes as compositors send them.
 constexpr std::uint32_t kArgb8888 = 0;
@@ -41,7 +41,8 @@ struct FrameMemory {
     }
     static void count(void* info) { ++static_cast<FrameMemory*>(info)->cleanups; }
     QImage picture() {
-        return platform::pictureFromShmFrame(bytes.data(), layout, &FrameMemory::count, this);
+        return platform::wayland::pictureFromShmFrame(bytes.data(), layout, &FrameMemory::count,
+                                                      this);
     }
     static QRgb expected(int x, int y) { return qRgb(40 * x + 1, 100 * y + 2, 7 * x + y); }
 };
@@ -105,11 +106,11 @@ TEST(ShmFrame, UnreadableFrame_IsNullAndGivesTheMemoryBack) {
         EXPECT_TRUE(memory.picture().isNull());
         EXPECT_EQ(memory.cleanups, 1);
     }
-    EXPECT_FALSE(platform::isReadableShmFormat(kRgb565));
+    EXPECT_FALSE(platform::wayland::isReadableShmFormat(kRgb565));
 }
 
 TEST(WaylandOutputs, MonitorIsFoundByNameElseByPlace) {
-    const std::vector<platform::WaylandOutput> outputs{
+    const std::vector<platform::wayland::WaylandOutput> outputs{
         {QStringLiteral("HEADLESS-1"), QPoint(0, 0), 0},
         {QStringLiteral("HEADLESS-2"), QPoint(1920, 0), 0},
         {QString(), QPoint(0, 1080), 0},
@@ -120,21 +121,25 @@ TEST(WaylandOutputs, MonitorIsFoundByNameElseByPlace) {
         platform::Monitor monitor;
         int expected;
     } cases[] = {
-        {"by name", {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 800, 600), 1.0}, 1},
+        {"by name",
+         {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 800, 600), 1.0, QSize(800, 600)},
+         1},
         // Qt named it otherwise: the place tells.
-        {"by place", {QStringLiteral("Other"), QRect(1920, 0, 800, 600), 1.0}, 1},
-        {"nowhere", {QStringLiteral("Other"), QRect(5, 5, 800, 600), 1.0}, -1},
+        {"by place", {QStringLiteral("Other"), QRect(1920, 0, 800, 600), 1.0, QSize(800, 600)}, 1},
+        {"nowhere", {QStringLiteral("Other"), QRect(5, 5, 800, 600), 1.0, QSize(800, 600)}, -1},
         // Mirrored outputs share a place: neither is surely the monitor.
-        {"two at one place", {QStringLiteral("Other"), QRect(0, 1080, 800, 600), 1.0}, -1},
+        {"two at one place",
+         {QStringLiteral("Other"), QRect(0, 1080, 800, 600), 1.0, QSize(800, 600)},
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(platform::findWaylandOutput(outputs, c.monitor), c.expected);
+        EXPECT_EQ(platform::wayland::findWaylandOutput(outputs, c.monitor), c.expected);
     }
 }
 
 TEST(MonitorPicture, PictureIsFittedToTheMonitorsDevicePixels) {
-    const platform::Monitor monitor{QStringLiteral("m"), QRect(0, 0, 40, 30), 2.0};
+    const platform::Monitor monitor{QStringLiteral("m"), QRect(0, 0, 40, 30), 2.0, QSize(80, 60)};
     const struct {
         const char* name;
         QSize drawn;
@@ -150,7 +155,7 @@ TEST(MonitorPicture, PictureIsFittedToTheMonitorsDevicePixels) {
         QImage drawn(c.drawn, QImage::Format_RGB32);
         drawn.fill(Qt::darkCyan);
         const uchar* bits = drawn.constBits();
-        const QImage fitted = platform::fitToMonitor(std::move(drawn), monitor);
+        const QImage fitted = platform::wayland::fitToMonitor(std::move(drawn), monitor);
         EXPECT_EQ(fitted.size(), QSize(80, 60));
         EXPECT_EQ(fitted.devicePixelRatio(), 2.0);
         EXPECT_EQ(fitted.constBits() == bits, c.samePixels);

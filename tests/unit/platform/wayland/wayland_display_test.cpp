@@ -53,8 +53,8 @@ TEST(WaylandDisplay, OnlyASocketThatAcceptsIsALiveCompositor) {
         fakes::ScopedEnvironment environment;
         environment.set("WAYLAND_DISPLAY", c.display);
         environment.set("XDG_RUNTIME_DIR", c.runtimeDir);
-        EXPECT_EQ(platform::waylandDisplayProblem().isEmpty(), c.live)
-            << platform::waylandDisplayProblem().toStdString();
+        EXPECT_EQ(platform::wayland::waylandDisplayProblem().isEmpty(), c.live)
+            << platform::wayland::waylandDisplayProblem().toStdString();
     }
 }
 
