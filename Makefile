@@ -1,20 +1,35 @@
 # Zelcap: the two commands of the quick start, and a few helpers.
-#   make run    install what is missing, build, start Zelcap on $DISPLAY
-#   make test   install what is missing, build, run every test (also under ASan+UBSan)
+#   make run    install what building and running need, build the program,
+#               start Zelcap on $DISPLAY
+#   make test   install that and the test sessions and tools, build with the
+#               tests, run every test (also under ASan+UBSan)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-fast asan format format-check bench package clean
+.PHONY: deps test-deps program build run test test-fast asan format format-check bench package clean
 
+# What building and running need: no test desktop, no test tool.
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test sessions, desktops and tools as well.
+test-deps:
+	@bash scripts/install-deps.sh --test
+
+# The program alone, without the tests and benchmarks (their frameworks come
+# with test-deps only).
+program: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DZELCAP_BUILD_TESTS=OFF -DZELCAP_BUILD_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+build: test-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DZELCAP_BUILD_TESTS=ON -DZELCAP_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: program
 	./$(BUILD)/zelcap
 
 # Unit, widget and end-to-end tests on the normal build, the format check,
@@ -28,20 +43,20 @@ test: build format-check
 test-fast: build
 	bash scripts/run-tests.sh $(BUILD)
 
-asan: deps
+asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELCAP_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	bash scripts/run-tests.sh $(ASAN_BUILD) -L unit
 	bash scripts/run-tests.sh $(ASAN_BUILD) -L e2e -LE wayland
 
-format:
+format: test-deps
 	bash scripts/format.sh
 
-format-check:
+format-check: test-deps
 	bash scripts/format.sh --check
 
 # build/zelcap_<version>_<arch>.deb, from the install rules (CPack).
-package: build
+package: program
 	cmake --build $(BUILD) --target package
 
 # SOAK=full runs the long soak (500 captures at two screen sizes, about an

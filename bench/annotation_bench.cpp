@@ -33,7 +33,9 @@ public:
 
 class NoMessages final : public platform::MessageBoxes {
 public:
-    void show(const QString&, platform::MessageIcon, const QString&) override {}
+    bool notify(const platform::Notice&, platform::MessageIcon, const QString&) override {
+        return false;
+    }
 };
 
 class NoPointer final : public platform::MousePointer {

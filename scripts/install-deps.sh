@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running, testing and benchmarking
-# Zelcap needs. Used by `make run`, `make test` and CI alike, so that a fresh
-# Debian 12 machine needs nothing else; `--bench` adds what only `make bench`
-# needs. Versions are the ones the project is built and tested against; when
-# the archive has moved on (a security update), the archive's current version
-# is taken instead and a note is printed.
+# Installs the Debian packages Zelcap needs, in three lists, so that a fresh
+# Debian 12 machine needs nothing else:
+#   (no flag)  RUN_PACKAGES: building and running the program (`make run`)
+#   --test     adds TEST_PACKAGES: the test sessions, desktops and tools
+#              (`make test`, CI)
+#   --bench    adds TEST_PACKAGES and BENCH_PACKAGES (`make bench`)
+# A person trying the program on their own desktop gets no other desktop.
+# Versions are the ones the project is built and tested against; when the
+# archive has moved on (a security update), the archive's current version is
+# taken instead and a note is printed.
 set -euo pipefail
 
-PACKAGES=(
+RUN_PACKAGES=(
   # toolchain
   build-essential=12.9
   cmake=3.25.1-1
   ninja-build=1.11.1-2~deb12u1
   pkg-config=1.8.1-1
-  clang=1:14.0-55.7~deb12u1
-  clang-format=1:14.0-55.7~deb12u1
-  # the Python of the tests and scripts: formatter and linter (scripts/format.sh)
-  black=23.1.0-1
-  flake8=5.0.4-4
-  libclang-rt-14-dev=1:14.0.6-12
-  libfuzzer-14-dev=1:14.0.6-12
   # rebuilds after a branch switch or in a second checkout reuse the objects
   ccache=4.8+really4.7.5-1
   # Qt 6: widgets, painting, clipboard, tray, dialogs, HTTP, codecs
@@ -61,7 +58,26 @@ PACKAGES=(
   fonts-noto-cjk=1:20220127+repack1-1
   fontconfig
   python3-fonttools=4.38.0-1+deb12u1
-  # tests and benchmarks
+  # the PNG icons are rendered from the SVG at build time
+  librsvg2-bin=2.54.7+dfsg-1~deb12u2
+  # the keeper: xclip (X11) and wl-copy (sway, KWin) serve the last copy
+  # once the program has quit
+  xclip=0.13-2
+  wl-clipboard=2.1.0-0.1+b1
+)
+
+# Only for `make test` (and asan, format-check): compilers and linters of the
+# checks, the test frameworks, private displays and the desktops the
+# end-to-end tests run the program in.
+TEST_PACKAGES=(
+  clang=1:14.0-55.7~deb12u1
+  clang-format=1:14.0-55.7~deb12u1
+  # the Python of the tests and scripts: formatter and linter (scripts/format.sh)
+  black=23.1.0-1
+  flake8=5.0.4-4
+  libclang-rt-14-dev=1:14.0.6-12
+  libfuzzer-14-dev=1:14.0.6-12
+  # tests and benchmarks (the test build compiles the benchmarks too)
   libgtest-dev=1.12.1-0.2
   libgmock-dev=1.12.1-0.2
   libbenchmark-dev=1.7.1-1
@@ -76,8 +92,6 @@ PACKAGES=(
   openbox=3.6.1-10
   trayer=1.1.8-4
   xdotool=1:3.20160805.1-5
-  # xclip also serves the last copy once the program has quit (X11)
-  xclip=0.13-2
   x11-utils=7.7+5
   # xwd: the X server's own picture of the root, which copies are compared with
   x11-apps=7.7+9
@@ -90,10 +104,8 @@ PACKAGES=(
   python3
   # a clipboard manager for the end-to-end tests, speaking X11 from Python
   python3-xlib=0.33-2
-  # installing and packaging: PNG icons rendered from the SVG at build time,
-  # the desktop entry and AppStream validators, the .deb's shared-library
-  # Depends and its lint
-  librsvg2-bin=2.54.7+dfsg-1~deb12u2
+  # packaging checks: the desktop entry and AppStream validators, the .deb's
+  # shared-library Depends and its lint
   desktop-file-utils=0.26-1
   appstream=0.16.1-2+b1
   dpkg-dev=1.21.23
@@ -110,8 +122,6 @@ PACKAGES=(
   xdg-desktop-portal-wlr=0.7.0-1
   xdg-desktop-portal-gtk=1.14.1-1
   grim=1.4.0+ds-2
-  # wl-copy also serves the last copy once the program has quit (sway, KWin)
-  wl-clipboard=2.1.0-0.1+b1
   # a panel's tray (StatusNotifierWatcher and host) on that bus, in Python
   # through GLib's D-Bus
   python3-gi=3.42.2-3+b1
@@ -133,6 +143,11 @@ PACKAGES=(
   gnome-shell=43.9-0+deb12u2
   xdg-desktop-portal-gnome=43.1-2
   wireplumber=0.4.13-1
+  # Chinese input in the overlay's text box: an input method with pinyin and
+  # its Qt 6 module
+  fcitx5=5.0.21-3
+  fcitx5-chinese-addons=5.0.16-1
+  fcitx5-frontend-qt6=5.0.16-1+b3
 )
 
 # Only for `make bench`: the peers measured beside Zelcap and what the side by
@@ -147,9 +162,16 @@ BENCH_PACKAGES=(
   dbus
   xcompmgr=1.1.8-1
 )
-if [ "${1:-}" = --bench ]; then
-  PACKAGES+=("${BENCH_PACKAGES[@]}")
-fi
+PACKAGES=("${RUN_PACKAGES[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  --bench) PACKAGES+=("${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 [--test | --bench]" >&2
+    exit 2
+    ;;
+esac
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -1,5 +1,5 @@
 // Times the overlay's read of the window stack on the current X display:
-// platform::XcbWindowStack, which sends every request before it reads a
+// platform::x11::XcbWindowStack, which sends every request before it reads a
 // reply, beside the same requests asked and answered one by one, as the
 // read did before (four round trips a window). Prints one line per run:
 // "stack <ms> one-by-one <ms> windows <n>".
@@ -15,7 +15,7 @@
 namespace {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const platform::XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    const platform::x11::XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection,
         xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
         nullptr));
@@ -26,7 +26,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 int oneByOne(xcb_connection_t* connection, xcb_window_t root) {
     const xcb_atom_t clients = atom(connection, "_NET_CLIENT_LIST_STACKING");
     const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-    const platform::XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+    const platform::x11::XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096),
         nullptr));
     if (!list) {
@@ -36,16 +36,16 @@ int oneByOne(xcb_connection_t* connection, xcb_window_t root) {
     const int count = xcb_get_property_value_length(list.get()) / 4;
     int viewable = 0;
     for (int i = 0; i < count; ++i) {
-        const platform::XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        const platform::x11::XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(
                 connection, xcb_get_window_attributes(connection, windows[i]), nullptr));
-        const platform::XcbReply<xcb_get_geometry_reply_t> geometry(
+        const platform::x11::XcbReply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection, xcb_get_geometry(connection, windows[i]), nullptr));
-        const platform::XcbReply<xcb_translate_coordinates_reply_t> onRoot(
+        const platform::x11::XcbReply<xcb_translate_coordinates_reply_t> onRoot(
             xcb_translate_coordinates_reply(
                 connection, xcb_translate_coordinates(connection, windows[i], root, 0, 0),
                 nullptr));
-        const platform::XcbReply<xcb_get_property_reply_t> sides(xcb_get_property_reply(
+        const platform::x11::XcbReply<xcb_get_property_reply_t> sides(xcb_get_property_reply(
             connection,
             xcb_get_property(connection, 0, windows[i], extents, XCB_ATOM_CARDINAL, 0, 4),
             nullptr));
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const auto stack = platform::XcbWindowStack::create(connection);
+    const auto stack = platform::x11::XcbWindowStack::create(connection);
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();

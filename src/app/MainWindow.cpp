@@ -63,6 +63,8 @@ MainWindow::MainWindow(platform::PlatformServices& services,
     m_trayHostWatch->setInterval(1000);
     connect(m_trayHostWatch, &QTimer::timeout, this, &MainWindow::watchTrayHost);
     connect(m_hotkey.get(), &platform::GlobalHotkey::activated, this, &MainWindow::onHotkey);
+    connect(m_hotkey.get(), &platform::GlobalHotkey::offerKnown, this,
+            &MainWindow::showCaptureHint);
     connect(m_tray.get(), &platform::TrayBackend::clicked, this, &MainWindow::onTrayClick);
 }
 
@@ -81,7 +83,7 @@ void MainWindow::buildForm() {
     QFont songFont(QStringLiteral("宋体"));
     songFont.setPointSizeF(10.5);
     const QStringList hints = {
-        QStringLiteral("① 点击启用后 Home 键进行截图"),
+        {}, // the capture hint, by desktop
         QStringLiteral("② 图片显示窗双击扩大或缩小"),
         QStringLiteral("③ 图片选择框右键关闭指定图片框"),
     };
@@ -92,7 +94,11 @@ void MainWindow::buildForm() {
         label->setStyleSheet(QStringLiteral("color: #e0e0e0; background: transparent;"));
         label->move(72, hintTops[i]);
         label->adjustSize();
+        if (i == 0) {
+            m_captureHint = label;
+        }
     }
+    showCaptureHint();
 
     m_armButton = new QPushButton(this);
     m_armButton->setGeometry(QRect(96, 152, 153, 25));
@@ -114,6 +120,24 @@ void MainWindow::buildForm() {
     m_appMenu->setTitle(QStringLiteral("wj"));
     QAction* quit = m_appMenu->addAction(QStringLiteral("退出(&X)"));
     connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
+}
+
+void MainWindow::showCaptureHint() {
+    if (m_hotkey->offered()) {
+        m_captureHint->setTextFormat(Qt::PlainText);
+        m_captureHint->setText(QStringLiteral("① 点击启用后 Home 键进行截图"));
+    } else {
+        // Home cannot reach the program here (GNOME before 48, wlroots
+        // desktops): a shortcut of the desktop's own that runs the capture
+        // command captures, armed or not. The command is set in a
+        // fixed-width face, as typed: the hint's face draws "--" as one dash.
+        m_captureHint->setTextFormat(Qt::RichText);
+        m_captureHint->setText(
+            QStringLiteral("① 按绑定 <span style=\"font-family: monospace; white-space: pre\">"
+                           "%1</span> 的键截图")
+                .arg(kCaptureCommand.toHtmlEscaped()));
+    }
+    m_captureHint->adjustSize();
 }
 
 void MainWindow::startUp() {
@@ -143,8 +167,8 @@ void MainWindow::toggleArmed() {
             break;
         case platform::GlobalHotkey::GrabResult::HeldByOther:
             qCWarning(lcHotkey) << "Home is grabbed by another program: capture stays off";
-            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information,
-                                     kNoticeTitle);
+            m_services.messages.notify(hotkeyNotice(result), platform::MessageIcon::Information,
+                                       kNoticeTitle);
             break;
         case platform::GlobalHotkey::GrabResult::Unavailable:
         case platform::GlobalHotkey::GrabResult::Declined:
@@ -157,8 +181,8 @@ void MainWindow::toggleArmed() {
             // that first capture, when no window of ours has it and its
             // question would be refused.
             m_services.screen.prepare();
-            m_services.messages.show(hotkeyNotice(result), platform::MessageIcon::Information,
-                                     kNoticeTitle);
+            m_services.messages.notify(hotkeyNotice(result), platform::MessageIcon::Information,
+                                       kNoticeTitle);
             break;
         }
     } else {

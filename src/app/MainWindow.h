@@ -57,6 +57,8 @@ public:
 
     const CaptureSettings& settings() const { return m_settings; }
     QPushButton* armButton() const { return m_armButton; }
+    // The first usage hint: how to capture on this desktop.
+    QLabel* captureHint() const { return m_captureHint; }
     QPushButton* pinClipboardButton() const { return m_pinClipboardButton; }
     tray::TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     QMenu* appMenu() const { return m_appMenu; }
@@ -73,6 +75,9 @@ protected:
 
 private:
     void buildForm();
+    // The first hint names Home where the desktop can give the program a
+    // global key, and the capture command's shortcut where it cannot.
+    void showCaptureHint();
     // Arms capture (grabs Home) or disarms it (lets Home go).
     void toggleArmed();
     // Shows on the arm button what a click on it does next.
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<tray::TrayIcon> m_trayIcon;
     CaptureSettings m_settings;
     OverlayStack m_overlays;
+    QLabel* m_captureHint = nullptr;
     QPushButton* m_armButton = nullptr;
     QPushButton* m_pinClipboardButton = nullptr;
     QPushButton* m_spareButton = nullptr;

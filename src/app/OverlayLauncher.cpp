@@ -30,13 +30,18 @@ private:
     OverlayStack& m_overlays;
 };
 
-void reportGrabFailure(platform::GrabFailure failure, platform::MessageBoxes& messages) {
-    const QString text = grabFailureNotice(failure);
-    if (text.isEmpty()) {
+void reportGrabFailure(platform::GrabFailure failure, platform::PlatformServices& services) {
+    const platform::Notice notice = grabFailureNotice(failure);
+    if (notice.text.isEmpty()) {
         return;
     }
     qCWarning(lcGrab) << "the screen could not be grabbed:" << static_cast<int>(failure);
-    messages.show(text, platform::MessageIcon::Information, QStringLiteral("系统提示"));
+    const QString title = QStringLiteral("系统提示");
+    if (services.messages.notify(notice, platform::MessageIcon::Information, title) &&
+        !services.screen.forgetRefusal()) {
+        services.messages.show(forgetRefusalFailedNotice(), platform::MessageIcon::Information,
+                               title);
+    }
 }
 
 } // namespace
@@ -64,7 +69,7 @@ capture::CaptureOverlay* openCaptureOverlay(platform::PlatformServices& services
     if (failure != platform::GrabFailure::None) {
         // The overlay loaded without a picture: it never shows.
         overlay.reset();
-        reportGrabFailure(failure, services.messages);
+        reportGrabFailure(failure, services);
         return nullptr;
     }
     // A grabber that finds the monitor its own way (the desktop portal) may

@@ -102,8 +102,11 @@ bool Annotation::textStep(const PointerEvent& event) {
 }
 
 void Annotation::fitTextBox() {
-    QLineEdit* edit = &m_context.controls.textEdit;
-    const int needed = QFontMetrics(m_font).horizontalAdvance(edit->text()) + kTextEditSlack;
+    TextBox* edit = &m_context.controls.textEdit;
+    // What the box shows, a word still being composed included: the box
+    // grows with it as a plain line edit would show it, and the input
+    // method's candidate window stays at the caret.
+    const int needed = QFontMetrics(m_font).horizontalAdvance(edit->shownText()) + kTextEditSlack;
     if (needed > edit->width()) {
         edit->resize(needed, edit->height());
     }

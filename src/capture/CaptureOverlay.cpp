@@ -120,6 +120,8 @@ void CaptureOverlay::createControls() {
     m_controls.textEdit.hide();
     connect(&m_controls.textEdit, &QLineEdit::textChanged, this,
             [this] { m_annotation.fitTextBox(); });
+    connect(&m_controls.textEdit, &TextBox::preeditChanged, this,
+            [this] { m_annotation.fitTextBox(); });
 }
 
 void CaptureOverlay::freezeScreen() {

@@ -134,23 +134,26 @@ void CaptureOverlay::saveAndExit() {
 }
 
 void CaptureOverlay::nudgeRegion(const Nudge& nudge) {
-    // The same rule as a handle press (ResizeHandles::startDrag): a tool
-    // with nothing drawn yet gives way, one over annotations keeps the
-    // region where they were committed.
-    auto& annotation = m_state.annotation;
-    if (m_history.atFirstSnapshot()) {
-        annotation.toolActive = false;
+    // Annotations keep the region where they were committed. With nothing
+    // drawn yet the region moves, and a chosen tool stays chosen with its
+    // property bar: only a handle press puts the tool down, and a key that
+    // did would turn the next drag into a move of the region.
+    if (!m_history.atFirstSnapshot()) {
+        if (m_state.annotation.toolActive) {
+            return;
+        }
+        if (nudge.kind == NudgeKind::Resize) {
+            // As a handle drag does: undo must not bring back pictures of a
+            // region of another size.
+            m_history.cutBack();
+        }
     }
-    if (annotation.toolActive) {
-        return;
-    }
-    if (nudge.kind == NudgeKind::Resize) {
-        // As a handle drag does: undo must not bring back pictures of a
-        // region of another size.
-        m_history.cutBack();
-    }
-    m_controls.propertyBar.hide();
     m_region.nudge(nudge);
+    if (m_state.annotation.toolActive) {
+        // The bar stays under the toolbar, which followed the region.
+        m_controls.propertyBar.layOutForTool(m_state.annotation.tool, m_controls.toolbar.geometry(),
+                                             static_cast<float>(m_context.screenSize.height()));
+    }
 }
 
 void CaptureOverlay::showRegionAgain() {

@@ -5,10 +5,10 @@
 #include "capture/OverlayNotice.h"
 #include "capture/PropertyBar.h"
 #include "capture/SecondBar.h"
+#include "capture/TextBox.h"
 #include "capture/Toolbar.h"
 #include "widgets/PaintedControls.h"
 
-#include <QLineEdit>
 #include <array>
 
 namespace capture {
@@ -30,7 +30,7 @@ struct OverlayControls {
     std::array<widgets::FilledBox, 8> handleBoxes; // resize handles
     Toolbar toolbar;
     PropertyBar propertyBar;
-    QLineEdit textEdit; // text entry of a text annotation
+    TextBox textEdit; // text entry of a text annotation
     // The tools beyond the toolbar's nine, beside it (SecondBarPlacement.h).
     SecondBar secondBar;
     // What an action of the second bar did, beside the bars.

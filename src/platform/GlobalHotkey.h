@@ -26,9 +26,14 @@ public:
     virtual GrabResult grab() = 0;
     virtual void release() = 0;
     virtual bool isGrabbed() const = 0;
+    // Whether the desktop offers a global key to this program at all: where
+    // it does not, a grab can only be refused. A backend that asks the
+    // desktop says true until the answer comes, then emits offerKnown().
+    virtual bool offered() const { return true; }
 
 signals:
     void activated();
+    void offerKnown();
 };
 
 } // namespace platform

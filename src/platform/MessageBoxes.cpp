@@ -2,6 +2,7 @@
 
 #include "platform/DialogParent.h"
 
+#include <QPushButton>
 #include <QMessageBox>
 
 namespace platform {
@@ -18,15 +19,36 @@ QMessageBox::Icon qtIconOf(MessageIcon icon) {
     }
     return QMessageBox::Information;
 }
+// Texts can carry what a web page or the system said (a published version,
+// an error description): as rich text a "<a href>" in them would become a
+// link the box opens, so every text is escaped, and only the markup made
+// here is read.
+QString markupOf(const Notice& notice) {
+    // Line breaks and spaces as in plain text.
+    QString markup = QStringLiteral("<div style=\"white-space: pre-wrap\">%1</div>")
+                         .arg(notice.text.toHtmlEscaped());
+    if (!notice.command.isEmpty()) {
+        // Unbroken and in a fixed-width face, so that each character shows
+        // as typed: the text's own face draws "--" as one long dash, and the
+        // box would wrap the line after a hyphen.
+        markup += QStringLiteral("<p style=\"font-family: monospace; white-space: pre\">%1</p>")
+                      .arg(notice.command.toHtmlEscaped());
+    }
+    return markup;
+}
+
 } // namespace
 
-void QtMessageBoxes::show(const QString& text, MessageIcon icon, const QString& title) {
-    QMessageBox box(qtIconOf(icon), title, text, QMessageBox::NoButton);
-    // Texts can carry what a web page or the system said (a published
-    // version, an error description): rich text would turn a "<a href>" in
-    // them into a link the box opens, so every box shows plain text.
-    box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+bool QtMessageBoxes::notify(const Notice& notice, MessageIcon icon, const QString& title) {
+    QMessageBox box(qtIconOf(icon), title, markupOf(notice), QMessageBox::NoButton);
+    box.setTextFormat(Qt::RichText);
+    // The command can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QAbstractButton* offer = nullptr;
+    if (!notice.offer.isEmpty()) {
+        offer = box.addButton(notice.offer, QMessageBox::ActionRole);
+    }
+    box.setDefaultButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
     parentDialogToFocusWindow(box);
     // Modal to the window it belongs to, not to the whole program: Qt keeps
     // every input from the windows an application-modal box blocks, those
@@ -35,6 +57,7 @@ void QtMessageBoxes::show(const QString& text, MessageIcon icon, const QString& 
     // failed grab) covers the screen, and must take Escape and clicks.
     box.setWindowModality(Qt::WindowModal);
     box.exec();
+    return offer && box.clickedButton() == offer;
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@ public:
     GrabResult grab() override { return GrabResult::Unavailable; }
     void release() override {}
     bool isGrabbed() const override { return false; }
+    bool offered() const override { return false; }
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/QtFileDialogs.h"
 
 #include "platform/DialogParent.h"
+#include "platform/WindowActivation.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QPixmapCache>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace platform {
 
@@ -77,6 +79,11 @@ std::optional<QString> QtFileDialogs::runSaveDialog(const SaveDialogRequest& req
         QObject::connect(&dialog, &QFileDialog::filterSelected, model, usePatterns);
         usePatterns(dialog.selectedNameFilter());
     }
+    // The name field has Qt's focus, but sway left the keyboard with the
+    // full-screen overlay below, and a name typed after Ctrl+S was lost.
+    // Once the dialog is on screen it asks for the keyboard; in a Wayland
+    // session Qt gets the token for that from the window that has it.
+    QTimer::singleShot(0, &dialog, [&dialog] { activateWindow(dialog, {}); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -2,6 +2,9 @@
 
 #include "common/LogCategories.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 namespace platform {
 
 QtTrayBackend::QtTrayBackend(QObject* parent) : TrayBackend(parent) {
@@ -68,6 +71,18 @@ void QtTrayBackend::setMenu(QMenu* menu) {
 void QtTrayBackend::onActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
+        // One click of the user's can come as two activations: waybar
+        // sometimes calls Activate twice, 2 ms apart, and an XEmbed tray
+        // reports a double-click as two releases. Each would show or hide
+        // the window, and about half the clicks did nothing visible. Within
+        // a double-click interval, they count as one.
+        if (m_sinceClick.isValid() &&
+            m_sinceClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+            qCDebug(lcTray) << "a second activation after" << m_sinceClick.elapsed()
+                            << "ms counts with the first";
+            break;
+        }
+        m_sinceClick.start();
         emit clicked(TrayClick::Left);
         break;
     case QSystemTrayIcon::Context:

@@ -2,6 +2,7 @@
 
 #include "platform/TrayBackend.h"
 
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 
 namespace platform {
@@ -26,6 +27,8 @@ private:
     QSystemTrayIcon m_icon;
     bool m_hasMenu = false;
     bool m_balloonShown = false;
+    // Since the last left click that counted.
+    QElapsedTimer m_sinceClick;
 };
 
 } // namespace platform

@@ -76,6 +76,10 @@ public:
     virtual void prepare() {}
     // Capture is disarmed: give back whatever prepare() kept.
     virtual void relax() {}
+    // After a Refused grab: has the desktop forget the user's remembered
+    // denial, so that the next prepare() asks the user again. False when
+    // nothing could be forgotten.
+    virtual bool forgetRefusal() { return false; }
     // Puts `picture`, which this grabber returned, behind the top-level
     // `window` (its native window is made if need be). Nothing when the
     // window system cannot, and the window then shows its first paint.

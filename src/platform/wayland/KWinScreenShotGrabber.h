@@ -42,6 +42,8 @@ public:
     // the user works on, and KWin shoots that one by name.
     FrozenMonitor grabWorkingMonitor(const MonitorLayout& layout, QPoint pointer) override;
     GrabFailure lastFailure() const override { return m_failure; }
+    // Refusals come from the fallback.
+    bool forgetRefusal() override { return m_fallback->forgetRefusal(); }
     // Arming gets the portal's leave ready only once KWin has refused.
     void prepare() override;
 

@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -104,6 +105,7 @@ QDBusObjectPath sessionHandle(const QVariant& value) {
 PortalGlobalShortcut::PortalGlobalShortcut(QDBusConnection bus, QObject* parent)
     : GlobalHotkey(parent), m_bus(std::move(bus)) {
     registerTypes();
+    askOffered();
 }
 
 PortalGlobalShortcut::~PortalGlobalShortcut() {
@@ -145,12 +147,35 @@ void PortalGlobalShortcut::release() {
     m_session = QDBusObjectPath();
 }
 
-bool PortalGlobalShortcut::interfaceOffered() {
+namespace {
+
+QDBusMessage versionQuery() {
     QDBusMessage get = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     get << kInterface << QStringLiteral("version");
-    const QDBusMessage reply = callPortal(m_bus, get, kProbeTimeoutMs);
+    return get;
+}
+
+} // namespace
+
+void PortalGlobalShortcut::askOffered() {
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(versionQuery(), kProbeTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                m_offered = !call->isError();
+                if (!m_offered) {
+                    qCInfo(lcPortalKey)
+                        << "the desktop offers no global shortcuts:" << call->error().message();
+                }
+                emit offerKnown();
+            });
+}
+
+bool PortalGlobalShortcut::interfaceOffered() {
+    const QDBusMessage reply = callPortal(m_bus, versionQuery(), kProbeTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCWarning(lcPortalKey) << "the desktop offers no global shortcuts:" << reply.errorMessage();
         return false;

@@ -31,6 +31,8 @@ public:
     GrabResult grab() override;
     void release() override;
     bool isGrabbed() const override { return !m_session.path().isEmpty(); }
+    // Asked of the portal as the program starts, without waiting for it.
+    bool offered() const override { return m_offered; }
 
 private Q_SLOTS:
     void onActivated(const QDBusObjectPath& session, const QString& shortcut, qulonglong timestamp,
@@ -43,12 +45,15 @@ private:
     };
 
     bool interfaceOffered();
+    // Asks whether the portal has the interface; offerKnown() on the answer.
+    void askOffered();
     Session createSession();
     GrabResult bind(const QDBusObjectPath& session);
     void closeSession(const QDBusObjectPath& session);
 
     QDBusConnection m_bus;
     QDBusObjectPath m_session;
+    bool m_offered = true;
 };
 
 } // namespace platform::wayland

@@ -59,26 +59,38 @@ std::unique_ptr<PortalRequest> newScreenshotRequest(const QDBusConnection& bus) 
 // response code alone does not tell a denial from a breakdown: GNOME 43
 // answers a denial with 2, the code every desktop uses for its own errors,
 // and KDE, which never asks, answers its failures (no ~/Pictures) with 1.
-// The permission store holds the user's answer where one was asked, for the
-// program's app id, which is empty for a program outside a sandbox that was
-// not started from its desktop entry.
-bool deniedByPermission(const QDBusConnection& bus) {
-    QDBusMessage lookup = QDBusMessage::createMethodCall(
+QDBusMessage permissionStoreCall(const QString& method) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
         QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
-        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("Lookup"));
-    lookup << QStringLiteral("screenshot") << QStringLiteral("screenshot");
-    const QDBusMessage reply = callPortal(bus, lookup, PortalRequest::kMethodTimeoutMs);
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), method);
+    // The screenshot portal's table and entry.
+    call << QStringLiteral("screenshot") << QStringLiteral("screenshot");
+    return call;
+}
+
+// The app ids under which the permission store holds a denial of ours. Its
+// answer is kept for the program's app id, which is empty for a program
+// outside a sandbox that was not started from its desktop entry; that entry
+// is shared by every such program.
+QStringList deniedIds(const QDBusConnection& bus) {
+    const QDBusMessage reply = callPortal(bus, permissionStoreCall(QStringLiteral("Lookup")),
+                                          PortalRequest::kMethodTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return false; // no table: nobody was ever asked
+        return {}; // no table: nobody was ever asked
     }
     const auto apps = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().constFirst());
+    QStringList denied;
     for (const QString& app : {QString(), QGuiApplication::desktopFileName()}) {
-        if (apps.value(app).contains(QStringLiteral("no"))) {
-            return true;
+        if (apps.value(app).contains(QStringLiteral("no")) && !denied.contains(app)) {
+            denied << app;
         }
     }
-    return false;
+    return denied;
+}
+
+bool deniedByPermission(const QDBusConnection& bus) {
+    return !deniedIds(bus).isEmpty();
 }
 
 // The part of the desktop the portal's picture shows: every output.
@@ -134,6 +146,30 @@ void PortalScreenGrabber::onPermissionAnswered() {
     m_asked = m_failure == GrabFailure::None;
     // Ends while its own signal is delivered.
     m_asking.release()->deleteLater();
+}
+
+bool PortalScreenGrabber::forgetRefusal() {
+    const QStringList denied = deniedIds(m_bus);
+    if (denied.isEmpty()) {
+        // Forgotten already (by another start of ours): the next arming asks.
+        m_asked = false;
+        return true;
+    }
+    bool forgotten = true;
+    for (const QString& app : denied) {
+        QDBusMessage remove = permissionStoreCall(QStringLiteral("DeletePermission"));
+        remove << app;
+        const QDBusMessage reply = callPortal(m_bus, remove, PortalRequest::kMethodTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCWarning(lcPortalGrab)
+                << "cannot forget the denial of app id" << app << ":" << reply.errorMessage();
+            forgotten = false;
+        } else {
+            qCInfo(lcPortalGrab) << "the denial of screenshots to app id" << app << "is forgotten";
+        }
+    }
+    m_asked = false;
+    return forgotten;
 }
 
 void PortalScreenGrabber::relax() {

@@ -51,6 +51,10 @@ public:
     void prepare() override;
     // Disarming gives up a question still unanswered.
     void relax() override;
+    // Deletes this program's "no" from the permission store, where the
+    // portal keeps the answer to its question; any program of the user's
+    // session may change its own entry there.
+    bool forgetRefusal() override;
 
 private:
     // Every output in one picture; null on failure, and m_failure says why.

@@ -34,6 +34,8 @@ public:
     // picture.
     FrozenMonitor grabWorkingMonitor(const MonitorLayout& layout, QPoint pointer) override;
     GrabFailure lastFailure() const override { return m_failure; }
+    // Refusals come from the fallback.
+    bool forgetRefusal() override { return m_fallback->forgetRefusal(); }
 
 private:
     // The output index for each monitor, -1 for one the copy cannot serve.

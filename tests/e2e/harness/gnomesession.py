@@ -11,6 +11,8 @@ GNOME's desktop portals, on session and system buses of its own.
   "screenshot", id "screenshot", app id "" for every program outside a
   sandbox). A test sets or clears that answer beforehand, as the user's
   earlier choice.
+- The keyboard is mutter's remote desktop's virtual one (gnome_keyboard.py),
+  whose keys reach the focused window and GNOME's own dialogs.
 - gnome-shell lets no outside program list its windows (Introspect answers
   only to programs it knows), so the session loads a small extension of its
   own that does, over the session bus.
@@ -20,11 +22,13 @@ GNOME's desktop portals, on session and system buses of its own.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import unittest
 
 from .desktop_bus import DesktopSession, DesktopWindow, missing
+from .gnome_keyboard import GnomeKeyboard
 from .session_base import Rect
 from .titles import MAIN_TITLE
 
@@ -42,8 +46,10 @@ SOCKET = "wayland-gnome"
 PORTAL_FILES = ("gnome.portal", "gtk.portal", "gnome-shell.portal")
 EXTENSION = "zelcap-tests@zelcap"
 EXTENSION_JS = """const { Gio } = imports.gi;
+const Main = imports.ui.main;
 const IFACE = '<node><interface name="org.zelcap.Tests">' +
     '<method name="Windows"><arg type="s" direction="out"/></method>' +
+    '<method name="Modal"><arg type="i" direction="out"/></method>' +
     '</interface></node>';
 class Extension {
     enable() {
@@ -55,6 +61,9 @@ class Extension {
     disable() {
         Gio.bus_unown_name(this._name);
         this._exported.unexport();
+    }
+    Modal() {
+        return Main.modalCount;
     }
     Windows() {
         return JSON.stringify(global.get_window_actors().map(actor => {
@@ -214,6 +223,41 @@ class GnomeSession(DesktopSession):
                 "''",
                 f"['{answer}']",
             )
+
+    def screenshot_permission(self):
+        """The stored answer for every program outside a sandbox: "yes",
+        "no", or None where there is none."""
+        result = subprocess.run(
+            [
+                "gdbus",
+                "call",
+                "--session",
+                "--dest",
+                "org.freedesktop.impl.portal.PermissionStore",
+                "--object-path",
+                "/org/freedesktop/impl/portal/PermissionStore",
+                "--method",
+                "org.freedesktop.impl.portal.PermissionStore.Lookup",
+                "screenshot",
+                "screenshot",
+            ],
+            env=self.env,
+            capture_output=True,
+        )
+        # gdbus prints ({'': ['yes']}, <...>); a table with no entries fails.
+        found = re.search(r"'': \['(\w+)'\]", result.stdout.decode())
+        return found.group(1) if result.returncode == 0 and found else None
+
+    def shell_dialog_up(self):
+        """Whether one of gnome-shell's own modal dialogs (its screenshot
+        question) holds the keyboard."""
+        out = self.run(*WINDOWS_CALL[:-1], "org.zelcap.Tests.Modal").decode()
+        return int(out.strip("()\n ,")) > 0
+
+    def keyboard(self):
+        """A virtual keyboard of the session's (GnomeKeyboard); close it
+        when done."""
+        return GnomeKeyboard(self.env)
 
     # ----- looking from outside -------------------------------------------
     def windows(self):

@@ -40,3 +40,25 @@ def pixels_equal(a, b):
         ["compare", "-metric", "AE", a, b, "null:"], stdout=subprocess.PIPE, stderr=subprocess.PIPE
     )
     return result.returncode == 0 and result.stderr.strip() in (b"0", b"0 (0)")
+
+
+def block_pixels(picture, x, y, width, height):
+    """The width x height block of `picture` at (x, y), as rows of (r, g, b)."""
+    raw = subprocess.run(
+        [
+            "convert",
+            picture,
+            "-crop",
+            f"{width}x{height}+{x}+{y}",
+            "+repage",
+            "-depth",
+            "8",
+            "rgb:-",
+        ],
+        stdout=subprocess.PIPE,
+        check=True,
+    ).stdout
+    return [
+        [tuple(raw[(r * width + c) * 3 : (r * width + c) * 3 + 3]) for c in range(width)]
+        for r in range(height)
+    ]

@@ -25,12 +25,16 @@ import os
 import shutil
 import signal
 import sys
+import time
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 ITEM_PATH = "/StatusNotifierItem"
 MENU_INTERFACE = "com.canonical.dbusmenu"
+# Between two clicks of a person's: more than Qt's double-click interval
+# (400 ms).
+CLICK_SPACING = 0.5
 
 WATCHER_XML = f"""<node><interface name="{WATCHER}">
   <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
@@ -214,13 +218,14 @@ def command(argv):
         )
         return None
     if argv[0] == "activate":
-        _item_call(
-            bus,
-            argv[1],
-            ITEM_INTERFACE,
-            "Activate",
-            GLib.Variant("(ii)", (int(argv[2]), int(argv[3]))),
-        )
+        for _ in range(int(argv[4])):
+            _item_call(
+                bus,
+                argv[1],
+                ITEM_INTERFACE,
+                "Activate",
+                GLib.Variant("(ii)", (int(argv[2]), int(argv[3]))),
+            )
         return None
     raise SystemExit(f"unknown command {argv[0]}")
 
@@ -237,6 +242,7 @@ class TrayHost:
         shutil.copy(__file__, self.script)
         os.chmod(self.script, 0o644)
         self.proc = None
+        self._last_click = -CLICK_SPACING
 
     def start(self):
         self.proc = self.session._spawn(["python3", self.script], self.session.env, "sni-host.log")
@@ -268,9 +274,16 @@ class TrayHost:
         """A click on the entry of the item's menu with this label."""
         self._run("choose", item, label)
 
-    def activate(self, item, x=0, y=0):
-        """A left click on the item, at (x, y) on the desktop."""
-        self._run("activate", item, str(x), str(y))
+    def activate(self, item, x=0, y=0, calls=1):
+        """A left click on the item, at (x, y) on the desktop: `calls`
+        Activate calls one right after the other, as waybar sometimes sends
+        for one click. A person's clicks come at least a double-click
+        interval apart, which the program holds calls closer than for one."""
+        wait = self._last_click + CLICK_SPACING - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        self._run("activate", item, str(x), str(y), str(calls))
+        self._last_click = time.monotonic()
 
 
 if __name__ == "__main__":

@@ -97,19 +97,18 @@ class WaylandSessionTest(wlsession.WaylandTestCase):
     def test_save_writes_the_region_to_a_png(self):
         before = self.open_overlay()
         self.w.drag((LEFT, TOP), (RIGHT, BOTTOM))
-        self.w.click(*button_center(REGION, "save", wlsession.HEIGHT))
+        self.w.key_with("ctrl", "s")
         # The Save As dialog shows above the full-screen overlay, as its child
-        # window. sway leaves the keyboard with the overlay, so the dialog is
-        # given the focus as a person would click it; its name field has it.
+        # window, and takes the keyboard by itself (sway alone would leave it
+        # with the overlay); its name field has it.
         self.w.wait_for(
-            lambda: [w for w in self.w.windows_titled(SAVE_DIALOG_TITLE) if w.rect.width > 0],
+            lambda: [
+                w
+                for w in self.w.windows_titled(SAVE_DIALOG_TITLE)
+                if w.rect.width > 0 and w.focused
+            ],
             timeout=15,
-            what="the Save As dialog",
-        )
-        self.w.run("swaymsg", f'[title="{title_pattern(SAVE_DIALOG_TITLE)}"] focus')
-        self.w.wait_for(
-            lambda: [w for w in self.w.windows_titled(SAVE_DIALOG_TITLE) if w.focused],
-            what="the dialog to take the focus",
+            what="the Save As dialog with the focus",
         )
         target = os.path.join(self.w.tmp, "saved.png")
         # Select the name, type the path, confirm.

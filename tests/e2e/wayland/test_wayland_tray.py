@@ -5,6 +5,7 @@ main window to the tray and the next click bringing it back, the window
 coming back when the panel goes away, a later start bringing back the
 hidden window, and minimising where no panel runs."""
 
+import time
 import unittest
 
 from harness import wlsession
@@ -121,6 +122,16 @@ class WaylandTrayTest(TrayCase):
         self.host.activate(self.item)
         self.wait_hidden()
         self.host.activate(self.item)
+        self.wait_shown_focused("the window back and focused")
+
+    def test_two_activate_calls_for_one_click_count_once(self):
+        # waybar sometimes sends two, 2 ms apart: the window hides and stays
+        # hidden, and the next click brings it back.
+        self.host.activate(self.item, calls=2)
+        self.wait_hidden()
+        time.sleep(1.0)
+        self.assertEqual(self.main_windows(), [])
+        self.host.activate(self.item, calls=2)
         self.wait_shown_focused("the window back and focused")
 
     def test_minimise_hides_the_window_to_the_tray(self):

@@ -5,9 +5,11 @@
 #include "support/FakeTray.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,22 @@ TEST_F(MainWindowTest, Design_MatchesTheFormsSizeCaptionAndButton) {
     EXPECT_FALSE(window->settings().captureArmed);
     EXPECT_TRUE(m_tray->isShown());
     EXPECT_EQ(m_tray->calls.value(0), QStringLiteral("icon:Zelcap"));
+}
+
+TEST_F(MainWindowTest, CaptureHint_NamesHomeWhereTheDesktopOffersItAndTheCommandElsewhere) {
+    QLabel* hint = window->captureHint();
+    EXPECT_EQ(hint->text(), QStringLiteral("① 点击启用后 Home 键进行截图"));
+    // GNOME 43 and sway: no global key for the program.
+    m_hotkey->answerOffered(false);
+    EXPECT_EQ(hint->textFormat(), Qt::RichText);
+    QTextDocument shown;
+    shown.setHtml(hint->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("① 按绑定 zelcap --capture 的键截图"));
+    // Within the window, beside the other hints.
+    EXPECT_EQ(hint->pos(), QPoint(72, 32));
+    EXPECT_LE(hint->geometry().right(), window->width() - 1);
+    m_hotkey->answerOffered(true);
+    EXPECT_EQ(hint->text(), QStringLiteral("① 点击启用后 Home 键进行截图"));
 }
 
 TEST_F(MainWindowTest, ArmButton_TogglesArmingAndTheHomeGrab) {

@@ -16,7 +16,13 @@ class FailingGrabber final : public platform::ScreenGrabber {
 public:
     QImage grab(const platform::Monitor&) override { return {}; }
     platform::GrabFailure lastFailure() const override { return failure; }
+    bool forgetRefusal() override {
+        ++forgotten;
+        return forgets;
+    }
     platform::GrabFailure failure = platform::GrabFailure::Refused;
+    int forgotten = 0;
+    bool forgets = true;
 };
 
 // A desktop's global key that answers arming as the test sets.
@@ -97,7 +103,7 @@ TEST_F(OutsideRequestsTest, ArmingWithoutGlobalKeys_StaysDisarmedAndNamesTheCapt
     EXPECT_FALSE(window->settings().captureArmed);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
-    EXPECT_TRUE(fake.messages.shown[0].text.contains(QStringLiteral("zelcap --capture")));
+    EXPECT_EQ(fake.messages.shown[0].command, QStringLiteral("zelcap --capture"));
 }
 
 TEST_F(OutsideRequestsTest, ArmingRefusedByTheDesktop_SaysWhatHappenedAndAsksForTheScreenNow) {
@@ -125,8 +131,8 @@ TEST_F(OutsideRequestsTest, ArmingRefusedByTheDesktop_SaysWhatHappenedAndAsksFor
         ASSERT_EQ(fake.messages.shown.size(), 1u) << c.saysWhatHappened;
         const QString text = fake.messages.shown[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.saysWhatHappened))) << qPrintable(text);
-        // On a line of its own, where the box never breaks it in two.
-        EXPECT_TRUE(text.split(QLatin1Char('\n')).contains(QStringLiteral("zelcap --capture")))
+        // Apart from the text, so that the box shows it as typed.
+        EXPECT_EQ(fake.messages.shown[0].command, QStringLiteral("zelcap --capture"))
             << qPrintable(text);
         // The capture will come from that command: a desktop that asks
         // first asks now, while the window has the focus.
@@ -144,8 +150,8 @@ TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
         bool notice;
         const char* says; // what the failure means on the desktop
     } cases[] = {
-        // A denial points at the desktop's privacy settings.
-        {platform::GrabFailure::Refused, true, "隐私设置"},
+        // A denial the desktop remembers; the notice offers to ask again.
+        {platform::GrabFailure::Refused, true, "记住了这个回答"},
         {platform::GrabFailure::NoAnswer, true, "没有接受请求"},
         // A broken service is not a question of permission.
         {platform::GrabFailure::Failed, true, "与权限无关"},
@@ -166,6 +172,35 @@ TEST_F(OutsideRequestsTest, ScreenNotGiven_ShowsANoticeAndNoOverlay) {
             EXPECT_EQ(fake.messages.shown[0].title, QStringLiteral("系统提示"));
             EXPECT_TRUE(fake.messages.shown[0].text.contains(QString::fromUtf8(c.says)))
                 << qPrintable(fake.messages.shown[0].text);
+            // Only a remembered denial can be asked again.
+            EXPECT_EQ(fake.messages.shown[0].offer.isEmpty(),
+                      c.failure != platform::GrabFailure::Refused);
+        }
+    }
+    // The user never took the offer: nothing was forgotten.
+    EXPECT_EQ(grabber.forgotten, 0);
+}
+
+TEST_F(OutsideRequestsTest, ScreenRefused_AskAgainForgetsTheAnswerAndSaysWhenItCannot) {
+    FailingGrabber grabber;
+    platform::PlatformServices services{grabber,      fake.clipboard,   fake.messages,
+                                        fake.pointer, fake.fileDialogs, fake.cursor,
+                                        fake.monitors};
+    fake.messages.takeOffers = true;
+    for (const bool forgets : {true, false}) {
+        fake.messages.shown.clear();
+        grabber.forgotten = 0;
+        grabber.forgets = forgets;
+        app::OverlayStack stack;
+        app::openCaptureOverlay(services, stack);
+        EXPECT_EQ(grabber.forgotten, 1) << forgets;
+        EXPECT_TRUE(overlaysShown().empty());
+        // Forgotten, the next arming asks: nothing more to say. Otherwise a
+        // second notice says the desktop's store did not answer.
+        ASSERT_EQ(fake.messages.shown.size(), forgets ? 1u : 2u) << forgets;
+        if (!forgets) {
+            EXPECT_TRUE(fake.messages.shown[1].offer.isEmpty());
+            EXPECT_TRUE(fake.messages.shown[1].text.contains(QStringLiteral("权限存储")));
         }
     }
 }

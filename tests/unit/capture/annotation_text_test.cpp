@@ -3,6 +3,7 @@
 #include "capture/Annotation.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -77,6 +78,33 @@ TEST_F(TextAnnotation, Box_WidensWhileTypingAndNeverShrinks) {
     box->setText(QStringLiteral("a"));
     EXPECT_EQ(box->width(), widened);
     EXPECT_EQ(box->height(), 16);
+}
+
+TEST_F(TextAnnotation, Box_WidensWithTheInputMethodsPreeditAndKeepsTheCommit) {
+    click(kText);
+    clickAt({150, 120});
+    QLineEdit* box = &overlay->controls().textEdit;
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    QTest::keyClick(box, Qt::Key_Left);
+    const QFontMetrics metrics(box->font());
+    // An input method composing pinyin between "a" and "b": the box shows
+    // it whole, as a plain line edit does.
+    for (const QString& preedit : {QStringLiteral("ni"), QStringLiteral("ni hao")}) {
+        QInputMethodEvent composing(preedit, {});
+        QCoreApplication::sendEvent(box, &composing);
+        EXPECT_GE(box->width(), metrics.horizontalAdvance(QStringLiteral("a") + preedit + "b"))
+            << qPrintable(preedit);
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("你好"));
+    QCoreApplication::sendEvent(box, &commit);
+    EXPECT_EQ(box->text(), QStringLiteral("a你好b"));
+    const int widened = box->width();
+    EXPECT_GE(widened, metrics.horizontalAdvance(QStringLiteral("ani haob")));
+    // Ending the composition shrinks nothing.
+    QInputMethodEvent ended;
+    QCoreApplication::sendEvent(box, &ended);
+    EXPECT_EQ(box->width(), widened);
 }
 
 TEST_F(TextAnnotation, SizeThatIsNotAWholeNumber_KeepsLastValidSize) {

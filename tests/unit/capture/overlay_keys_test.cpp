@@ -103,6 +103,22 @@ TEST(KeyboardNudge, RatioTwo_StepsOneDevicePixel) {
     EXPECT_EQ(d.controls().sizeLabel.text(), QStringLiteral("100x81"));
 }
 
+TEST(KeyboardNudge, ToolChosenAndNothingDrawn_MovesTheRegionAndKeepsTheTool) {
+    OverlayDriver d;
+    chooseRegion(d);
+    d.controls().toolbar.click(ToolbarButton::Rectangle);
+    ASSERT_FALSE(d.controls().propertyBar.isHidden());
+    key(d, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(d.region(), QRectF(210, 150, 100, 80));
+    // The property bar stays, under the toolbar that followed the region.
+    EXPECT_FALSE(d.controls().propertyBar.isHidden());
+    EXPECT_EQ(d.controls().propertyBar.x(), d.controls().toolbar.x());
+    // The next drag inside the region draws, and leaves the region in place.
+    d.drag({230, 170}, {270, 200});
+    EXPECT_EQ(d.region(), QRectF(210, 150, 100, 80));
+    EXPECT_NE(d.overlay->surface().image(), d.fakes.screen.picture());
+}
+
 TEST(KeyboardShortcuts, CopyKeys_CopyTheRegionAndClose) {
     for (const auto& [k, modifiers] :
          {std::pair{Qt::Key_C, Qt::ControlModifier}, std::pair{Qt::Key_Return, Qt::NoModifier}}) {

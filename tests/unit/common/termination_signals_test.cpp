@@ -33,7 +33,7 @@ TEST(TerminationSignalsDeathTest, SecondSignal_EndsAHungProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            platform::TerminationSignals terminations(3600);
+            common::TerminationSignals terminations(3600);
             std::raise(SIGTERM);
             std::raise(SIGTERM);
             hangWithoutTheEventLoop();
@@ -41,7 +41,7 @@ TEST(TerminationSignalsDeathTest, SecondSignal_EndsAHungProgram) {
         ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EXIT(
         {
-            platform::TerminationSignals terminations(3600);
+            common::TerminationSignals terminations(3600);
             std::raise(SIGHUP);
             std::raise(SIGINT);
             hangWithoutTheEventLoop();
@@ -53,7 +53,7 @@ TEST(TerminationSignalsDeathTest, OneSignal_EndsAProgramWhoseQuitDoesNotFinishIn
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            platform::TerminationSignals terminations(1);
+            common::TerminationSignals terminations(1);
             std::raise(SIGTERM);
             hangWithoutTheEventLoop();
         },
@@ -63,8 +63,8 @@ TEST(TerminationSignalsDeathTest, OneSignal_EndsAProgramWhoseQuitDoesNotFinishIn
 // A quit that finishes in time is not cut short afterwards.
 TEST(TerminationSignals, QuitThatFinished_IsNotEndedByTheGraceTimer) {
     {
-        platform::TerminationSignals terminations(1);
-        QSignalSpy received(&terminations, &platform::TerminationSignals::received);
+        common::TerminationSignals terminations(1);
+        QSignalSpy received(&terminations, &common::TerminationSignals::received);
         ASSERT_EQ(std::raise(SIGTERM), 0);
         ASSERT_TRUE(received.count() == 1 || received.wait(1000));
     }

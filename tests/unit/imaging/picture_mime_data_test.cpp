@@ -81,7 +81,7 @@ TEST(PictureMimeData, ManyPngReads_OneEncodeOffTheCallingThread_SameBytes) {
 // asks hasImage() first). This program's own paste still gets the picture.
 TEST(PictureMimeData, OffersOnlyWhatItHolds_YetAnswersThisProgramsOwnPaste) {
     const QImage picture = screenLike(40, 30, QImage::Format_RGB32);
-    platform::PictureMimeData data(picture);
+    imaging::PictureMimeData data(picture);
     EXPECT_EQ(data.formats(),
               QStringList({QStringLiteral("image/png"), QStringLiteral("image/bmp")}));
     EXPECT_FALSE(data.hasImage());

@@ -162,18 +162,18 @@ TEST(InstanceName, KeysTheDisplayTheProgramDrawsOn) {
         {"", "", "zelcap-nodisplay"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::instance::instanceName(c.wayland, c.x11), c.name)
+        EXPECT_EQ(instance::instanceName(c.wayland, c.x11), c.name)
             << (c.wayland ? c.wayland : "-") << " " << (c.x11 ? c.x11 : "-");
     }
     // Names that are no safe file name are hashed: distinct, short, and
     // made only of letters, digits and hyphens.
     const std::string odd[] = {
-        platform::instance::instanceName(nullptr, "localhost:10.0"),
-        platform::instance::instanceName(nullptr, "otherhost:10"),
-        platform::instance::instanceName(nullptr, ":10/../../x"),
-        platform::instance::instanceName("/run/user/1000/wayland-0", nullptr),
-        platform::instance::instanceName("../wayland-0", nullptr),
-        platform::instance::instanceName(std::string(300, 'w').c_str(), nullptr),
+        instance::instanceName(nullptr, "localhost:10.0"),
+        instance::instanceName(nullptr, "otherhost:10"),
+        instance::instanceName(nullptr, ":10/../../x"),
+        instance::instanceName("/run/user/1000/wayland-0", nullptr),
+        instance::instanceName("../wayland-0", nullptr),
+        instance::instanceName(std::string(300, 'w').c_str(), nullptr),
     };
     for (size_t i = 0; i < std::size(odd); ++i) {
         EXPECT_LE(odd[i].size(), 40U) << odd[i];
@@ -184,7 +184,7 @@ TEST(InstanceName, KeysTheDisplayTheProgramDrawsOn) {
             EXPECT_NE(odd[i], odd[j]);
         }
     }
-    EXPECT_NE(odd[0], platform::instance::instanceName(nullptr, ":10"));
+    EXPECT_NE(odd[0], instance::instanceName(nullptr, ":10"));
 }
 
 TEST_F(InstanceChannelTest, SocketLeftByACrash_IsTakenOver) {

@@ -20,11 +20,17 @@ QByteArray pageWithTitle(const QByteArray& title) {
 
 fakes::ShownMessage newVersion(const QString& version) {
     return {QStringLiteral("发现新版本[") + version + QStringLiteral("],请您及时更新！"),
-            platform::MessageIcon::Question, QStringLiteral("系统提示")};
+            platform::MessageIcon::Question,
+            QStringLiteral("系统提示"),
+            {},
+            {}};
 }
 
 const fakes::ShownMessage kFailure{QStringLiteral("获取服务器版本号失败..."),
-                                   platform::MessageIcon::Stop, QStringLiteral("系统提示")};
+                                   platform::MessageIcon::Stop,
+                                   QStringLiteral("系统提示"),
+                                   {},
+                                   {}};
 
 // The program's own way to the page: the GET runs in the helper process
 // built beside it, while this thread's loop serves the test page.

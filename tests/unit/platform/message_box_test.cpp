@@ -2,10 +2,13 @@
 #include "platform/MessageBoxes.h"
 #include "support/FakeServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -13,24 +16,57 @@
 // markup must reach the user as text, never as a link the box would open.
 TEST(MessageBoxes, MarkupInTheText_ShowsAsPlainText) {
     platform::QtMessageBoxes boxes;
-    Qt::TextFormat format = Qt::AutoText;
     QString shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (box && box->isVisible()) {
-                format = box->textFormat();
                 shown = box->text();
                 box->accept();
             }
         }
     });
     poll.start(10);
-    const QString text = QStringLiteral("<a href=\"http://127.0.0.1/\">点此下载</a>---");
+    const QString text = QStringLiteral("<a href=\"http://127.0.0.1/\">点此下载</a>---\n  第二行");
     boxes.show(text, platform::MessageIcon::Information, QStringLiteral("系统提示"));
-    EXPECT_EQ(format, Qt::PlainText);
-    EXPECT_EQ(shown, text);
+    // Every character as given, line breaks and spaces included, and no link.
+    QTextDocument document;
+    document.setHtml(shown);
+    EXPECT_EQ(document.toPlainText(), text);
+    EXPECT_FALSE(shown.contains(QStringLiteral("<a ")));
+}
+
+TEST(MessageBoxes, CommandAndOffer_CommandAsTypedInAFixedFaceAndTheOfferAnswered) {
+    platform::QtMessageBoxes boxes;
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) {
+                shown = box->text();
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == QStringLiteral("重新询问(&A)")) {
+                        button->click();
+                    }
+                }
+            }
+        }
+    });
+    poll.start(10);
+    const bool taken = boxes.notify({QStringLiteral("命令为："), QStringLiteral("zelcap --capture"),
+                                     QStringLiteral("重新询问(&A)")},
+                                    platform::MessageIcon::Information, QStringLiteral("系统提示"));
+    EXPECT_TRUE(taken);
+    QTextDocument document;
+    document.setHtml(shown);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("命令为：\nzelcap --capture"));
+    // Its own paragraph, unbroken and in a fixed-width face: "--" as typed.
+    const QTextBlock command = document.lastBlock();
+    EXPECT_EQ(command.text(), QStringLiteral("zelcap --capture"));
+    const QTextCharFormat format = command.begin().fragment().charFormat();
+    EXPECT_TRUE(format.fontFamilies().toStringList().contains(QStringLiteral("monospace")));
 }
 
 namespace {

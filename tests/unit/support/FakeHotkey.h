@@ -22,14 +22,21 @@ public:
     }
     void release() override { m_grabbed = false; }
     bool isGrabbed() const override { return m_grabbed; }
+    bool offered() const override { return m_offered; }
 
     void setHeldByOther(bool held) { m_heldByOther = held; }
     void press() { emit activated(); }
+    // The desktop's answer to whether it offers global keys at all.
+    void answerOffered(bool offered) {
+        m_offered = offered;
+        emit offerKnown();
+    }
 
 private:
     bool m_available;
     bool m_grabbed = false;
     bool m_heldByOther = false;
+    bool m_offered = true;
 };
 
 } // namespace fakes

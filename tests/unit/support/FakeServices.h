@@ -56,17 +56,23 @@ struct ShownMessage {
     QString text;
     platform::MessageIcon icon = platform::MessageIcon::Information;
     QString title;
+    QString command;
+    QString offer;
 };
 
 class MessageBoxes final : public platform::MessageBoxes {
 public:
-    void show(const QString& text, platform::MessageIcon icon, const QString& title) override {
-        shown.push_back({text, icon, title});
+    bool notify(const platform::Notice& notice, platform::MessageIcon icon,
+                const QString& title) override {
+        shown.push_back({notice.text, icon, title, notice.command, notice.offer});
         if (onShow) {
             onShow();
         }
+        return !notice.offer.isEmpty() && takeOffers;
     }
     std::vector<ShownMessage> shown;
+    // The user takes every offer a box makes.
+    bool takeOffers = false;
     // Runs while the box would be open: what the user might do meanwhile.
     std::function<void()> onShow;
 };
