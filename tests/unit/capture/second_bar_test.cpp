@@ -121,8 +121,9 @@ TEST(SecondBar, Regions_AtEachEdgeNarrowAndWithEachBar_KeepTheBarClearAndOnTheMo
 }
 
 TEST(SecondBar, OnASecondMonitor_StaysOnThatMonitor) {
-    const fakes::TwoMonitorLayout layout{{QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0},
-                                         {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0}};
+    const fakes::TwoMonitorLayout layout{
+        {QStringLiteral("first"), QRect(0, 0, 640, 480), 1.0, QSize(640, 480)},
+        {QStringLiteral("second"), QRect(640, 0, 400, 300), 2.0, QSize(800, 600)}};
     OverlayDriver d(layout.picture(layout.first), [&](fakes::Services& services) {
         services.monitors.setMonitors(layout.monitors());
         services.screen.setMonitorPicture(layout.second.name, layout.picture(layout.second));
