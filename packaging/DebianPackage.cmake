@@ -39,8 +39,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # desktop portal. The program runs without any of them, so they are
 # recommended: trayer is a small tray for desktops that have none (GNOME users
 # want gnome-shell-extension-appindicator instead).
+# Text recognition reads with the models of simplified Chinese and English;
+# without one the notice names the package to install (dpkg-shlibdeps finds
+# the recogniser's library itself, from zelcap-ocr).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "qt6-translations-l10n, trayer | stalonetray | gnome-shell-extension-appindicator, xdg-desktop-portal")
+  "tesseract-ocr-chi-sim, tesseract-ocr-eng, qt6-translations-l10n, trayer | stalonetray | gnome-shell-extension-appindicator, xdg-desktop-portal")
 
 # No maintainer scripts: Debian's triggers already refresh everything this
 # package touches. hicolor-icon-theme runs gtk-update-icon-cache for

@@ -3,8 +3,8 @@
 
 1. A file's namespace is its folder's: src/capture/snapshot/X.h defines its
    names in `namespace capture::snapshot`. A block that only forward-declares
-   another folder's classes may name that folder's namespace. The two mains
-   of src/launcher/ and src/fetcher/ stay global.
+   another folder's classes may name that folder's namespace. The mains of
+   src/launcher/, src/fetcher/ and src/recognizer/ stay global.
 2. A file includes only what the table "Which folder may use which" in
    docs/ARCHITECTURE.md allows its folder. The table is read from the
    document, so the document stays the one place the rule is written.
@@ -17,7 +17,7 @@ import re
 import sys
 from pathlib import Path
 
-GLOBAL_FOLDERS = ("launcher", "fetcher")
+GLOBAL_FOLDERS = ("launcher", "fetcher", "recognizer")
 TABLE_HEADING = "## Which folder may use which"
 
 # Comments, string and character literals: their contents never count.

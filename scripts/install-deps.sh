@@ -48,6 +48,11 @@ RUN_PACKAGES=(
   libimagequant-dev=2.17.0-1
   libcgif-dev=0.3.0-1
   libtiff-dev
+  # text recognition: Tesseract for the helper zelcap-ocr, with the models of
+  # simplified Chinese and English, which the recognition runs with
+  libtesseract-dev=5.3.0-2
+  tesseract-ocr-chi-sim=1:4.1.0-2
+  tesseract-ocr-eng=1:4.1.0-2
   # fonts: a Song-style simplified Chinese face, and the tool that cuts the
   # interface's own characters out of it at build time
   fonts-noto-cjk=1:20220127+repack1-1
@@ -77,6 +82,8 @@ TEST_PACKAGES=(
   libgmock-dev=1.12.1-0.2
   libbenchmark-dev=1.7.1-1
   xvfb
+  # QR codes for the decoding tests
+  qrencode=4.1.1-1
   # two monitors for the end-to-end tests: Xorg's dummy driver has RandR
   # outputs, which Qt reports as separate screens (Xvfb has one)
   xserver-xorg-core=2:21.1.7-3+deb12u13

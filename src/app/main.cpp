@@ -88,6 +88,9 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     common::installChineseTranslations(application);
     if (!request) {
+        if (commandLine.request == app::scripting::CommandLineRequest::ReadText) {
+            return app::scripting::printTextOfFile(commandLine.editPath);
+        }
         return app::scripting::runFullScreenShot(commandLine.full, instance, closedStreams.output);
     }
 

@@ -137,6 +137,8 @@ AnnotationFigure Annotation::figureTo(QPointF end) const {
         return ellipseFigure(sx, sy, ex, ey, color);
     case Tool::Rectangle:
         return rectangleFigure(sx, sy, ex, ey, color);
+    case Tool::Mosaic:
+        return mosaicFigure(sx, sy, ex, ey, m_context.surface.image());
     case Tool::None:
     case Tool::Text:
         break;

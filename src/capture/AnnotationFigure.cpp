@@ -2,11 +2,14 @@
 
 #include "capture/Arrow.h"
 #include "capture/EllipseOutline.h"
+#include "capture/Mosaic.h"
 #include "common/Units.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace capture {
 
@@ -76,6 +79,25 @@ AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, const QColo
         Arrow(target, x1, y1, x2, y2, kHeadLength, color);
     };
     return {bounds, draw};
+}
+
+AnnotationFigure mosaicFigure(float x1, float y1, float x2, float y2, const QImage& picture) {
+    const double ratio = picture.devicePixelRatio();
+    const QRect pixels = common::devicePixelRect(std::min(x1, x2), std::min(y1, y2),
+                                                 std::abs(x2 - x1), std::abs(y2 - y1), ratio);
+    const QImage blocks = mosaicFor(picture, pixels, kMosaicKey);
+    if (blocks.isNull()) {
+        return {};
+    }
+    const QRectF target(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                        pixels.height() / ratio);
+    auto draw = [target, blocks](QPainter& painter) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, blocks);
+        painter.restore();
+    };
+    return {target.toAlignedRect(), draw};
 }
 
 AnnotationFigure textFigure(QPoint topLeft, const QString& text, const QFont& font,

@@ -36,6 +36,11 @@ AnnotationFigure ellipseFigure(float x1, float y1, float x2, float y2, const QCo
 // length.
 AnnotationFigure arrowFigure(float x1, float y1, float x2, float y2, const QColor& color);
 
+// A mosaic over the box between the two corners, in the device pixels of
+// `picture` (the overlay's committed picture, at its device pixel ratio);
+// the blocks' colours come from the pixels around the box (Mosaic.h).
+AnnotationFigure mosaicFigure(float x1, float y1, float x2, float y2, const QImage& picture);
+
 // A line of text whose character cell starts at `topLeft`, on a transparent
 // background.
 AnnotationFigure textFigure(QPoint topLeft, const QString& text, const QFont& font,

@@ -50,6 +50,9 @@ CaptureOverlay::CaptureOverlay(platform::PlatformServices& services, QWidget* pa
     m_context.closeOverlay = [this] { close(); };
     m_context.window = this;
     connect(&m_controls.toolbar, &Toolbar::buttonClicked, this, &CaptureOverlay::onToolbarButton);
+    followToolbar(m_context);
+    connect(&m_controls.secondBar, &SecondBar::buttonClicked, this,
+            &CaptureOverlay::onSecondBarButton);
     connect(&m_controls.propertyBar, &PropertyBar::colorChosen, this,
             &CaptureOverlay::onColorChosen);
     connect(&m_controls.propertyBar, &PropertyBar::textSizeChosen, this,
@@ -305,6 +308,8 @@ void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
     }
     if (const auto button = toolbarButtonForKey(key, event->modifiers())) {
         onToolbarButton(*button);
+    } else if (const auto tool = secondBarButtonForKey(key, event->modifiers())) {
+        onSecondBarButton(*tool);
     } else if (const auto nudge = nudgeForKey(key, event->modifiers())) {
         nudgeRegion(*nudge);
     }

@@ -8,9 +8,11 @@
 #include "capture/RegionSelection.h"
 #include "capture/ResizeHandles.h"
 #include "capture/SaveAsFlow.h"
+#include "capture/SecondBarPlacement.h"
 #include "capture/WindowPicker.h"
 #include "capture/snapshot/SnapshotHistory.h"
 #include "platform/PlatformServices.h"
+#include "recognition/TextRecognizer.h"
 #include "widgets/DrawingSurface.h"
 
 #include <QWidget>
@@ -87,9 +89,15 @@ private:
     // What a toolbar button or a property bar choice does, decided here for
     // every one (the definitions are in OverlayActions.cpp).
     void onToolbarButton(ToolbarButton which);
+    void onSecondBarButton(SecondBarButton which);
     void onColorChosen(QRgb color);
     void onTextSizeChosen(std::optional<int> points);
     void pickTool(ToolbarButton which, Tool tool);
+    // Reads the text of the region (annotations included) in the helper,
+    // without blocking; the text goes to the clipboard and the notice says
+    // how much it was.
+    void recognizeText();
+    void onTextRecognized(const recognition::RecognitionResult& result);
     void undo();
     void saveAndExit();
     // A double-click inside the region: copies it, opens a pinned window
@@ -127,6 +135,8 @@ private:
     ResizeHandles m_handles;
     RegionSelection m_region;
     WindowPicker m_picker;
+    // Made at the first O: an overlay that reads no text starts no helper.
+    std::unique_ptr<recognition::TextRecognizer> m_recognizer;
     Receiver m_receiver = Receiver::None;
     Handle m_pressedHandle = Handle::TopLeft;
     // The latest press was inside a region that it left in place: only then

@@ -1,6 +1,8 @@
 #include "capture/CaptureOverlay.h"
 
 #include "capture/SaveAsFlow.h"
+#include "capture/SecondBarPlacement.h"
+#include "recognition/RecognitionNotice.h"
 
 // The one place that decides what each toolbar button and each property bar
 // choice does. The bars only report the click or the choice; the history
@@ -35,6 +37,45 @@ void CaptureOverlay::onToolbarButton(ToolbarButton which) {
     }
     // Written after an exit too: closing only schedules the window's end.
     m_state.annotation.lastButton = which;
+}
+
+void CaptureOverlay::onSecondBarButton(SecondBarButton which) {
+    switch (which) {
+    case SecondBarButton::Mosaic:
+        // The mosaic has no colour or size to choose: the property bar goes.
+        m_controls.propertyBar.hide();
+        m_state.annotation.toolActive = true;
+        m_state.annotation.tool = Tool::Mosaic;
+        break;
+    case SecondBarButton::RecognizeText:
+        recognizeText();
+        break;
+    }
+}
+
+void CaptureOverlay::recognizeText() {
+    if (!m_recognizer) {
+        m_recognizer = std::make_unique<recognition::TextRecognizer>();
+        connect(m_recognizer.get(), &recognition::TextRecognizer::finished, this,
+                &CaptureOverlay::onTextRecognized);
+    }
+    const QRect pixels = regionPixels(m_context);
+    QImage region = m_surface.image().copy(pixels);
+    region.setDevicePixelRatio(1.0);
+    m_recognizer->start(region);
+    m_controls.notice.say(recognition::recognitionUnderWayNotice(),
+                          OverlayNotice::Lasting::UntilReplaced);
+    placeNotice(m_context);
+}
+
+void CaptureOverlay::onTextRecognized(const recognition::RecognitionResult& result) {
+    if (recognition::countedCharacters(result.text) > 0) {
+        m_services.clipboard.setText(result.text);
+    }
+    m_controls.notice.say(recognition::noticeFor(result), OverlayNotice::Lasting::AFewSeconds);
+    if (!m_controls.toolbar.isHidden()) {
+        placeNotice(m_context);
+    }
 }
 
 void CaptureOverlay::onColorChosen(QRgb color) {

@@ -2,7 +2,9 @@
 
 #include "capture/Loupe.h"
 #include "capture/OverlayLook.h"
+#include "capture/OverlayNotice.h"
 #include "capture/PropertyBar.h"
+#include "capture/SecondBar.h"
 #include "capture/TextBox.h"
 #include "capture/Toolbar.h"
 #include "widgets/PaintedControls.h"
@@ -18,7 +20,8 @@ namespace capture {
 struct OverlayControls {
     // The bars and the text box become children of `overlay`, hidden.
     OverlayControls(QWidget* overlay, platform::MousePointer& pointer)
-        : toolbar(pointer, overlay), propertyBar(pointer, overlay), textEdit(overlay) {}
+        : toolbar(pointer, overlay), propertyBar(pointer, overlay), textEdit(overlay),
+          secondBar(pointer, overlay), notice(overlay) {}
 
     widgets::OutlineBox windowOutline;             // the window a click would pick
     widgets::OutlineBox regionOutline;             // the region
@@ -28,7 +31,11 @@ struct OverlayControls {
     Toolbar toolbar;
     PropertyBar propertyBar;
     TextBox textEdit; // text entry of a text annotation
-    Loupe loupe;      // over everything else it is painted with
+    // The tools beyond the toolbar's nine, beside it (SecondBarPlacement.h).
+    SecondBar secondBar;
+    // What an action of the second bar did, beside the bars.
+    OverlayNotice notice;
+    Loupe loupe; // over everything else it is painted with
 
     template <typename F> void forEachPainted(F&& f) {
         f(windowOutline);

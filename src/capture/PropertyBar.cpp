@@ -177,6 +177,11 @@ void PropertyBar::layOutForTool(Tool tool, const QRect& toolbar, float screenHei
     update();
 }
 
+void PropertyBar::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    emit visibilityChanged(visible);
+}
+
 void PropertyBar::toggleDropDown(QComboBox* list) {
     if (!list) {
         return;

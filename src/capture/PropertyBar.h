@@ -45,6 +45,9 @@ public:
     // Toggles the drop-down list of a combo box.
     static void toggleDropDown(QComboBox* list);
 
+    // Also says so (visibilityChanged), for the second bar that keeps clear.
+    void setVisible(bool visible) override;
+
     // The pointer over the bar's background: the arrow pointer.
     void hoverBackground();
     // The pointer over the colour panel: no swatch is framed.
@@ -82,6 +85,8 @@ signals:
     // The text-size box changed, picked from the list or typed: the size it
     // now holds, or nothing while its text is no size.
     void textSizeChosen(std::optional<int> points);
+    // Shown or hidden, whether or not the overlay is on screen yet.
+    void visibilityChanged(bool visible);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -89,6 +89,11 @@ QString Toolbar::toolTipText(ToolbarButton button) {
     return design(static_cast<int>(button)).tip;
 }
 
+void Toolbar::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    emit visibilityChanged(visible);
+}
+
 void Toolbar::click(ToolbarButton which) {
     emit buttonClicked(which);
 }

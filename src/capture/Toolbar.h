@@ -30,6 +30,9 @@ public:
 
     // A click on a button: reported, nothing more.
     void click(ToolbarButton which);
+
+    // Also says so (visibilityChanged), for the second bar that goes with it.
+    void setVisible(bool visible) override;
     // The pointer over a button shows its hover square, and only its.
     void hoverButton(ToolbarButton which);
     // The pointer over the bar's background: the arrow pointer, no square.
@@ -37,6 +40,8 @@ public:
 
 signals:
     void buttonClicked(capture::ToolbarButton which);
+    // Shown or hidden, whether or not the overlay is on screen yet.
+    void visibilityChanged(bool visible);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

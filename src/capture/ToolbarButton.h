@@ -21,8 +21,9 @@ enum class ToolbarButton : int {
 
 inline constexpr int kToolbarButtonCount = 9;
 
-// The annotation tools; None until a tool button is first clicked.
-enum class Tool { None, Arrow, Text, Ellipse, Rectangle };
+// The annotation tools; None until a tool button is first clicked. The
+// mosaic is picked on the second bar (SecondBarButton.h).
+enum class Tool { None, Arrow, Text, Ellipse, Rectangle, Mosaic };
 
 // The tool a button picks, or nothing for the buttons that act at once.
 constexpr std::optional<Tool> toolOf(ToolbarButton button) {

@@ -2,6 +2,7 @@
 
 #include "capture/OverlayContext.h"
 #include "capture/OverlayLook.h"
+#include "capture/SecondBarPlacement.h"
 #include "common/Units.h"
 
 #include <QWidget>
@@ -32,6 +33,8 @@ void placeToolbar(OverlayContext& context) {
                                        static_cast<float>(context.screenSize.height()));
     toolbar->move(common::roundHalfEven(at.x()), common::roundHalfEven(at.y()));
     toolbar->show();
+    // The labels may have moved with the region while the toolbar stayed.
+    placeSecondBar(context);
 }
 
 } // namespace capture

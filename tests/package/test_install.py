@@ -22,6 +22,7 @@ INSTALLED_FILES = sorted(
         "bin/zelcap",
         "libexec/zelcap/zelcap-app",
         "libexec/zelcap/zelcap-fetch",
+        "libexec/zelcap/zelcap-ocr",
         f"share/applications/{APP_ID}.desktop",
         f"share/applications/{APP_ID}.Program.desktop",
         f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
@@ -174,6 +175,7 @@ class PackageTest(unittest.TestCase):
                 "bin/zelcap",
                 "libexec/zelcap/zelcap-app",
                 "libexec/zelcap/zelcap-fetch",
+                "libexec/zelcap/zelcap-ocr",
             )
             self.assertEqual(mode, "-rwxr-xr-x" if executable else "-rw-r--r--", path)
 

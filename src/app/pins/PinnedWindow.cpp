@@ -6,6 +6,7 @@
 #include "capture/SaveAsFlow.h"
 #include "platform/PlatformServices.h"
 #include "platform/TaskbarHint.h"
+#include "recognition/RecognitionNotice.h"
 #include "widgets/ExtraMouseInputFilter.h"
 
 #include <QKeyEvent>
@@ -192,7 +193,31 @@ void PinnedWindow::keyPressEvent(QKeyEvent* event) {
         saveAs();
         return;
     }
+    if (event->key() == Qt::Key_O &&
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        recognizeText();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void PinnedWindow::recognizeText() {
+    if (!m_view->hasPicture()) {
+        return;
+    }
+    if (!m_recognizer) {
+        m_recognizer = std::make_unique<recognition::TextRecognizer>();
+        connect(m_recognizer.get(), &recognition::TextRecognizer::finished, this,
+                [this](const recognition::RecognitionResult& result) {
+                    if (recognition::countedCharacters(result.text) > 0) {
+                        m_services.clipboard.setText(result.text);
+                    }
+                    showFactor(recognition::noticeFor(result));
+                });
+    }
+    // The picture as it was pinned, whatever its zoom, as Ctrl+C copies it.
+    m_recognizer->start(m_view->picture());
+    showFactor(recognition::recognitionUnderWayNotice());
 }
 
 void PinnedWindow::saveAs() {

@@ -2,8 +2,10 @@
 
 #include "app/pins/PinnedWindowMenu.h"
 
+#include "recognition/TextRecognizer.h"
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -68,6 +70,9 @@ private:
     void setBoxSize(QSize size);
     void showFactor(const QString& text);
     void saveAs();
+    // O: the picture's text to the clipboard, the notice where the zoom
+    // factor shows.
+    void recognizeText();
 
     platform::PlatformServices& m_services;
     PinnedPictureView* m_view = nullptr;
@@ -81,6 +86,8 @@ private:
     // has done it.
     std::optional<QPoint> m_movingTo;
     bool m_saving = false;
+    // Made at the first O, as in the overlay.
+    std::unique_ptr<recognition::TextRecognizer> m_recognizer;
     // Where the press that may start a move happened; unset when none.
     std::optional<QPoint> m_dragFrom;
     QSize m_fullSize;

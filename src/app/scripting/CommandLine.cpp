@@ -75,9 +75,13 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments) {
         QStringLiteral("Open the overlay over the picture in FILE instead of the screen, to "
                        "annotate it and then save, copy or pin it."),
         QStringLiteral("FILE"));
+    const QCommandLineOption ocrOption(
+        QStringLiteral("ocr"),
+        QStringLiteral("With --full or --edit: print the text read in the picture (Chinese and "
+                       "English) instead of writing the picture or opening the overlay."));
     for (const QCommandLineOption* option :
          {&helpOption, &versionOption, &captureOption, &fullOption, &pathOption, &clipboardOption,
-          &allScreensOption, &delayOption, &editOption}) {
+          &allScreensOption, &delayOption, &editOption, &ocrOption}) {
         parser.addOption(*option);
     }
 
@@ -119,6 +123,9 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments) {
                 QStringLiteral("--%1 goes with --full only.").arg(option->names().constFirst()));
         }
     }
+    if (parser.isSet(ocrOption) && !parser.isSet(fullOption) && !parser.isSet(editOption)) {
+        return usageError(QStringLiteral("--ocr goes with --full or --edit only."));
+    }
     if (parser.isSet(delayOption)) {
         if (!parser.isSet(fullOption) && !parser.isSet(captureOption)) {
             return usageError(QStringLiteral("--delay goes with --full or --capture only."));
@@ -145,8 +152,10 @@ CommandLineOutcome interpretCommandLine(const QStringList& arguments) {
         outcome.full.path = parser.value(pathOption);
         outcome.full.clipboard = parser.isSet(clipboardOption);
         outcome.full.allScreens = parser.isSet(allScreensOption);
+        outcome.full.recognizeText = parser.isSet(ocrOption);
     } else if (parser.isSet(editOption)) {
-        outcome.request = CommandLineRequest::Edit;
+        outcome.request =
+            parser.isSet(ocrOption) ? CommandLineRequest::ReadText : CommandLineRequest::Edit;
         outcome.editPath = QFileInfo(parser.value(editOption)).absoluteFilePath();
     }
     return outcome;

@@ -12,6 +12,7 @@ enum class CommandLineRequest {
     Capture,      // --capture: open an overlay now, in the running instance or a new one
     FullScreen,   // --full: a screenshot without an overlay, by this process alone
     Edit,         // --edit FILE: an overlay over a picture file instead of the screen
+    ReadText,     // --edit FILE --ocr: the text of a picture file, printed by this process alone
     Exit,         // answered (usage, version or an error): print and stop
 };
 
@@ -21,6 +22,9 @@ struct FullScreenOptions {
     QString path; // empty: no file
     bool clipboard = false;
     bool allScreens = false; // every monitor in one picture, as they are laid out
+    // --ocr: the text read in the picture goes to standard output in place
+    // of the PNG.
+    bool recognizeText = false;
 };
 
 struct CommandLineOutcome {

@@ -18,7 +18,7 @@ namespace app::scripting {
 namespace {
 
 FullScreenOutcome failure(const QString& line) {
-    return {failureExitStatus, {}, QStringLiteral("zelcap: ") + line};
+    return {failureExitStatus, {}, QStringLiteral("zelcap: ") + line, {}};
 }
 
 QString grabProblem(platform::GrabFailure failure) {
@@ -152,7 +152,9 @@ FullScreenOutcome takeFullScreenShot(const FullScreenOptions& options,
                 QStringLiteral("cannot keep the picture on the clipboard: %1").arg(problem));
         }
     }
-    if (options.path.isEmpty() && !options.clipboard) {
+    if (options.recognizeText) {
+        outcome.picture = picture;
+    } else if (options.path.isEmpty() && !options.clipboard) {
         // Encoded whole before a byte goes out, so a failure never leaves a
         // truncated PNG in the caller's pipe.
         QBuffer buffer(&outcome.standardOutput);

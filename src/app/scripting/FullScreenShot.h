@@ -30,6 +30,8 @@ struct FullScreenOutcome {
     int exitStatus = 0;
     QByteArray standardOutput;
     QString errorLine; // without its line break; empty on success
+    // The picture taken, when its text is to be read (FullScreenOptions).
+    QImage picture;
 };
 
 // Takes the monitor under `pointer` (or every monitor, laid out as on the

@@ -9,6 +9,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/ScreenCursor.h"
 #include "platform/SessionPlatform.h"
+#include "recognition/TextRecognizer.h"
 
 #include <chrono>
 #include <csignal>
@@ -52,7 +53,8 @@ private:
 } // namespace
 
 std::optional<int> prepareStart(CommandLineOutcome& commandLine) {
-    if (commandLine.request == CommandLineRequest::Edit) {
+    if (commandLine.request == CommandLineRequest::Edit ||
+        commandLine.request == CommandLineRequest::ReadText) {
         // Read now, so a script hears of a bad file from its own command
         // and not from a message box in the running instance.
         const QString path = commandLine.editPath;
@@ -91,6 +93,7 @@ std::optional<instance::InstanceRequest> instanceRequestFor(const CommandLineOut
     case CommandLineRequest::Edit:
         return instance::InstanceRequest::Edit;
     case CommandLineRequest::FullScreen:
+    case CommandLineRequest::ReadText:
         return std::nullopt;
     case CommandLineRequest::StartProgram:
     case CommandLineRequest::Exit:
@@ -101,6 +104,44 @@ std::optional<instance::InstanceRequest> instanceRequestFor(const CommandLineOut
 
 QString instanceArgumentFor(const CommandLineOutcome& commandLine, const QString& activationToken) {
     return commandLine.request == CommandLineRequest::Edit ? commandLine.editPath : activationToken;
+}
+
+int printTextOf(const QImage& picture) {
+    const recognition::RecognitionResult result =
+        recognition::TextRecognizer().recognizeNow(picture);
+    using recognition::RecognitionStatus;
+    switch (result.status) {
+    case RecognitionStatus::Done:
+        if (!writeAll(result.text.isEmpty() ? QByteArray() : result.text.toUtf8() + '\n', stdout)) {
+            printError(QStringLiteral("zelcap: cannot write the text to standard output"));
+            return failureExitStatus;
+        }
+        return 0;
+    case RecognitionStatus::MissingLanguage:
+        printError(
+            QStringLiteral("zelcap: cannot read text: install %1").arg(result.missingPackages));
+        break;
+    case RecognitionStatus::TooLarge:
+        printError(QStringLiteral("zelcap: cannot read text: the picture is too large"));
+        break;
+    case RecognitionStatus::TimedOut:
+        printError(QStringLiteral("zelcap: cannot read text: the recogniser took too long"));
+        break;
+    case RecognitionStatus::Failed:
+        printError(QStringLiteral("zelcap: cannot read text: the recogniser failed"));
+        break;
+    }
+    return failureExitStatus;
+}
+
+int printTextOfFile(const QString& path) {
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        printError(QStringLiteral("zelcap: cannot read '%1': %2").arg(path, reader.errorString()));
+        return failureExitStatus;
+    }
+    return printTextOf(picture);
 }
 
 int runFullScreenShot(const FullScreenOptions& options, const instance::InstanceChannel& instance,
@@ -124,6 +165,9 @@ int runFullScreenShot(const FullScreenOptions& options, const instance::Instance
     // A reader that went away (`zelcap --full | head -c 10`) is a failed
     // write, not a death by SIGPIPE that a script would misread.
     const ScopedIgnoredSigpipe ignored;
+    if (options.recognizeText) {
+        return printTextOf(outcome.picture);
+    }
     if (!outcome.standardOutput.isEmpty() && !writeAll(outcome.standardOutput, stdout)) {
         printError(QStringLiteral("zelcap: cannot write the picture to standard output"));
         return failureExitStatus;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/scripting/CommandLine.h"
+
 #include "instance/InstanceChannel.h"
+#include <QImage>
 
 #include <QString>
 #include <optional>
@@ -36,6 +38,12 @@ QString instanceArgumentFor(const CommandLineOutcome& commandLine, const QString
 // /dev/null; a picture meant for it is then an error, not a silent loss.
 int runFullScreenShot(const FullScreenOptions& options, const instance::InstanceChannel& instance,
                       bool outputClosed);
+
+// `zelcap --edit FILE --ocr` and the text half of `zelcap --full --ocr`:
+// reads the text of a picture through the recognition helper and prints it,
+// lines as lines; a failure is one line on standard error and status 1.
+int printTextOfFile(const QString& path);
+int printTextOf(const QImage& picture);
 
 // What the running instance does with a request a later start handed over.
 void answerInstanceRequest(MainWindow& mainWindow, platform::PlatformServices& services,

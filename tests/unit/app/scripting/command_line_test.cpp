@@ -38,6 +38,9 @@ TEST(CommandLine, Answers_EachFormOfEachOption) {
          {}},
         {{"--capture", "--delay=2"}, CommandLineRequest::Capture, 0, {}, {}},
         {{"--edit", "a.png"}, CommandLineRequest::Edit, 0, {}, {}},
+        {{"--edit", "a.png", "--ocr"}, CommandLineRequest::ReadText, 0, {}, {}},
+        {{"--full", "--ocr"}, CommandLineRequest::FullScreen, 0, {}, {}},
+        {{"--capture", "--ocr"}, CommandLineRequest::Exit, 2, {}, "--ocr goes with --full or"},
         // Options that mean nothing without their action, or clash.
         {{"--path", "a.png"}, CommandLineRequest::Exit, 2, {}, "--path goes with --full only"},
         {{"--clipboard"}, CommandLineRequest::Exit, 2, {}, "--clipboard goes with --full only"},
@@ -105,7 +108,7 @@ TEST(CommandLine, Help_ListsEveryOption) {
             .standardOutput;
     for (const char* option :
          {"-h, --help", "-v, --version", "--capture", "--full", "--path <FILE>", "--clipboard",
-          "--all-screens", "--delay <SECONDS>", "--edit <FILE>"}) {
+          "--all-screens", "--delay <SECONDS>", "--edit <FILE>", "--ocr"}) {
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     }
 }
