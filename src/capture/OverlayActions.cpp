@@ -1,4 +1,5 @@
 #include "capture/CaptureOverlay.h"
+#include "capture/RegionPixels.h"
 
 #include "capture/SaveAsFlow.h"
 #include "capture/SecondBarPlacement.h"

@@ -11,6 +11,7 @@
 #include "platform/SessionPlatform.h"
 #include "recognition/TextRecognizer.h"
 
+#include <QImageReader>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
