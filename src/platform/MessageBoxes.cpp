@@ -2,8 +2,8 @@
 
 #include "platform/DialogParent.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
