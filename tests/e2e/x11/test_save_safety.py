@@ -84,9 +84,15 @@ class SaveSafetyTest(X11TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit_bytes, limit_bytes))
 
+        env = dict(self.x.env)
+        if limit_bytes and "ASAN_OPTIONS" in env:
+            # Qt's PNG writer leaks its row buffer when libpng gives up on a
+            # write (lsan-suppressions.txt); the suppression names Qt's frame,
+            # which only the slow unwinder finds inside Qt's library.
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         return subprocess.run(
             [os.environ["ZELCAP_BIN"], *options],
-            env=self.x.env,
+            env=env,
             capture_output=True,
             timeout=30,
             preexec_fn=limited if limit_bytes else None,
