@@ -80,10 +80,21 @@ class GnomeSessionTest(gnomesession.GnomeTestCase):
         self.capture()
         self.wait_focused(NOTICE_TITLE, "the notice focused")
         # "重新询问(&A)": the program forgets its own stored answer.
-        keyboard.press("Alt", "a")
-        self.g.wait_for(
-            lambda: self.g.screenshot_permission() is None, what="the stored denial to go"
-        )
+        # GNOME can report the notice focused before its keyboard focus has
+        # reached the program (see wait_focused); a key lost then is pressed
+        # again while the notice is still up, as a person would.
+        for attempt in range(3):
+            keyboard.press("Alt", "a")
+            try:
+                self.g.wait_for(
+                    lambda: self.g.screenshot_permission() is None,
+                    timeout=5,
+                    what="the stored denial to go",
+                )
+                break
+            except AssertionError:
+                if attempt == 2 or not self.g.windows_titled(NOTICE_TITLE):
+                    raise
         self.g.wait_for(lambda: not self.g.windows_titled(NOTICE_TITLE), what="the notice to close")
         # Arming: no global key on GNOME 43, so a notice says how to bind
         # the capture command, and GNOME asks its question once more.
